@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/message_kind.h"
+#include "engine/message_presenter.h"
+#include "engine/progress_window.h"
+
+// The one non-visual object of the program. It holds the running executable's own file
+// (the self image) for its whole life, tells whether that image carries an archive,
+// writes archives and extracts them. Operations return 0 for success and small
+// negative numbers for failures; the user learns of problems only through ShowMessage.
+class ArchiveEngine {
+public:
+    // Loads the running executable as the self image.
+    explicit ArchiveEngine(MessagePresenter& presenter);
+    // Loads the given file as the self image instead (tests, and windows over an archive).
+    ArchiveEngine(MessagePresenter& presenter, std::string selfImagePath);
+    ~ArchiveEngine();
+
+    ArchiveEngine(const ArchiveEngine&) = delete;
+    ArchiveEngine& operator=(const ArchiveEngine&) = delete;
+
+    // Reads the whole file into a new buffer of exactly its size.
+    // 0 read; -1 the file is empty, could not be read in full, is too large for a
+    // 32-bit size or its buffer could not be had (no message); -2 it did not open
+    // (message shown; buffer and size untouched).
+    std::int16_t ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& buffer,
+                               std::uint32_t& size);
+
+    // 0 the image carries an archive (indexStart set); -1 the self image was not loaded
+    // (message shown); -4 no archive.
+    std::int16_t ProbeIndex();
+
+    // Hands the message to the presenter; returns when the user has closed it.
+    void ShowMessage(const std::string& text, MessageKind kind);
+
+    // Password verifier: appends the enciphered left half, then the right half. Always 0.
+    std::int16_t MakeVerifier(const std::string& password, std::vector<std::uint32_t>& words);
+    // locations: the stored right half, then the stored left half, inside the image.
+    // 0 the password matches; -1 it does not.
+    std::int16_t CheckPassword(const std::string& password,
+                               const std::vector<const unsigned char*>& locations);
+
+    // Writes an archive of the listed files to outputPath. 0 written (failed files are
+    // in failedFiles); -1 no window, or the image or a block could not be written, or
+    // the self image was never loaded; -2 the output could not be created; -6 the
+    // verifier, the index or the filler could not be written, or the index did not fit.
+    std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
+                              std::vector<std::string>& failedFiles, const std::string& password,
+                              ProgressWindow* window);
+
+    // Splits the index text into stored names and "u|c" size fields, in index order.
+    void ParseIndex(std::vector<std::string>& entryNames, std::vector<std::string>& sizeFields);
+    // Appends the positions of the stored right half, then the left half. Always 0.
+    std::int16_t LocateVerifier(std::vector<const unsigned char*>& locations);
+    // Tests the password and inflates every entry into folder. 0 the run went through
+    // (single entries may have failed, each with its message); -1 no window, or the
+    // password does not match.
+    std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
+                                ProgressWindow* window);
+
+    // Read-only views for the window and for tests.
+    const std::vector<std::string>& FileList() const { return fileList; }
+    std::int32_t IndexAreaSizeValue() const { return indexAreaSize; }
+    const unsigned char* Image() const { return image.get(); }
+    const unsigned char* IndexStart() const { return indexStart; }
+    std::uint32_t ImageSize() const { return imageSize; }
+    const std::string& ModulePath() const { return modulePath; }
+    bool LoadFailed() const { return loadFailed; }
+    ProgressWindow* CurrentProgressWindow() const { return progressWindow; }
+
+private:
+    void LoadSelfImage(std::string path);
+    std::int16_t WriteArchive(const std::string& outputPath, std::vector<std::string>& failedFiles,
+                              const std::string& password, ProgressWindow* window);
+
+    MessagePresenter& presenter;
+    std::vector<std::string> fileList;
+    std::int32_t indexAreaSize;
+    std::unique_ptr<unsigned char[]> image;
+    const unsigned char* indexStart = nullptr;
+    std::uint32_t imageSize = 0;
+    std::string modulePath;
+    bool loadFailed = false;
+    ProgressWindow* progressWindow = nullptr;
+};

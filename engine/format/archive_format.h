@@ -1,0 +1,57 @@
+#pragma once
+
+// The layout of a self-extracting archive, shared by the writer and every reader:
+//
+//   self image | block 0 | ... | block n-1 | word 1 | word 2 | index area
+//
+// Blocks are zlib streams (compress2, level 4), one per stored file, with no gap.
+// The two verifier words are 32-bit little-endian. The index area is the last
+// IndexAreaSize bytes: the index text, then zero bytes up to the end of the file.
+// Every position is found backwards from the end of the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace format {
+
+// Size of the index area at the end of every archive.
+constexpr std::int32_t IndexAreaSize = 102400;
+
+// The index text is "*IDX*\n", one entry line per block, then "*EIDX*".
+constexpr char IndexMarker[] = "*IDX*";
+constexpr std::size_t IndexMarkerLength = sizeof(IndexMarker) - 1;
+constexpr char IndexHeader[] = "*IDX*\n";
+constexpr std::size_t IndexHeaderLength = sizeof(IndexHeader) - 1;
+constexpr char EndMarker[] = "*EIDX*";
+constexpr std::size_t EndMarkerLength = sizeof(EndMarker) - 1;
+
+// An entry line: path '\t' uncompressed size '|' compressed size '\n'.
+constexpr char PathEnd = '\t';
+constexpr char SizeSeparator = '|';
+constexpr char LineEnd = '\n';
+
+// The verifier: two 32-bit words just before the index area, the enciphered left
+// half at 8 bytes before it, the enciphered right half at 4 bytes before it.
+constexpr std::size_t VerifierWordSize = 4;
+constexpr std::size_t VerifierSize = 2 * VerifierWordSize;
+constexpr std::size_t LeftWordDistance = 8;   // bytes before the index area
+constexpr std::size_t RightWordDistance = 4;  // bytes before the index area
+
+// Readers parse sizes and distances as signed 32-bit numbers: every stored size, and
+// the blocks together with the verifier words, must stay at or below this.
+constexpr std::int64_t MaxStoredSize = INT32_MAX;
+
+// One entry line, sizes in plain decimal digits.
+std::string EntryLine(const std::string& path, std::uint32_t uncompressedSize,
+                      std::uint32_t compressedSize);
+
+// The name a stored path is extracted under: the part after its last '/', or the
+// whole path when it holds none.
+std::string StoredName(const std::string& path);
+
+// 32-bit little-endian words as they lie in the file.
+void StoreWord(std::uint32_t word, unsigned char* out);
+std::uint32_t LoadWord(const unsigned char* in);
+
+}  // namespace format

@@ -1,0 +1,4 @@
+// Placeholder: the About dialog is being written.
+#include "ui/cselfextractor.h"
+
+void cselfextractor::About() {}

@@ -1,0 +1,4 @@
+// Placeholder: the archive/extract command is being written.
+#include "ui/cselfextractor.h"
+
+bool cselfextractor::ArchiveorExtractFiles() { return true; }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/progress_window.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QToolButton;
+class ArchiveEngine;
+class FileDialogs;
+class MessageBoxPresenter;
+class MessagePresenter;
+class SystemFileDialogs;
+
+// The main window of both modes. Archive mode packs the listed files into a new
+// self-extracting program; extract mode (the running file carries an archive) unpacks.
+// The mode is decided once, in the constructor, by the engine's probe.
+class cselfextractor : public QDialog, public ProgressWindow {
+    Q_OBJECT
+
+public:
+    // Over the running executable, with message boxes and the toolkit's file dialogs.
+    explicit cselfextractor(QWidget* parent = nullptr);
+    // Over the given self image, with the given presenter and dialogs.
+    cselfextractor(const std::string& selfImagePath, MessagePresenter& presenter,
+                   FileDialogs& dialogs, QWidget* parent = nullptr);
+    ~cselfextractor() override;
+
+    void SetProgressMaximum(int maximum) override;
+    void StepProgress() override;
+
+    bool ExtractMode() const { return extractMode; }
+    const std::vector<std::string>& FilePaths() const { return filePaths; }
+    int ProgressValue() const { return progressValue; }
+    const ArchiveEngine& Engine() const { return *engine; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+protected slots:
+    bool AddFiles();
+    void About();
+    void ClearFileList();
+    bool ArchiveorExtractFiles();
+    void SelectOutputPath();
+
+private:
+    // The construction both constructors share; null path: the running executable.
+    void Construct(const std::string* selfImagePath);
+    void CreateWidgets();
+    void SetModeTexts();
+    void ConnectButtons();
+
+    QListWidget* lstFileList = nullptr;
+    QToolButton* btnAddFiles = nullptr;
+    QLineEdit* edtOutputPath = nullptr;
+    QToolButton* btnOutputPath = nullptr;
+    QToolButton* btnArchive = nullptr;
+    QToolButton* btnClear = nullptr;
+    QToolButton* btnLeave = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QToolButton* btnAbout = nullptr;
+    QLineEdit* linePassword = nullptr;
+    QLabel* lblPassword = nullptr;
+    std::unique_ptr<ArchiveEngine> engine;
+    bool extractMode = false;
+    std::vector<std::string> filePaths;
+    const int MinPasswordLength = 8;
+    int progressValue = 0;
+
+    // Used only by the public default constructor, which owns its presenter and dialogs.
+    std::unique_ptr<MessageBoxPresenter> ownedPresenter;
+    std::unique_ptr<SystemFileDialogs> ownedDialogs;
+    MessagePresenter& presenter;
+    FileDialogs& dialogs;
+};

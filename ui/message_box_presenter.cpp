@@ -1,0 +1,36 @@
+#include "ui/message_box_presenter.h"
+
+#include <QMessageBox>
+
+#include "ui/local_8bit.h"
+
+namespace {
+
+struct BoxStyle {
+    QMessageBox::Icon icon;
+    const char* title;
+};
+
+BoxStyle StyleOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning:
+        return {QMessageBox::Warning, "Warning"};
+    case MessageKind::Information:
+        return {QMessageBox::Information, "Information"};
+    case MessageKind::Error:
+        break;
+    }
+    return {QMessageBox::Critical, "Error"};
+}
+
+}  // namespace
+
+void MessageBoxPresenter::Present(const std::string& text, MessageKind kind)
+{
+    const BoxStyle style = StyleOf(kind);
+    // No standard buttons requested: the toolkit then shows its single OK button.
+    QMessageBox box(style.icon, QString::fromLatin1(style.title), FromLocal8Bit(text),
+                    QMessageBox::NoButton);
+    box.exec();
+}
