@@ -1,4 +1,113 @@
-// Placeholder: the archive/extract command is being written.
-#include "ui/cselfextractor.h"
+// The Archive/Extract command: validates the password and the output field, runs the
+// engine under a wait cursor, lists the files that could not be archived, and ends
+// every run with "Done" or "Failed".
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-bool cselfextractor::ArchiveorExtractFiles() { return true; }
+#include "engine/archive_engine.h"
+#include "ui/cselfextractor.h"
+#include "ui/local_8bit.h"
+
+namespace {
+
+// The wait cursor covers every window of the application while the engine works, and
+// only then: messages the engine shows appear under it, the command's own do not.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The two endings of a run; the result is true exactly for "Failed".
+bool EndWithDone(ArchiveEngine& engine)
+{
+    engine.ShowMessage("Done", MessageKind::Information);
+    return false;
+}
+
+bool EndWithFailed(ArchiveEngine& engine)
+{
+    engine.ShowMessage("Failed", MessageKind::Information);
+    return true;
+}
+
+}  // namespace
+
+bool cselfextractor::ArchiveorExtractFiles()
+{
+    // The password is checked before the mode is looked at; both refusals send the
+    // user back to the password field.
+    const QString password = linePassword->text();
+    if (password.isEmpty()) {
+        engine->ShowMessage("Archive pasword is necessary. Please enter a password.",
+                            MessageKind::Information);
+        linePassword->setFocus(Qt::OtherFocusReason);
+        return EndWithFailed(*engine);
+    }
+    // Counted in the toolkit's 16-bit characters, not in bytes.
+    if (password.length() < MinPasswordLength) {
+        engine->ShowMessage("Minimum password length should be " +
+                                std::to_string(MinPasswordLength) + " characters.",
+                            MessageKind::Warning);
+        linePassword->setFocus(Qt::OtherFocusReason);
+        return EndWithFailed(*engine);
+    }
+
+    if (extractMode) {
+        if (edtOutputPath->text() == QLatin1String("Extract to folder...")) {
+            engine->ShowMessage("I cannot extract without a given path.",
+                                MessageKind::Information);
+            return EndWithFailed(*engine);
+        }
+        std::int16_t status;
+        {
+            WaitCursor waitCursor;
+            status = engine->ExtractArchive(ToLocal8Bit(edtOutputPath->text()),
+                                            ToLocal8Bit(password), this);
+        }
+        return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+    }
+
+    // Whether there is anything to archive, and how many steps the bar has, come from
+    // the rows; the writer gets every chosen path.
+    const int rows = lstFileList->count();
+    if (rows == 0) {
+        engine->ShowMessage("I don't have any file to archive.", MessageKind::Information);
+        return EndWithDone(*engine);
+    }
+    progressBar->setMaximum(rows);
+    progressValue = 0;
+    progressBar->setValue(0);
+    if (edtOutputPath->text() == QLatin1String("Save file as...")) {
+        engine->ShowMessage("I cannot archive without a full file path.",
+                            MessageKind::Information);
+        return EndWithDone(*engine);
+    }
+
+    std::vector<std::string> failedFiles;
+    std::int16_t status;
+    {
+        WaitCursor waitCursor;
+        const std::vector<std::string> paths = filePaths;
+        status = engine->BuildArchive(paths, ToLocal8Bit(edtOutputPath->text()), failedFiles,
+                                      ToLocal8Bit(password), this);
+    }
+    // The archive was written without some files: they replace the rows, bare paths
+    // without sizes, and the run counts as failed.
+    if (status == 0 && !failedFiles.empty()) {
+        engine->ShowMessage("Done. Some file cannot be compressed. The are shown in the list.",
+                            MessageKind::Warning);
+        lstFileList->clear();
+        for (const std::string& path : failedFiles)
+            lstFileList->addItem(FromLocal8Bit(path));
+        status = -1;
+    }
+    return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+}
