@@ -1,4 +1,9 @@
-// Placeholder: the About dialog is being written.
+#include "ui/cabout.h"
 #include "ui/cselfextractor.h"
 
-void cselfextractor::About() {}
+// A new dialog for every press, modal over the whole application, gone when it closes.
+void cselfextractor::About()
+{
+    cAbout about;
+    about.exec();
+}

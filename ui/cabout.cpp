@@ -1,0 +1,34 @@
+#include "ui/cabout.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include "ui/about_document.h"
+
+cAbout::cAbout(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
+{
+    if (objectName().isEmpty())
+        setObjectName("cAbout");
+    resize(372, 201);
+
+    txtAbout = new QTextBrowser(this);
+    txtAbout->setObjectName("txtAbout");
+    txtAbout->setGeometry(10, 10, 350, 140);
+    txtAbout->setReadOnly(true);
+
+    btnOk = new QPushButton(this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setGeometry(290, 170, 70, 23);
+
+    setWindowTitle(QCoreApplication::translate("cAbout", "About"));
+    btnOk->setText(QCoreApplication::translate("cAbout", "Ok"));
+    txtAbout->setHtml(QCoreApplication::translate("cAbout", AboutDocument));
+
+    connect(btnOk, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void cAbout::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+}
