@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// Brackets the part of a run that is timed: setup before Start and checks after Stop
+// are not counted.
+class Stopwatch {
+public:
+    void Start() { begin = std::chrono::steady_clock::now(); }
+    void Stop() { end = std::chrono::steady_clock::now(); }
+    double Seconds() const { return std::chrono::duration<double>(end - begin).count(); }
+
+private:
+    std::chrono::steady_clock::time_point begin{};
+    std::chrono::steady_clock::time_point end{};
+};
+
+struct Measurement {
+    bool ok = false;         // the child ended normally and its work reported success
+    std::string failure;     // why not, when !ok
+    double seconds = 0;      // what the work's stopwatch measured
+    double peakMiB = 0;      // the child's peak resident memory (VmHWM)
+    double baselineMiB = 0;  // its resident memory before the work began
+};
+
+// Runs work in a child process of its own, so that each run's peak memory is its own
+// and no run inherits another's heap. The child resets its peak resident memory to what
+// it holds at the start, runs work, and sends the time, the outcome and the peak back
+// through a pipe. work returns false on failure (after saying why on stderr).
+Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work);

@@ -1,0 +1,103 @@
+#include "bench/corpus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "bench/content.h"
+
+namespace {
+
+enum class ContentKind { Text, Binary, Random };
+// A file whose kind of content changes with every chunk.
+constexpr bool MixedChunks = true;
+
+constexpr std::uint64_t KiB = 1024;
+constexpr std::uint64_t MiB = 1024 * KiB;
+constexpr std::uint64_t LargeFileSize = 32 * MiB;
+constexpr int MediumFiles = 12;
+constexpr int SmallFiles = 1200;
+constexpr std::uint64_t ChunkSize = 1 * MiB;
+
+void Fill(ContentGenerator& generator, ContentKind kind, unsigned char* out, std::size_t length)
+{
+    switch (kind) {
+    case ContentKind::Text: generator.FillText(out, length); break;
+    case ContentKind::Binary: generator.FillBinary(out, length); break;
+    case ContentKind::Random: generator.FillRandom(out, length); break;
+    }
+}
+
+ContentKind KindInTurn(std::uint64_t number)
+{
+    static const ContentKind kinds[] = {ContentKind::Text, ContentKind::Binary, ContentKind::Random};
+    return kinds[number % 3];
+}
+
+const char* Extension(ContentKind kind)
+{
+    switch (kind) {
+    case ContentKind::Text: return ".txt";
+    case ContentKind::Binary: return ".bin";
+    case ContentKind::Random: return ".rnd";
+    }
+    return "";
+}
+
+// Writes size bytes chunk by chunk, so the benchmark process itself stays small.
+void WriteGenerated(const std::string& path, ContentKind kind, bool mixed, std::uint64_t size,
+                    ContentGenerator& generator, std::vector<unsigned char>& chunk)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::uint64_t written = 0; written < size;) {
+        const std::size_t length = static_cast<std::size_t>(std::min(ChunkSize, size - written));
+        const ContentKind chunkKind = mixed ? KindInTurn(generator.Next()) : kind;
+        Fill(generator, chunkKind, chunk.data(), length);
+        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(length));
+        written += length;
+    }
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string NumberedName(const char* prefix, int number, ContentKind kind)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%04d%s", prefix, number, Extension(kind));
+    return name;
+}
+
+}  // namespace
+
+Corpus MakeCorpus(const std::string& folder, std::uint64_t seed)
+{
+    ContentGenerator generator(seed);
+    std::vector<unsigned char> chunk(ChunkSize);
+    Corpus corpus;
+    auto add = [&](const std::string& name, ContentKind kind, std::uint64_t size,
+                   bool mixed = false) {
+        const std::string path = folder + "/" + name;
+        WriteGenerated(path, kind, mixed, size, generator, chunk);
+        corpus.files.push_back({path, size});
+        corpus.totalBytes += size;
+        corpus.largestBytes = std::max(corpus.largestBytes, size);
+    };
+
+    // Small files first and last, the large one in between, as a user's list might run.
+    for (int i = 0; i < SmallFiles / 2; ++i)
+        add(NumberedName("s", i, KindInTurn(i)), KindInTurn(i), generator.Between(512, 64 * KiB));
+    add("large.mix", ContentKind::Text, LargeFileSize, MixedChunks);
+    for (int i = 0; i < MediumFiles; ++i)
+        add(NumberedName("m", i, KindInTurn(i)), KindInTurn(i), generator.Between(1 * MiB, 4 * MiB));
+    for (int i = SmallFiles / 2; i < SmallFiles; ++i)
+        add(NumberedName("s", i, KindInTurn(i)), KindInTurn(i), generator.Between(512, 64 * KiB));
+    return corpus;
+}
+
+void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t seed)
+{
+    ContentGenerator generator(seed);
+    std::vector<unsigned char> chunk(ChunkSize);
+    WriteGenerated(path, ContentKind::Binary, !MixedChunks, size, generator, chunk);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CorpusFile {
+    std::string path;
+    std::uint64_t size;
+};
+
+// The files the benchmark archives, in archive order.
+struct Corpus {
+    std::vector<CorpusFile> files;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t largestBytes = 0;
+};
+
+// Writes about 100 MiB into folder (which must exist): one large file of mixed
+// content, a dozen medium files and some twelve hundred small ones, text-like,
+// binary-like and incompressible in turn. Every name is unique, since the extractor
+// stores only the part after the last '/'. The same seed gives the same files.
+// Throws std::runtime_error when a file cannot be written.
+Corpus MakeCorpus(const std::string& folder, std::uint64_t seed);
+
+// A stand-in for the program's own file: size bytes of binary-like content.
+void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t seed);

@@ -1,0 +1,77 @@
+#include "bench/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+bool ReadFully(int fd, unsigned char* at, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t got = read(fd, at, length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool read = fstat(fd, &info) == 0;
+    if (read) {
+        size = static_cast<std::size_t>(info.st_size);
+        data.reset(new (std::nothrow) unsigned char[size]);
+        read = data && ReadFully(fd, data.get(), size);
+    }
+    close(fd);
+    return read;
+}
+
+PosixOutput::PosixOutput(const std::string& path)
+    : fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), good(fd >= 0)
+{
+}
+
+PosixOutput::~PosixOutput()
+{
+    Close();
+}
+
+bool PosixOutput::Write(const void* data, std::size_t length)
+{
+    const unsigned char* at = static_cast<const unsigned char*>(data);
+    while (good && length > 0) {
+        const ssize_t written = write(fd, at, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        good = written > 0;
+        if (good) {
+            at += written;
+            length -= static_cast<std::size_t>(written);
+        }
+    }
+    return good;
+}
+
+bool PosixOutput::Close()
+{
+    if (fd >= 0) {
+        good = close(fd) == 0 && good;
+        fd = -1;
+    }
+    return good;
+}

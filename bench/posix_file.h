@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// Whole-file reads and writes with plain system calls: the least any program pays to
+// move bytes between memory and a file, which is what the floors are made of.
+
+// Reads the whole file into a new buffer of exactly its size. False when it cannot be
+// opened or read in full.
+bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size);
+
+// An output file opened for writing (created or truncated); closed by Close or the
+// destructor. Every failure sticks.
+class PosixOutput {
+public:
+    explicit PosixOutput(const std::string& path);
+    ~PosixOutput();
+    PosixOutput(const PosixOutput&) = delete;
+    PosixOutput& operator=(const PosixOutput&) = delete;
+
+    bool Write(const void* data, std::size_t length);
+    // True when the file was opened and every write and the close went through.
+    bool Close();
+
+private:
+    int fd;
+    bool good;
+};
