@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/posix_file.h"
+
 namespace {
 
 struct ChildReport {
@@ -38,36 +40,6 @@ void ResetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool WriteAll(int fd, const void* data, std::size_t length)
-{
-    const char* at = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t written = write(fd, at, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t length)
-{
-    char* at = static_cast<char*>(data);
-    while (length > 0) {
-        const ssize_t got = read(fd, at, length);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-        length -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 [[noreturn]] void RunChild(int reportFd, const std::function<bool(Stopwatch&)>& work)
 {
     ResetPeakMemory();
@@ -83,7 +55,7 @@ bool ReadAll(int fd, void* data, std::size_t length)
     report.seconds = stopwatch.Seconds();
     report.peakKiB = StatusKiB("VmHWM");
     std::fflush(stderr);
-    _exit(WriteAll(reportFd, &report, sizeof report) ? 0 : 1);
+    _exit(WriteFully(reportFd, &report, sizeof report) ? 0 : 1);
 }
 
 }  // namespace
@@ -112,7 +84,7 @@ Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work)
 
     close(fds[1]);
     ChildReport report{};
-    const bool reported = ReadAll(fds[0], &report, sizeof report);
+    const bool reported = ReadFully(fds[0], &report, sizeof report);
     close(fds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

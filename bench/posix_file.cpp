@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <new>
 
-namespace {
-
-bool ReadFully(int fd, unsigned char* at, std::size_t length)
+bool ReadFully(int fd, void* data, std::size_t length)
 {
+    unsigned char* at = static_cast<unsigned char*>(data);
     while (length > 0) {
         const ssize_t got = read(fd, at, length);
         if (got < 0 && errno == EINTR)
@@ -23,7 +22,20 @@ bool ReadFully(int fd, unsigned char* at, std::size_t length)
     return true;
 }
 
-}  // namespace
+bool WriteFully(int fd, const void* data, std::size_t length)
+{
+    const unsigned char* at = static_cast<const unsigned char*>(data);
+    while (length > 0) {
+        const ssize_t written = write(fd, at, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size)
 {
@@ -53,17 +65,7 @@ PosixOutput::~PosixOutput()
 
 bool PosixOutput::Write(const void* data, std::size_t length)
 {
-    const unsigned char* at = static_cast<const unsigned char*>(data);
-    while (good && length > 0) {
-        const ssize_t written = write(fd, at, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        good = written > 0;
-        if (good) {
-            at += written;
-            length -= static_cast<std::size_t>(written);
-        }
-    }
+    good = good && WriteFully(fd, data, length);
     return good;
 }
 
