@@ -10,19 +10,11 @@
 #include <QtTest>
 
 #include "tests/support/message_recorder.h"
+#include "tests/ui/scripted_file_dialogs.h"
 #include "ui/cabout.h"
 #include "ui/cselfextractor.h"
-#include "ui/file_dialogs.h"
 
 namespace {
-
-// The About button needs no file dialog; these answer as if cancelled.
-class NoFileDialogs final : public FileDialogs {
-public:
-    QStringList OpenFileNames(QWidget*) override { return {}; }
-    QString SaveFileName(QWidget*) override { return {}; }
-    QString ExistingDirectory(QWidget*) override { return {}; }
-};
 
 const QString PackagePicture = ":/images/images/small.png";
 
@@ -252,7 +244,7 @@ void AboutTest::okClosesTheDialog()
 void AboutTest::aboutButtonShowsTheSameDocumentEachTimeFromItsTop()
 {
     MessageRecorder messages;
-    NoFileDialogs dialogs;
+    ScriptedFileDialogs dialogs;
     cselfextractor window(QUILLPACK_EXECUTABLE, messages, dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -291,6 +283,7 @@ void AboutTest::aboutButtonShowsTheSameDocumentEachTimeFromItsTop()
 
     QVERIFY(window.isVisible());
     QVERIFY(messages.messages.empty());
+    QCOMPARE(dialogs.openCalls + dialogs.saveCalls + dialogs.directoryCalls, 0);
 }
 
 QTEST_MAIN(AboutTest)
