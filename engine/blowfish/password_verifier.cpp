@@ -1,5 +1,80 @@
-// Placeholder: the password verifier is being written.
-#include "engine/archive_engine.h"
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 
-std::int16_t ArchiveEngine::MakeVerifier(const std::string&, std::vector<std::uint32_t>&) { return 0; }
-std::int16_t ArchiveEngine::CheckPassword(const std::string&, const std::vector<const unsigned char*>&) { return -1; }
+#include "engine/archive_engine.h"
+#include "engine/blowfish/blowfish.h"
+#include "engine/format/archive_format.h"
+
+// The verifier is one Blowfish block keyed with the password: the left half built from
+// the password's last-but-one byte, the right half from its second byte.
+//
+// The window never passes a password shorter than 8 bytes. For a shorter one the
+// verifier still stays well defined, and its round trip holds: a position outside the
+// password reads as a zero byte (character value -48), and an empty password keys the
+// cipher with no key bytes at all (the initial P-array stays unmixed).
+
+namespace {
+
+// The byte read as a signed 8-bit number, widened, minus the code of '0'; used as the
+// bit pattern of a 32-bit word ('0' gives 0, '!' gives 0xFFFFFFF1, 0xE9 gives 0xFFFFFFB9).
+std::uint32_t CharacterValue(const std::string& password, std::size_t position)
+{
+    const signed char byte =
+        position < password.size() ? static_cast<signed char>(password[position]) : 0;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(byte) - '0');
+}
+
+std::uint32_t RightHalf(const std::string& password)
+{
+    return CharacterValue(password, 1);
+}
+
+std::uint32_t LeftHalf(const std::string& password)
+{
+    // Wraps to a position past the end for passwords shorter than two bytes.
+    return CharacterValue(password, password.size() - 2);
+}
+
+void KeyWithPassword(BlowfishContext& context, const std::string& password)
+{
+    // Only the first 72 key bytes count, so capping the length changes nothing.
+    const std::size_t length =
+        std::min<std::size_t>(password.size(), std::numeric_limits<std::int32_t>::max());
+    BlowfishInit(context, reinterpret_cast<const unsigned char*>(password.data()),
+                 static_cast<std::int32_t>(length));
+}
+
+}  // namespace
+
+std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
+                                         std::vector<std::uint32_t>& words)
+{
+    BlowfishContext context;
+    KeyWithPassword(context, password);
+    std::uint32_t left = LeftHalf(password);
+    std::uint32_t right = RightHalf(password);
+    BlowfishEncrypt(context, left, right);
+    words.push_back(left);
+    words.push_back(right);
+    return 0;
+}
+
+std::int16_t ArchiveEngine::CheckPassword(const std::string& password,
+                                          const std::vector<const unsigned char*>& locations)
+{
+    // Two locations are needed: the stored right half, then the stored left half.
+    if (locations.size() < 2)
+        return -1;
+    BlowfishContext context;
+    KeyWithPassword(context, password);
+    std::uint32_t right = format::LoadWord(locations[0]);
+    std::uint32_t left = format::LoadWord(locations[1]);
+    BlowfishDecrypt(context, left, right);
+    if (right != RightHalf(password))
+        return -1;
+    if (left != LeftHalf(password))
+        return -1;
+    return 0;
+}
