@@ -130,6 +130,8 @@ int RunBenchmark()
 
 int main()
 {
+    // Progress lines and the checks' findings on stderr appear in the order they happen.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
         return RunBenchmark();
     } catch (const std::exception& error) {
