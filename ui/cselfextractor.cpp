@@ -1,9 +1,48 @@
-// Placeholder: construction of the window is being written.
+// Construction of the main window: the engine first (its probe fixes the mode), then the
+// fixed-size window with its eleven children at absolute positions, the texts of the
+// mode, and the button connections. Also the two progress operations the engine calls.
 #include "ui/cselfextractor.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QToolButton>
 
 #include "engine/archive_engine.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box_presenter.h"
+
+namespace {
+
+constexpr int WindowWidth = 421;
+constexpr int WindowHeight = 301;
+
+// An icon object of its own holding one image, shown while the pointer is over the button.
+QIcon ActiveIcon(const char* file)
+{
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(file), QSize(), QIcon::Active, QIcon::On);
+    return icon;
+}
+
+// A tool button with its image beside its text, filling its own background.
+QToolButton* CreateToolButton(QWidget* window, const char* name, const QRect& geometry,
+                              const char* iconFile, const char* whatsThis)
+{
+    auto* button = new QToolButton(window);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setIcon(ActiveIcon(iconFile));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoFillBackground(true);
+    button->setWhatsThis(QString::fromLatin1(whatsThis));
+    return button;
+}
+
+}  // namespace
 
 cselfextractor::cselfextractor(QWidget* parent)
     : QDialog(parent, Qt::WindowFlags()),
@@ -22,18 +61,161 @@ cselfextractor::cselfextractor(const std::string& selfImagePath, MessagePresente
     Construct(&selfImagePath);
 }
 
-cselfextractor::~cselfextractor() = default;
+cselfextractor::~cselfextractor()
+{
+    filePaths.clear();
+    // The engine goes before the presenter it reports through.
+    engine.reset();
+}
 
 void cselfextractor::Construct(const std::string* selfImagePath)
 {
+    // The title-bar help button enters What's This mode; the toolkit no longer gives it
+    // to dialogs by default.
+    setWindowFlags(windowFlags() | Qt::WindowContextHelpButtonHint);
+
+    // The engine loads the self image; any trouble with it is reported now, before the
+    // window is shown, and leaves archive mode.
     engine = selfImagePath ? std::make_unique<ArchiveEngine>(presenter, *selfImagePath)
                            : std::make_unique<ArchiveEngine>(presenter);
     extractMode = engine->ProbeIndex() == 0;
+
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("cselfextractor"));
+    resize(WindowWidth, WindowHeight);
+    setMaximumSize(WindowWidth, WindowHeight);
+    setMinimumSize(WindowWidth, WindowHeight);
+
+    // The same icon object later carries the About button's second image; the window's
+    // own icon is a shared copy and keeps only the package picture.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/images/images/small.png"), QSize(), QIcon::Normal, QIcon::On);
+    setWindowIcon(icon);
+    setWhatsThis(QStringLiteral("SelfExtracting Binary"));
+
+    CreateWidgets();
+    SetModeTexts();
+    CreateAboutButton(icon);
+    ConnectButtons();
 }
 
-void cselfextractor::CreateWidgets() {}
-void cselfextractor::SetModeTexts() {}
-void cselfextractor::ConnectButtons() {}
-void cselfextractor::SetProgressMaximum(int) {}
-void cselfextractor::StepProgress() {}
-void cselfextractor::changeEvent(QEvent* event) { QDialog::changeEvent(event); }
+// Creation order is also the keyboard focus order.
+void cselfextractor::CreateWidgets()
+{
+    lstFileList = new QListWidget(this);
+    lstFileList->setObjectName(QStringLiteral("lstFileList"));
+    lstFileList->setGeometry(QRect(10, 90, 371, 161));
+    lstFileList->setWhatsThis(QStringLiteral("A list of the files which will be compressed."));
+    lstFileList->setViewMode(QListView::ListMode);
+
+    btnAddFiles = CreateToolButton(this, "btnAddFiles", QRect(230, 260, 75, 23),
+                                   ":/images/images/Add-icon.png", "Add files to the list.");
+
+    edtOutputPath = new QLineEdit(this);
+    edtOutputPath->setObjectName(QStringLiteral("edtOutputPath"));
+    edtOutputPath->setGeometry(QRect(10, 20, 241, 20));
+    edtOutputPath->setWhatsThis(QStringLiteral("The output path selected from the side button."));
+    edtOutputPath->setReadOnly(true);
+
+    btnOutputPath = CreateToolButton(this, "btnOutputPath", QRect(260, 20, 41, 23),
+                                     ":/images/images/Open-icon.png",
+                                     "Select the output path/file");
+    btnArchive = CreateToolButton(this, "btnArchive", QRect(340, 20, 75, 23),
+                                  ":/images/images/Archive-icon.png",
+                                  "Start archiving/extraction");
+    btnClear = CreateToolButton(this, "btnClear", QRect(310, 260, 75, 23),
+                                ":/images/images/Refresh-icon.png", "Clear the list.");
+    btnLeave = CreateToolButton(this, "btnLeave", QRect(340, 50, 75, 23),
+                                ":/images/images/Cute-Ball-Shutdown-icon.png", "I'm tired.");
+
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(QRect(390, 90, 20, 161));
+    progressBar->setMinimum(0);
+    progressBar->setMaximum(100);
+    progressBar->setValue(0);
+    progressBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    progressBar->setOrientation(Qt::Vertical);
+    progressBar->setInvertedAppearance(false);
+    progressBar->setTextDirection(QProgressBar::TopToBottom);
+
+    linePassword = new QLineEdit(this);
+    linePassword->setObjectName(QStringLiteral("linePassword"));
+    linePassword->setGeometry(QRect(130, 50, 170, 20));
+    // Readable while typed, masked once the field loses the focus.
+    linePassword->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+
+    lblPassword = new QLabel(this, Qt::WindowFlags());
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    lblPassword->setGeometry(QRect(10, 50, 110, 20));
+}
+
+// The output field's text is real content, not a placeholder: the command compares the
+// field with it to learn that no path was chosen.
+void cselfextractor::SetModeTexts()
+{
+    if (extractMode) {
+        setWindowTitle(QCoreApplication::translate("cselfextractor", "Extract"));
+        btnAddFiles->setEnabled(false);
+        btnArchive->setText(QCoreApplication::translate("cselfextractor", "Extract"));
+        btnClear->setEnabled(false);
+        edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Extract to folder..."));
+        lblPassword->setText(QStringLiteral("Archive password"));
+    } else {
+        setWindowTitle(QCoreApplication::translate("cselfextractor", "Compress"));
+        btnArchive->setText(QCoreApplication::translate("cselfextractor", "Archive"));
+        edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Save file as..."));
+        lblPassword->setText(QStringLiteral("Set archive password"));
+    }
+    btnAddFiles->setText(QCoreApplication::translate("cselfextractor", "Add Files..."));
+    btnOutputPath->setText(QCoreApplication::translate("cselfextractor", "..."));
+    btnClear->setText(QCoreApplication::translate("cselfextractor", "Clear List"));
+    btnLeave->setText(QCoreApplication::translate("cselfextractor", "Leave"));
+}
+
+// The About button shows the package picture at rest and the information picture under
+// the pointer: both live in the window's icon object, which detaches from the window's
+// own copy when the second image is added.
+void cselfextractor::CreateAboutButton(QIcon& windowIconObject)
+{
+    btnAbout = new QToolButton(this);
+    btnAbout->setObjectName(QStringLiteral("btnAbout"));
+    btnAbout->setGeometry(QRect(10, 260, 21, 23));
+    windowIconObject.addFile(QStringLiteral(":/images/images/Information-icon.png"), QSize(),
+                             QIcon::Active, QIcon::On);
+    btnAbout->setIcon(windowIconObject);
+    btnAbout->setAutoFillBackground(true);
+    btnAbout->setAutoRaise(true);
+    btnAbout->setWhatsThis(QStringLiteral("About application."));
+}
+
+void cselfextractor::ConnectButtons()
+{
+    connect(btnLeave, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnAddFiles, &QToolButton::clicked, this, &cselfextractor::AddFiles);
+    connect(btnClear, &QToolButton::clicked, this, &cselfextractor::ClearFileList);
+    connect(btnArchive, &QToolButton::clicked, this, &cselfextractor::ArchiveorExtractFiles);
+    connect(btnOutputPath, &QToolButton::clicked, this, &cselfextractor::SelectOutputPath);
+    connect(btnAbout, &QToolButton::clicked, this, &cselfextractor::About);
+}
+
+// The bar's value is left to the toolkit, which resets it when it falls outside the range.
+void cselfextractor::SetProgressMaximum(int maximum)
+{
+    progressValue = 0;
+    progressBar->setMaximum(maximum);
+}
+
+// Runs inside a blocked event loop: the bar's own immediate repaint on a changed value
+// is what moves it on screen.
+void cselfextractor::StepProgress()
+{
+    ++progressValue;
+    progressBar->setValue(progressValue);
+    progressBar->update();
+}
+
+void cselfextractor::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+}

@@ -7,6 +7,7 @@
 
 #include "engine/progress_window.h"
 
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -55,6 +56,7 @@ private:
     void Construct(const std::string* selfImagePath);
     void CreateWidgets();
     void SetModeTexts();
+    void CreateAboutButton(QIcon& windowIconObject);
     void ConnectButtons();
 
     QListWidget* lstFileList = nullptr;

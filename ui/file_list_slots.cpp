@@ -1,6 +1,60 @@
-// Placeholder: the file list and output path slots are being written.
-#include "ui/cselfextractor.h"
+// The slots that gather a run's inputs: the chosen files and the output path.
+#include <sys/stat.h>
 
-bool cselfextractor::AddFiles() { return true; }
-void cselfextractor::ClearFileList() {}
-void cselfextractor::SelectOutputPath() {}
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "engine/archive_engine.h"
+#include "ui/cselfextractor.h"
+#include "ui/file_dialogs.h"
+#include "ui/local_8bit.h"
+
+// Every chosen path is kept, even one that will not be archived: the writer reports the
+// files it cannot read or that hold nothing, and the command lists them after the run.
+// Rows show what will be archived, with the size in whole KiB.
+bool cselfextractor::AddFiles()
+{
+    const QStringList chosen = dialogs.OpenFileNames(this);
+    if (chosen.isEmpty())
+        return true;
+
+    bool zeroByteFileSeen = false;
+    for (const QString& path : chosen) {
+        filePaths.push_back(ToLocal8Bit(path));
+        struct stat status;
+        if (stat(filePaths.back().c_str(), &status) != 0) {
+            // Gone or not examinable since the dialog: listed without a size, so that
+            // the user sees it; the writer reports it as unreadable when it is archived.
+            lstFileList->insertItem(lstFileList->count(), path);
+            continue;
+        }
+        if (status.st_size == 0) {
+            zeroByteFileSeen = true;
+            continue;
+        }
+        const QString row = path + QLatin1String(" - ") +
+                            QString::number(static_cast<qint64>(status.st_size) / 1024) +
+                            QLatin1String("(kb)");
+        lstFileList->insertItem(lstFileList->count(), row);
+    }
+    if (zeroByteFileSeen)
+        engine->ShowMessage("Zero byte files will not be compressed.", MessageKind::Information);
+    return true;
+}
+
+// The output field, the password and the progress bar keep their state.
+void cselfextractor::ClearFileList()
+{
+    lstFileList->clear();
+    filePaths.clear();
+}
+
+// A folder to extract into, or the archive file to write; cancelling keeps the field.
+// Neither existence nor writability is tested here.
+void cselfextractor::SelectOutputPath()
+{
+    const QString chosen =
+        extractMode ? dialogs.ExistingDirectory(this) : dialogs.SaveFileName(this);
+    if (!chosen.isEmpty())
+        edtOutputPath->setText(chosen);
+}
