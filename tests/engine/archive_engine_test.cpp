@@ -32,19 +32,12 @@ std::string Bytes(std::size_t count)
     return bytes;
 }
 
-// An engine over a small stand-in self image, for the reads of other files.
+// An engine over the running test program, for the reads of other files.
 class ReadWholeFileTest : public testing::Test {
 protected:
-    static std::string StandInSelfImage(const TempDir& dir)
-    {
-        const std::string path = dir / "self";
-        WriteFile(path, "stand-in self image");
-        return path;
-    }
-
     TempDir dir;
     MessageRecorder recorder;
-    ArchiveEngine engine{recorder, StandInSelfImage(dir)};
+    ArchiveEngine engine{recorder};
     std::unique_ptr<unsigned char[]> buffer;
     std::uint32_t size = 0;
 };
