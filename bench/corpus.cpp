@@ -10,13 +10,11 @@
 namespace {
 
 enum class ContentKind { Text, Binary, Random };
-// A file whose kind of content changes with every chunk.
-constexpr bool MixedChunks = true;
 
 constexpr std::uint64_t KiB = 1024;
 constexpr std::uint64_t MiB = 1024 * KiB;
 constexpr std::uint64_t LargeFileSize = 32 * MiB;
-constexpr int MediumFiles = 12;
+constexpr int MediumFiles = 14;
 constexpr int SmallFiles = 1200;
 constexpr std::uint64_t ChunkSize = 1 * MiB;
 
@@ -46,14 +44,13 @@ const char* Extension(ContentKind kind)
 }
 
 // Writes size bytes chunk by chunk, so the benchmark process itself stays small.
-void WriteGenerated(const std::string& path, ContentKind kind, bool mixed, std::uint64_t size,
+void WriteGenerated(const std::string& path, ContentKind kind, std::uint64_t size,
                     ContentGenerator& generator, std::vector<unsigned char>& chunk)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (std::uint64_t written = 0; written < size;) {
         const std::size_t length = static_cast<std::size_t>(std::min(ChunkSize, size - written));
-        const ContentKind chunkKind = mixed ? KindInTurn(generator.Next()) : kind;
-        Fill(generator, chunkKind, chunk.data(), length);
+        Fill(generator, kind, chunk.data(), length);
         out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(length));
         written += length;
     }
@@ -75,19 +72,20 @@ Corpus MakeCorpus(const std::string& folder, std::uint64_t seed)
     ContentGenerator generator(seed);
     std::vector<unsigned char> chunk(ChunkSize);
     Corpus corpus;
-    auto add = [&](const std::string& name, ContentKind kind, std::uint64_t size,
-                   bool mixed = false) {
+    auto add = [&](const std::string& name, ContentKind kind, std::uint64_t size) {
         const std::string path = folder + "/" + name;
-        WriteGenerated(path, kind, mixed, size, generator, chunk);
+        WriteGenerated(path, kind, size, generator, chunk);
         corpus.files.push_back({path, size});
         corpus.totalBytes += size;
         corpus.largestBytes = std::max(corpus.largestBytes, size);
     };
 
     // Small files first and last, the large one in between, as a user's list might run.
+    // The large file is incompressible, so its block buffer is filled all through and the
+    // writer's peak memory meets its worst case.
     for (int i = 0; i < SmallFiles / 2; ++i)
         add(NumberedName("s", i, KindInTurn(i)), KindInTurn(i), generator.Between(512, 64 * KiB));
-    add("large.mix", ContentKind::Text, LargeFileSize, MixedChunks);
+    add("large.rnd", ContentKind::Random, LargeFileSize);
     for (int i = 0; i < MediumFiles; ++i)
         add(NumberedName("m", i, KindInTurn(i)), KindInTurn(i), generator.Between(1 * MiB, 4 * MiB));
     for (int i = SmallFiles / 2; i < SmallFiles; ++i)
@@ -99,5 +97,5 @@ void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t
 {
     ContentGenerator generator(seed);
     std::vector<unsigned char> chunk(ChunkSize);
-    WriteGenerated(path, ContentKind::Binary, !MixedChunks, size, generator, chunk);
+    WriteGenerated(path, ContentKind::Binary, size, generator, chunk);
 }

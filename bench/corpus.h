@@ -16,9 +16,9 @@ struct Corpus {
     std::uint64_t largestBytes = 0;
 };
 
-// Writes about 100 MiB into folder (which must exist): one large file of mixed
-// content, a dozen medium files and some twelve hundred small ones, text-like,
-// binary-like and incompressible in turn. Every name is unique, since the extractor
+// Writes about 100 MiB into folder (which must exist): one large incompressible file,
+// fourteen medium files and some twelve hundred small ones, text-like, binary-like and
+// incompressible in turn. Every name is unique, since the extractor
 // stores only the part after the last '/'. The same seed gives the same files.
 // Throws std::runtime_error when a file cannot be written.
 Corpus MakeCorpus(const std::string& folder, std::uint64_t seed);
