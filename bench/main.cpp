@@ -3,6 +3,7 @@
 // targets are met (the figures are for people to read), and non-zero when a run fails
 // or the extracted files differ from the corpus.
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,7 +82,11 @@ int RunBenchmark()
     MakeStandInImage(SelfImagePath, SelfImageBytes, Seed + 1);
 
     BenchFigures figures{};
-    figures.cores = static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN));
+    figures.onlineCores = static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN));
+    cpu_set_t usable;
+    figures.usableCores = sched_getaffinity(0, sizeof usable, &usable) == 0
+                              ? static_cast<unsigned>(CPU_COUNT(&usable))
+                              : figures.onlineCores;
     figures.corpus = &corpus;
     figures.selfImageBytes = SelfImageBytes;
 

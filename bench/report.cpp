@@ -65,9 +65,9 @@ double Series::BaselineMiB() const
 void PrintReport(const BenchFigures& figures)
 {
     const Corpus& corpus = *figures.corpus;
-    std::printf("\nQuillpack benchmark: %u cores; corpus of %zu files, %.1f MiB, largest %.1f MiB;"
-                " stand-in self image %.1f KiB\n",
-                figures.cores, corpus.files.size(), corpus.totalBytes / MiB,
+    std::printf("\nQuillpack benchmark: %u cores (%u usable); corpus of %zu files, %.1f MiB,"
+                " largest %.1f MiB; stand-in self image %.1f KiB\n",
+                figures.onlineCores, figures.usableCores, corpus.files.size(), corpus.totalBytes / MiB,
                 corpus.largestBytes / MiB, figures.selfImageBytes / 1024.0);
     std::printf("times: best of %zu runs after one warm-up; peak memory: highest of them\n\n",
                 figures.writer.runs.size());

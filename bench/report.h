@@ -19,7 +19,8 @@ struct Series {
 };
 
 struct BenchFigures {
-    unsigned cores;
+    unsigned onlineCores;
+    unsigned usableCores;  // those this process may run on
     const Corpus* corpus;
     std::uint64_t selfImageBytes;
     Series writer, writerFloor, extractor, extractorFloor;
