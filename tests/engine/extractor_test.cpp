@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/checked_decimal.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
@@ -551,5 +552,41 @@ INSTANTIATE_TEST_SUITE_P(Extractor, HostileImageTest, ::testing::ValuesIn(Hostil
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
                              return info.param.name;
                          });
+
+// Sizes are read as atol reads them, but a value beyond 32 signed bits is no value.
+struct DecimalCase {
+    std::string name;
+    std::string text;
+    std::optional<std::int32_t> value;
+};
+
+std::ostream& operator<<(std::ostream& out, const DecimalCase& decimal)
+{
+    return out << decimal.name;
+}
+
+class CheckedAtolTest : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(CheckedAtolTest, ReadsLikeAtolWithoutOverflow)
+{
+    EXPECT_EQ(CheckedAtol(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extractor, CheckedAtolTest,
+    ::testing::Values(DecimalCase{"Empty", "", 0}, DecimalCase{"NoDigits", "abc", 0},
+                      DecimalCase{"SignWithoutDigits", "-", 0},
+                      DecimalCase{"DigitsUpToTheFirstOther", "123|456", 123},
+                      DecimalCase{"LeadingBlanksAndPlus", " \t\v\f\r\n+42x", 42},
+                      DecimalCase{"BlankAfterTheSign", "- 5", 0},
+                      DecimalCase{"Negative", "-17", -17},
+                      DecimalCase{"LeadingZeros", "0000000000000000000000042", 42},
+                      DecimalCase{"Largest", "2147483647", 2147483647},
+                      DecimalCase{"OneBeyondTheLargest", "2147483648", std::nullopt},
+                      DecimalCase{"Smallest", "-2147483648", INT32_MIN},
+                      DecimalCase{"OneBelowTheSmallest", "-2147483649", std::nullopt},
+                      DecimalCase{"WrapsTo32BitsAsSmall", "4294967297", std::nullopt},
+                      DecimalCase{"ManyDigits", "99999999999999999999999999999", std::nullopt}),
+    [](const ::testing::TestParamInfo<DecimalCase>& info) { return info.param.name; });
 
 }  // namespace
