@@ -85,6 +85,9 @@ const std::string TextFile = "a.txt";
 const std::string BinaryFile = "b.bin";
 const std::string ZeroByteFile = "vide-\xc3\xa9.txt";  // non-ASCII, as in the rows' texts
 const std::string VanishingFile = "vanished.txt";      // removed after it was chosen
+// Chosen often enough, its entry lines overfill the index area.
+const std::string LongNamedFile = std::string(200, 'n') + ".txt";
+constexpr int TimesToOverfillIndex = 600;
 
 std::string BinaryContent()
 {
@@ -98,6 +101,7 @@ const QString TextFileName = QString::fromStdString(TextFile);
 const QString BinaryFileName = QString::fromStdString(BinaryFile);
 const QString ZeroByteFileName = QString::fromUtf8(ZeroByteFile.c_str());
 const QString VanishingFileName = QString::fromStdString(VanishingFile);
+const QString LongNamedFileName = QString::fromStdString(LongNamedFile);
 
 }  // namespace
 
@@ -214,10 +218,17 @@ void ArchiveCommandTest::outcomes_data()
                                   "path and try again."),
                        Failed}
         << true << false << asBefore << 2 << 0 << 0 << "nothing";
-    // The zero-byte file is in failedFiles, yet a failed run keeps the rows.
     QTest::newRow("archive: output cannot be written in full")
-        << "plain" << QStringList{ZeroByteFileName, TextFileName} << "/dev/full" << good
-        << QStringList{Failed} << true << false << asBefore << 1 << -1 << -1 << "";
+        << "plain" << twoFiles << "/dev/full" << good << QStringList{Failed} << true << false
+        << asBefore << 2 << -1 << -1 << "";
+    // The zero-byte file is in failedFiles, yet a failed run keeps the rows.
+    QStringList overfilling{ZeroByteFileName};
+    for (int i = 0; i < TimesToOverfillIndex; ++i)
+        overfilling << LongNamedFileName;
+    QTest::newRow("archive: index does not fit, with a failed file")
+        << "plain" << overfilling << "new file" << good << QStringList{Failed} << true << false
+        << asBefore << TimesToOverfillIndex << TimesToOverfillIndex << TimesToOverfillIndex
+        << "";
     QTest::newRow("archive: self image not loaded")
         << "missing" << twoFiles << "new file" << good << QStringList{Failed} << true << false
         << asBefore << 2 << 0 << 0 << "nothing";
@@ -263,6 +274,7 @@ void ArchiveCommandTest::outcomes()
     WriteFile(dir / BinaryFile, binaryContent);
     WriteFile(dir / ZeroByteFile, "");
     WriteFile(dir / VanishingFile, "soon gone");
+    WriteFile(dir / LongNamedFile, "x");
     std::string plainSelfImage;
     for (int i = 0; i < 64; ++i)
         plainSelfImage += "a plain self image\n";

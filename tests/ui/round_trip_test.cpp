@@ -27,6 +27,9 @@ const QString Password = QString::fromUtf8("p\xc3\xa4ssw\xc3\xb6rter");
 
 // A name that is not ASCII, with blanks and a dash outside Latin-1.
 const std::string NonAsciiName = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x96\x87\xe4\xbb\xb6.txt";
+// The archive and the folder are named outside ASCII too.
+const std::string ArchiveName = "Archiv \xc3\xa9t\xc3\xa9.run";
+const std::string FolderName = "d\xc3\xa9pli\xc3\xa9";
 
 struct File {
     std::string name;
@@ -69,6 +72,14 @@ void ShowActive(QWidget& window)
         qFatal("window did not become active");
 }
 
+// Types the text key by key; QTest::keyClicks takes only Latin-1 keys.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
 QStringList Rows(const QWidget& window)
 {
     QStringList rows;
@@ -89,7 +100,8 @@ void Archive(cselfextractor& window, ScriptedFileDialogs& dialogs, const QString
     QTest::mouseClick(Child<QToolButton>(window, "btnOutputPath"), Qt::LeftButton);
     auto* password = Child<QLineEdit>(window, "linePassword");
     password->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(password, Password);
+    Type(password, Password);
+    QCOMPARE(password->text(), Password);
     QTest::mouseClick(Child<QToolButton>(window, "btnArchive"), Qt::LeftButton);
 }
 
@@ -101,7 +113,8 @@ void Extract(cselfextractor& window, ScriptedFileDialogs& dialogs, const QString
     QTest::mouseClick(Child<QToolButton>(window, "btnOutputPath"), Qt::LeftButton);
     auto* password = Child<QLineEdit>(window, "linePassword");
     password->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(password, Password);
+    Type(password, Password);
+    QCOMPARE(password->text(), Password);
     QTest::mouseClick(Child<QToolButton>(window, "btnArchive"), Qt::LeftButton);
 }
 
@@ -124,7 +137,7 @@ void RoundTripTest::filesComeBackByteForByte()
         WriteFile(dir / file.name, file.bytes);
         chosen << FromLocal8Bit(dir / file.name);
     }
-    const std::string archive = dir / "archive.run";
+    const std::string archive = dir / ArchiveName;
 
     MessageRecorder archiveMessages;
     ScriptedFileDialogs archiveDialogs;
@@ -139,7 +152,7 @@ void RoundTripTest::filesComeBackByteForByte()
     const auto permissions = std::filesystem::status(archive).permissions();
     QVERIFY((permissions & std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
 
-    const std::string folder = dir / "out";
+    const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
     MessageRecorder extractMessages;
     ScriptedFileDialogs extractDialogs;
@@ -164,7 +177,7 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     const File notes = NonEmptyFiles().front();
     WriteFile(dir / notes.name, notes.bytes);
     WriteFile(dir / "empty.txt", "");
-    const std::string archive = dir / "archive.run";
+    const std::string archive = dir / ArchiveName;
 
     MessageRecorder archiveMessages;
     ScriptedFileDialogs archiveDialogs;
@@ -180,7 +193,7 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     QCOMPARE(DescribeMessages(archiveMessages.messages), expected);
     QCOMPARE(Rows(archiver), QStringList{FromLocal8Bit(dir / "empty.txt")});
 
-    const std::string folder = dir / "out";
+    const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
     MessageRecorder extractMessages;
     ScriptedFileDialogs extractDialogs;
