@@ -492,11 +492,14 @@ TEST_F(ArchiveWriterTest, OutputThatCannotBeWrittenNeverEndsInSuccess)
 
 TEST_F(ArchiveWriterTest, BlockThatCannotBeWrittenStopsTheRunAtOnce)
 {
-    // A block far larger than any stream buffer fails in its own write.
+    // A small image waits in the stream's buffer; a block far larger than any buffer
+    // fails in its own write. The paths after it are neither read nor listed.
+    ArchiveEngine smallImageEngine(messages, Make("small-image", "tiny program"));
     const std::vector<std::string> list = {Make("noise", RandomBytes(1 << 20, 3)), dir / "missing",
                                            Make("empty", "")};
 
-    EXPECT_EQ(engine->BuildArchive(list, "/dev/full", failedFiles, Password, &progress), -1);
+    EXPECT_EQ(smallImageEngine.BuildArchive(list, "/dev/full", failedFiles, Password, &progress),
+              -1);
 
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(failedFiles.empty());
