@@ -2,6 +2,8 @@
 
 #include "ui/cselfextractor.h"
 
+// No argument is interpreted. The loop ends when the window closes; its result is the
+// exit status. The window goes before the application object.
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);

@@ -1,66 +1,28 @@
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
-#include <memory>
 
-#include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
-#include "tests/ui/scripted_file_dialogs.h"
+#include "tests/ui/opened_window.h"
 #include "tests/ui/self_images.h"
-#include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
 
 namespace {
 
 const QString ZeroByteMessage = "Information: Zero byte files will not be compressed.";
 
-// A window with a recorder for its messages and scripted dialogs.
-struct OpenedWindow {
-    explicit OpenedWindow(const std::string& selfImage)
-        : window(std::make_unique<cselfextractor>(selfImage, messages, dialogs))
-    {
-    }
-
-    template <typename T>
-    T* Child(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    }
-
-    QStringList Rows() const
-    {
-        QStringList rows;
-        const QListWidget* list = Child<QListWidget>("lstFileList");
-        for (int row = 0; row < list->count(); ++row)
-            rows << list->item(row)->text();
-        return rows;
-    }
-
-    QStringList Entries() const
-    {
-        QStringList entries;
-        for (const std::string& path : window->FilePaths())
-            entries << FromLocal8Bit(path);
-        return entries;
-    }
-
-    bool AddFiles() const
-    {
-        bool result = false;
-        const bool invoked = QMetaObject::invokeMethod(window.get(), "AddFiles",
-                                                       Q_RETURN_ARG(bool, result));
-        return invoked && result;
-    }
-
-    MessageRecorder messages;
-    ScriptedFileDialogs dialogs;
-    std::unique_ptr<cselfextractor> window;
-};
+// AddFiles through the window's meta-object, as a connection calls it; its result too.
+bool AddFiles(const OpenedWindow& opened)
+{
+    bool result = false;
+    const bool invoked = QMetaObject::invokeMethod(opened.window.get(), "AddFiles",
+                                                   Q_RETURN_ARG(bool, result));
+    return invoked && result;
+}
 
 }  // namespace
 
@@ -171,7 +133,7 @@ void FileListTest::addFilesListsWhatWillBeArchived()
         chosen << paths;
     }
     for (int call = 0; call < calls.size(); ++call)
-        QVERIFY(opened.AddFiles());
+        QVERIFY(AddFiles(opened));
     QCOMPARE(opened.dialogs.openCalls, calls.size());
     QCOMPARE(opened.dialogs.lastParent, static_cast<QWidget*>(opened.window.get()));
 

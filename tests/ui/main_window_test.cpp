@@ -8,14 +8,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <memory>
 
-#include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
-#include "tests/ui/scripted_file_dialogs.h"
+#include "tests/ui/opened_window.h"
 #include "tests/ui/self_images.h"
-#include "ui/cselfextractor.h"
 
 namespace {
 
@@ -39,19 +36,6 @@ QImage Drawn(const QIcon& icon, const QImage& picture, QIcon::Mode mode)
 {
     return Rgba(icon.pixmap(picture.size(), mode, QIcon::On).toImage());
 }
-
-// A window with a recorder for its messages and dialogs that cancel.
-struct OpenedWindow {
-    MessageRecorder messages;
-    ScriptedFileDialogs dialogs;
-    std::unique_ptr<cselfextractor> window;
-
-    template <typename T>
-    T* Child(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    }
-};
 
 }  // namespace
 
@@ -90,7 +74,7 @@ private slots:
 
 private:
     void AddModeRows();
-    void Open(OpenedWindow& opened, Image image);
+    std::string PathOf(Image image) const;
 
     TempDir folder;
     std::string plainFile;
@@ -132,27 +116,21 @@ void MainWindowTest::AddModeRows()
         << Image::Empty << false << QStringList{cannotStart};
 }
 
-void MainWindowTest::Open(OpenedWindow& opened, Image image)
+std::string MainWindowTest::PathOf(Image image) const
 {
-    std::string path;
     switch (image) {
     case Image::Program:
-        path = PlainProgramImage();
-        break;
+        return PlainProgramImage();
     case Image::PlainFile:
-        path = plainFile;
-        break;
+        return plainFile;
     case Image::MarkedCopy:
-        path = markedCopy;
-        break;
+        return markedCopy;
     case Image::Missing:
-        path = folder / "no-such-program";
-        break;
+        return folder / "no-such-program";
     case Image::Empty:
-        path = emptyFile;
         break;
     }
-    opened.window = std::make_unique<cselfextractor>(path, opened.messages, opened.dialogs);
+    return emptyFile;
 }
 
 void MainWindowTest::modeShapesTextsAndStates()
@@ -161,8 +139,7 @@ void MainWindowTest::modeShapesTextsAndStates()
     QFETCH(bool, extract);
     QFETCH(QStringList, messages);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     // Reported while the window was being built, before it could be shown.
     QCOMPARE(DescribeMessages(opened.messages.messages), messages);
     QCOMPARE(opened.window->ExtractMode(), extract);
@@ -199,8 +176,7 @@ void MainWindowTest::sizeIsFixed()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     cselfextractor& window = *opened.window;
     const QSize fixed(421, 301);
     QCOMPARE(window.size(), fixed);
@@ -222,8 +198,7 @@ void MainWindowTest::titleBarOffersHelpAndClose()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     const Qt::WindowFlags flags = opened.window->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(flags.testFlag(Qt::WindowContextHelpButtonHint));
@@ -277,8 +252,7 @@ void MainWindowTest::widgetsHaveTheirNamesAndPlaces()
     QFETCH(QRect, geometry);
     QFETCH(QString, whatsThis);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     QCOMPARE(opened.window->objectName(), QString("cselfextractor"));
     QCOMPARE(QByteArray(opened.window->metaObject()->className()), QByteArray("cselfextractor"));
 
@@ -330,8 +304,7 @@ void MainWindowTest::buttonsHaveTheirIconsAndStyles()
     QFETCH(QString, name);
     QFETCH(QString, picture);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     QToolButton* button = opened.window->findChild<QToolButton*>(name);
     QVERIFY(button);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
@@ -353,8 +326,7 @@ void MainWindowTest::focusFollowsCreationOrder()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     cselfextractor* window = opened.window.get();
     QCOMPARE(window->nextInFocusChain(), opened.Child<QWidget>("lstFileList"));
 
@@ -372,8 +344,7 @@ void MainWindowTest::widgetSettings()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     QCOMPARE(opened.Child<QListWidget>("lstFileList")->viewMode(), QListView::ListMode);
     QVERIFY(opened.Child<QLineEdit>("edtOutputPath")->isReadOnly());
     QVERIFY(!opened.Child<QLineEdit>("linePassword")->isReadOnly());
@@ -400,8 +371,7 @@ void MainWindowTest::passwordShowsOnlyWhileEdited()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     cselfextractor& window = *opened.window;
     window.show();
     window.activateWindow();
@@ -427,8 +397,7 @@ void MainWindowTest::progressStepsFillTheBar()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     cselfextractor& window = *opened.window;
     const QProgressBar* bar = opened.Child<QProgressBar>("progressBar");
 
@@ -465,8 +434,7 @@ void MainWindowTest::aboutButtonShowsBothPicturesWindowIconOnlyThePackage()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     const QImage package(PackagePicture);
     const QImage information(InformationPicture);
     QVERIFY(!package.isNull());
@@ -491,8 +459,7 @@ void MainWindowTest::buttonsReachTheirSlots()
     QFETCH(Image, image);
     QFETCH(bool, extract);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     opened.messages.messages.clear();
 
     opened.Child<QToolButton>("btnAddFiles")->click();
@@ -513,8 +480,7 @@ void MainWindowTest::leaveClosesTheWindowAndEndsTheLoop()
 {
     QFETCH(Image, image);
 
-    OpenedWindow opened;
-    Open(opened, image);
+    OpenedWindow opened(PathOf(image));
     cselfextractor& window = *opened.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
