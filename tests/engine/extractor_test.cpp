@@ -116,8 +116,8 @@ protected:
         return {words[0], words[1]};
     }
 
-    // An archive of blocks and an index text behind the stand-in program, with the
-    // verifier of password.
+    // An archive of blocks and an index text behind a self image, with the verifier of
+    // the test password.
     std::string Image(const std::string& blocks, const std::string& indexText,
                       const std::string& selfImage = SelfImage)
     {
@@ -132,12 +132,11 @@ protected:
     }
 
     // Writes the image as the archive and opens a probed engine over it.
-    ArchiveEngine& Open(const std::string& image)
+    void Open(const std::string& image)
     {
         WriteFile(archivePath, image);
         engine = std::make_unique<ArchiveEngine>(recorder, archivePath);
         EXPECT_EQ(engine->ProbeIndex(), 0);
-        return *engine;
     }
 
     std::int16_t Extract(const std::string& password = Password)
@@ -147,8 +146,7 @@ protected:
 
     // The writer's archive of a few files over the program at programPath, written as
     // the archive; gives the files that extracting it must yield.
-    Files BuildWithWriter(const std::string& programPath,
-                          const TempDir& sources)
+    Files BuildWithWriter(const std::string& programPath, const TempDir& sources)
     {
         std::string allBytes;
         for (int i = 0; i < 256 * 4; ++i)
@@ -180,8 +178,7 @@ protected:
 
     void ExpectNothingOutsideFolder() const
     {
-        const Files expected{{"archive", ReadFile(archivePath)},
-                                                          {"out", "<dir>"}};
+        const Files expected{{"archive", ReadFile(archivePath)}, {"out", "<dir>"}};
         EXPECT_EQ(FolderContent(work.Path()), expected);
     }
 
@@ -524,8 +521,8 @@ std::vector<HostileCase> HostileCases()
         {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(),
          {CannotExtract(FullAreaJunkName())}, 0, alphaOnly, two},
         {"NamesThatAreNoFiles", AlphaBlock() + AlphaBlock() + AlphaBlock() + AlphaBlock(),
-         IndexText(AlphaLine("dir/") + AlphaLine(".") + AlphaLine("up/..") + AlphaLine())
-         , {CannotExtract(".."), CannotExtract("."), CannotExtract("")}, 0, alphaOnly,
+         IndexText(AlphaLine("dir/") + AlphaLine(".") + AlphaLine("up/..") + AlphaLine()),
+         {CannotExtract(".."), CannotExtract("."), CannotExtract("")}, 0, alphaOnly,
          std::vector<int>{4}},
         {"ParentFolderInThePath", AlphaBlock(), IndexText(AlphaLine("../../x")), {}, 0,
          {{"x", Alpha}}, one},
