@@ -56,10 +56,10 @@ void MessageBoxTest::showsOneModalBoxUntilClosed_data()
                                  << "Information" << QMessageBox::Information << "Done";
     // 8-bit text is decoded as the local encoding, the inverse of how paths were encoded.
     QTest::newRow("non-ASCII path") << MessageKind::Error
-                                    << QByteArray("/tmp/r\xc3\xa9sum\xc3\xa9.txt -- cannot be "
+                                    << QByteArray("/data/r\xc3\xa9sum\xc3\xa9.txt -- cannot be "
                                                   "extracted. Continuing with other files.")
                                     << "Error" << QMessageBox::Critical
-                                    << QString::fromUtf8("/tmp/résumé.txt -- cannot be "
+                                    << QString::fromUtf8("/data/résumé.txt -- cannot be "
                                                          "extracted. Continuing with other files.");
 }
 
