@@ -48,7 +48,8 @@ public:
     // Writes an archive of the listed files to outputPath. 0 written (failed files are
     // in failedFiles); -1 no window, or the image or a block could not be written, or
     // the self image was never loaded; -2 the output could not be created; -6 the
-    // verifier, the index or the filler could not be written, or the index did not fit.
+    // verifier, the index or the filler could not be written, the index did not fit, or
+    // the archive could not be flushed, closed or made executable.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window);

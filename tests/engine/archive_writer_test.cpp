@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -43,15 +43,6 @@ std::string ContentFor(const std::string& name)
     for (int i = 0; i < 400; ++i)
         content += name + " line " + std::to_string(i * i) + '\n';
     return content;
-}
-
-std::string RandomBytes(std::size_t length, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(length, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator() & 0xFF);
-    return bytes;
 }
 
 // An entry line formatted here, independently of the writer.

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/random_bytes.h"
 
 namespace {
 
@@ -66,15 +66,6 @@ Assembled Assemble(const std::vector<Entry>& entries)
         assembled.lines += Line(entry.path, Sizes(entry.content, block));
     }
     return assembled;
-}
-
-std::string Incompressible(std::size_t length, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(length, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator() & 0xff);
-    return bytes;
 }
 
 std::string TextLike(int lines)
@@ -152,7 +143,7 @@ protected:
         for (int i = 0; i < 256 * 4; ++i)
             allBytes += static_cast<char>(i);
         const std::vector<Entry> entries{{"notes.txt", TextLike(300)},
-                                         {"sub/noise.bin", Incompressible(200000, 7)},
+                                         {"sub/noise.bin", RandomBytes(200000, 7)},
                                          {"one byte", "x"},
                                          {"all bytes.bin", allBytes}};
         fs::create_directory(sources.Path() / "sub");
@@ -224,7 +215,7 @@ TEST_F(ExtractorTest, RoundTripOfWriterArchiveOverTheBuiltProgram)
 
 TEST_F(ExtractorTest, RoundTripOfHandAssembledArchive)
 {
-    const std::string noise = Incompressible(70000, 3);
+    const std::string noise = RandomBytes(70000, 3);
     Open(Image({{"/home/user/a.txt", "alpha\n"}, {"docs/b.bin", noise}, {"c", "x"}}));
 
     EXPECT_EQ(Extract(), 0);
@@ -376,7 +367,7 @@ TEST_F(ExtractorTest, FolderThatCannotBeWritten)
 
 TEST_F(ExtractorTest, EntryThatCannotBeWrittenInFull)
 {
-    Open(Image({{"full.bin", Incompressible(100000, 5)}, {"b.txt", "beta"}}));
+    Open(Image({{"full.bin", RandomBytes(100000, 5)}, {"b.txt", "beta"}}));
     fs::create_symlink("/dev/full", fs::path(folder) / "full.bin");
 
     EXPECT_EQ(Extract(), 0);
