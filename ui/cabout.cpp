@@ -16,6 +16,10 @@ cAbout::cAbout(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     txtAbout->setObjectName("txtAbout");
     txtAbout->setGeometry(10, 10, 350, 140);
     txtAbout->setReadOnly(true);
+    // The links name their own targets for the reader; following one inside the browser
+    // would only replace the document with an empty page, and none goes to the system's
+    // browser.
+    txtAbout->setOpenLinks(false);
 
     btnOk = new QPushButton(this);
     btnOk->setObjectName("btnOk");

@@ -60,6 +60,7 @@ private slots:
     void firstParagraphShowsThePackagePicture();
     void linksShowTheirTargetsUnderlinedInBlue();
     void everyRunIsAtEightPoints();
+    void clickingALinkKeepsTheDocument();
     void okClosesTheDialog();
     void aboutButtonShowsTheSameDocumentEachTimeFromItsTop();
 };
@@ -224,6 +225,36 @@ void AboutTest::everyRunIsAtEightPoints()
     for (const QTextFragment& fragment : Fragments(*Browser(dialog)->document()))
         if (!fragment.charFormat().isImageFormat())
             QCOMPARE(fragment.charFormat().fontPointSize(), 8.0);
+}
+
+// The links are there to be read and copied: following one must not replace the
+// document with an empty page.
+void AboutTest::clickingALinkKeepsTheDocument()
+{
+    cAbout dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTextBrowser& browser = *Browser(dialog);
+    const QString before = browser.toPlainText();
+
+    int linkPosition = -1;
+    for (const QTextFragment& fragment : Fragments(*browser.document()))
+        if (fragment.charFormat().isAnchor()) {
+            linkPosition = fragment.position() + 1;
+            break;
+        }
+    QVERIFY(linkPosition >= 0);
+    QTextCursor cursor(browser.document());
+    cursor.setPosition(linkPosition);
+    browser.setTextCursor(cursor);
+    browser.ensureCursorVisible();
+    const QPoint onLink = browser.cursorRect(cursor).center();
+    QVERIFY(!browser.anchorAt(onLink).isEmpty());
+
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+
+    QCOMPARE(browser.toPlainText(), before);
+    QCOMPARE(browser.document()->blockCount(), 33);
 }
 
 void AboutTest::okClosesTheDialog()
