@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The round trip as a person makes it, with real processes under a virtual X server:
+# the program archives two files through its own dialogs; the archive it writes is
+# executable, opens a window titled "Extract", and gives the files back byte for byte.
+#   produced_archive_test.sh PATH_OF_QUILLPACK
+set -euo pipefail
+
+if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
+    [[ $# -eq 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK" >&2; exit 2; }
+    export QUILLPACK_UNDER_X=1
+    exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$1"
+fi
+unset QT_QPA_PLATFORM
+
+program=$1
+password="process password"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Waits at most the given seconds for a visible window of the process with exactly
+# this title, and prints its id.
+find_window() {
+    timeout "$3" xdotool search --sync --all --onlyvisible --pid "$1" --name "^$2\$" |
+        head -n 1
+}
+
+# Gives the window the keyboard and waits until the X server has moved it there.
+focus() {
+    xdotool windowfocus --sync "$1"
+    for _ in $(seq 50); do
+        [[ $(xdotool getwindowfocus) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "window $1 did not get the keyboard"
+}
+
+click() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# Presses the button at x y of the window until the process shows a window with the
+# title, and prints that window's id. A press that arrives while the toolkit is still
+# leaving a closed dialog is dropped; pressing again is harmless, as a dialog or a
+# message, once up, is modal and holds back every further press.
+press_for() {
+    local window=$1 pid=$2 x=$3 y=$4 title=$5 shown
+    for _ in 1 2 3; do
+        click "$window" "$x" "$y"
+        shown=$(find_window "$pid" "$title" 10) || true
+        [[ -n $shown ]] && { echo "$shown"; return 0; }
+    done
+    fail "no window titled $title after pressing at $x,$y"
+}
+
+# Replaces the file name in the dialog by the text, accepts, and waits until it is gone.
+answer_dialog() {
+    local dialog=$1 pid=$2 title=$3 text=$4
+    focus "$dialog"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 "$text"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --all --onlyvisible --pid "$pid" --name "^$title\$" >/dev/null ||
+            return 0
+        sleep 0.1
+    done
+    fail "the dialog $title did not accept $text"
+}
+
+# Types into the password field. Done before any dialog, whose closing moves the
+# keyboard on its own time.
+type_password() {
+    focus "$1"
+    click "$1" 215 60
+    xdotool type --delay 10 "$password"
+}
+
+mkdir "$work/in" "$work/out"
+printf 'carried inside the archive\n' >"$work/in/hello.txt"
+head -c 300000 /dev/urandom >"$work/in/noise.bin"
+archive=$work/archive.run
+
+# Buttons at their places in the window: Add Files, "...", Archive or Extract. The
+# final message is titled Information; a message of the engine before it would be
+# titled Error or Warning and hold it back.
+add_files=(267 271)
+output_path=(280 31)
+run=(377 31)
+
+"$program" >"$work/archiver.log" 2>&1 &
+archiver=$!
+pids+=("$archiver")
+compress=$(find_window "$archiver" Compress 30) || true
+[[ -n $compress ]] || fail "no window titled Compress"
+type_password "$compress"
+dialog=$(press_for "$compress" "$archiver" "${add_files[@]}" "Select one or more files to open")
+answer_dialog "$dialog" "$archiver" "Select one or more files to open" \
+    "\"$work/in/hello.txt\" \"$work/in/noise.bin\""
+dialog=$(press_for "$compress" "$archiver" "${output_path[@]}" "Save as File Name\.\.\.")
+answer_dialog "$dialog" "$archiver" "Save as File Name\.\.\." "$archive"
+press_for "$compress" "$archiver" "${run[@]}" Information >/dev/null
+[[ -f $archive ]] || fail "no archive written"
+[[ -x $archive ]] || fail "the archive is not executable"
+
+"$archive" >"$work/extractor.log" 2>&1 &
+extractor=$!
+pids+=("$extractor")
+extract=$(find_window "$extractor" Extract 30) || true
+[[ -n $extract ]] || fail "the archive opens no window titled Extract"
+type_password "$extract"
+dialog=$(press_for "$extract" "$extractor" "${output_path[@]}" "Select extraction folder")
+answer_dialog "$dialog" "$extractor" "Select extraction folder" "$work/out"
+press_for "$extract" "$extractor" "${run[@]}" Information >/dev/null
+
+for name in hello.txt noise.bin; do
+    cmp -s "$work/in/$name" "$work/out/$name" || fail "$name did not come back as it was"
+done
+[[ $(ls "$work/out" | wc -l) -eq 2 ]] || fail "unexpected files extracted: $(ls "$work/out")"
+
+echo "PASS"
