@@ -60,9 +60,9 @@ click() {
 # message, once up, is modal and holds back every further press.
 press_for() {
     local window=$1 pid=$2 x=$3 y=$4 title=$5 shown
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4; do
         click "$window" "$x" "$y"
-        shown=$(find_window "$pid" "$title" 10) || true
+        shown=$(find_window "$pid" "$title" 5) || true
         [[ -n $shown ]] && { echo "$shown"; return 0; }
     done
     fail "no window titled $title after pressing at $x,$y"
@@ -91,6 +91,17 @@ type_password() {
     xdotool type --delay 10 "$password"
 }
 
+# Starts the program, waits for its window with the title and types the password
+# there; sets started (the process) and started_window.
+start() {
+    "$1" >"$work/$2.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+    started_window=$(find_window "$started" "$2" 30) || true
+    [[ -n $started_window ]] || fail "$1 opens no window titled $2"
+    type_password "$started_window"
+}
+
 mkdir "$work/in" "$work/out"
 printf 'carried inside the archive\n' >"$work/in/hello.txt"
 head -c 300000 /dev/urandom >"$work/in/noise.bin"
@@ -103,12 +114,8 @@ add_files=(267 271)
 output_path=(280 31)
 run=(377 31)
 
-"$program" >"$work/archiver.log" 2>&1 &
-archiver=$!
-pids+=("$archiver")
-compress=$(find_window "$archiver" Compress 30) || true
-[[ -n $compress ]] || fail "no window titled Compress"
-type_password "$compress"
+start "$program" Compress
+archiver=$started compress=$started_window
 dialog=$(press_for "$compress" "$archiver" "${add_files[@]}" "Select one or more files to open")
 answer_dialog "$dialog" "$archiver" "Select one or more files to open" \
     "\"$work/in/hello.txt\" \"$work/in/noise.bin\""
@@ -118,12 +125,8 @@ press_for "$compress" "$archiver" "${run[@]}" Information >/dev/null
 [[ -f $archive ]] || fail "no archive written"
 [[ -x $archive ]] || fail "the archive is not executable"
 
-"$archive" >"$work/extractor.log" 2>&1 &
-extractor=$!
-pids+=("$extractor")
-extract=$(find_window "$extractor" Extract 30) || true
-[[ -n $extract ]] || fail "the archive opens no window titled Extract"
-type_password "$extract"
+start "$archive" Extract
+extractor=$started extract=$started_window
 dialog=$(press_for "$extract" "$extractor" "${output_path[@]}" "Select extraction folder")
 answer_dialog "$dialog" "$extractor" "Select extraction folder" "$work/out"
 press_for "$extract" "$extractor" "${run[@]}" Information >/dev/null

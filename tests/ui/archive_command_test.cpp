@@ -341,9 +341,13 @@ void ArchiveCommandTest::outcomes()
     fileList->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), fileList);
 
-    QStringList rowsBefore;
-    for (int i = 0; i < fileList->count(); ++i)
-        rowsBefore << fileList->item(i)->text();
+    const auto rowTexts = [fileList] {
+        QStringList texts;
+        for (int i = 0; i < fileList->count(); ++i)
+            texts << fileList->item(i)->text();
+        return texts;
+    };
+    const QStringList rowsBefore = rowTexts();
     const QString outputBefore = outputPath->text();
     presenter.Clear();
 
@@ -360,16 +364,13 @@ void ArchiveCommandTest::outcomes()
     QCOMPARE(QApplication::focusWidget(),
              focusOnPassword ? static_cast<QWidget*>(passwordField) : fileList);
 
-    QStringList rowsAfter;
-    for (int i = 0; i < fileList->count(); ++i)
-        rowsAfter << fileList->item(i)->text();
     QStringList expectedRows = rowsBefore;
     if (!rows.isEmpty()) {
         expectedRows.clear();
         for (const QString& row : rows)
             expectedRows << QString(row).replace("{dir}", dirText);
     }
-    QCOMPARE(rowsAfter, expectedRows);
+    QCOMPARE(rowTexts(), expectedRows);
     QCOMPARE(outputPath->text(), outputBefore);
     QCOMPARE(passwordField->text(), password);
 

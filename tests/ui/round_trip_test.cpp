@@ -1,21 +1,19 @@
 // The whole round trip through the real window: files chosen, output named, password
 // typed and Archive pressed over the built program as self image; then a window over
 // the produced archive, which must come up in extract mode and give the files back.
-#include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
-#include <random>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/message_recorder.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
-#include "tests/ui/scripted_file_dialogs.h"
-#include "ui/cselfextractor.h"
+#include "tests/ui/opened_window.h"
+#include "tests/ui/self_images.h"
 #include "ui/local_8bit.h"
 
 namespace {
@@ -36,86 +34,56 @@ struct File {
     std::string bytes;
 };
 
-// Several MiB that do not compress, followed by a run that does.
-std::string LargeBinary()
-{
-    std::mt19937 generator(20240601);
-    std::string bytes(3 * 1024 * 1024 + 12345, '\0');
-    for (std::size_t i = 0; i < bytes.size() - 65536; ++i)
-        bytes[i] = static_cast<char>(generator() & 0xff);
-    return bytes;
-}
-
 std::vector<File> NonEmptyFiles()
 {
     std::string text;
     for (int i = 0; i < 400; ++i)
         text += "line " + std::to_string(i) + " of a text that compresses well\n";
+    // Several MiB that do not compress, followed by a run that does.
+    const std::string large = RandomBytes(3 * 1024 * 1024 + 12345, 20240601) +
+                              std::string(65536, '\0');
     return {{"notes.txt", text}, {NonAsciiName, "\xff\xfe Gr\xc3\xbc\xc3\x9f" "e\n"},
-            {"large.bin", LargeBinary()}};
+            {"large.bin", large}};
 }
 
-template <typename Widget>
-Widget* Child(const QWidget& window, const char* name)
+void Press(const OpenedWindow& opened, const char* button)
 {
-    auto* child = window.findChild<Widget*>(name);
-    if (!child)
-        qFatal("no child %s", name);
-    return child;
+    QTest::mouseClick(opened.Child<QToolButton>(button), Qt::LeftButton);
 }
 
-void ShowActive(QWidget& window)
+// Shows the window, types the password key by key (QTest::keyClicks takes only Latin-1
+// keys) into the focused field.
+void ShowAndTypePassword(const OpenedWindow& opened)
 {
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
-        qFatal("window did not become active");
-}
-
-// Types the text key by key; QTest::keyClicks takes only Latin-1 keys.
-void Type(QWidget* widget, const QString& text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
+    opened.window->show();
+    opened.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(opened.window.get()));
+    auto* password = opened.Child<QLineEdit>("linePassword");
+    password->setFocus(Qt::MouseFocusReason);
+    for (const QChar character : Password)
+        QTest::sendKeyEvent(QTest::Click, password, Qt::Key_unknown, QString(character),
                             Qt::NoModifier);
-}
-
-QStringList Rows(const QWidget& window)
-{
-    QStringList rows;
-    auto* list = Child<QListWidget>(window, "lstFileList");
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-// Chooses the files, names the output, types the password and presses Archive.
-void Archive(cselfextractor& window, ScriptedFileDialogs& dialogs, const QStringList& files,
-             const QString& output)
-{
-    ShowActive(window);
-    dialogs.openAnswers.enqueue(files);
-    QTest::mouseClick(Child<QToolButton>(window, "btnAddFiles"), Qt::LeftButton);
-    dialogs.saveAnswers.enqueue(output);
-    QTest::mouseClick(Child<QToolButton>(window, "btnOutputPath"), Qt::LeftButton);
-    auto* password = Child<QLineEdit>(window, "linePassword");
-    password->setFocus(Qt::MouseFocusReason);
-    Type(password, Password);
     QCOMPARE(password->text(), Password);
-    QTest::mouseClick(Child<QToolButton>(window, "btnArchive"), Qt::LeftButton);
 }
 
-// Chooses the folder, types the password and presses Extract.
-void Extract(cselfextractor& window, ScriptedFileDialogs& dialogs, const QString& folder)
+// Types the password, chooses the files and the output, and presses Archive.
+void Archive(OpenedWindow& opened, const QStringList& files, const QString& output)
 {
-    ShowActive(window);
-    dialogs.directoryAnswers.enqueue(folder);
-    QTest::mouseClick(Child<QToolButton>(window, "btnOutputPath"), Qt::LeftButton);
-    auto* password = Child<QLineEdit>(window, "linePassword");
-    password->setFocus(Qt::MouseFocusReason);
-    Type(password, Password);
-    QCOMPARE(password->text(), Password);
-    QTest::mouseClick(Child<QToolButton>(window, "btnArchive"), Qt::LeftButton);
+    ShowAndTypePassword(opened);
+    opened.dialogs.openAnswers.enqueue(files);
+    Press(opened, "btnAddFiles");
+    opened.dialogs.saveAnswers.enqueue(output);
+    Press(opened, "btnOutputPath");
+    Press(opened, "btnArchive");
+}
+
+// Types the password, chooses the folder and presses Extract.
+void Extract(OpenedWindow& opened, const QString& folder)
+{
+    ShowAndTypePassword(opened);
+    opened.dialogs.directoryAnswers.enqueue(folder);
+    Press(opened, "btnOutputPath");
+    Press(opened, "btnArchive");
 }
 
 }  // namespace
@@ -139,14 +107,12 @@ void RoundTripTest::filesComeBackByteForByte()
     }
     const std::string archive = dir / ArchiveName;
 
-    MessageRecorder archiveMessages;
-    ScriptedFileDialogs archiveDialogs;
-    cselfextractor archiver(QUILLPACK_EXECUTABLE, archiveMessages, archiveDialogs);
-    QVERIFY(!archiver.ExtractMode());
-    QCOMPARE(archiver.windowTitle(), QString("Compress"));
-    Archive(archiver, archiveDialogs, chosen, FromLocal8Bit(archive));
-    QCOMPARE(DescribeMessages(archiveMessages.messages), QStringList{Done});
-    QCOMPARE(Rows(archiver).size(), static_cast<int>(files.size()));
+    OpenedWindow archiver(PlainProgramImage());
+    QVERIFY(!archiver.window->ExtractMode());
+    QCOMPARE(archiver.window->windowTitle(), QString("Compress"));
+    Archive(archiver, chosen, FromLocal8Bit(archive));
+    QCOMPARE(DescribeMessages(archiver.messages.messages), QStringList{Done});
+    QCOMPARE(archiver.Rows().size(), static_cast<int>(files.size()));
 
     // The archive runs like the program: it must carry execute permission.
     const auto permissions = std::filesystem::status(archive).permissions();
@@ -154,13 +120,11 @@ void RoundTripTest::filesComeBackByteForByte()
 
     const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
-    MessageRecorder extractMessages;
-    ScriptedFileDialogs extractDialogs;
-    cselfextractor extractor(archive, extractMessages, extractDialogs);
-    QVERIFY(extractor.ExtractMode());
-    QCOMPARE(extractor.windowTitle(), QString("Extract"));
-    Extract(extractor, extractDialogs, FromLocal8Bit(folder));
-    QCOMPARE(DescribeMessages(extractMessages.messages), QStringList{Done});
+    OpenedWindow extractor(archive);
+    QVERIFY(extractor.window->ExtractMode());
+    QCOMPARE(extractor.window->windowTitle(), QString("Extract"));
+    Extract(extractor, FromLocal8Bit(folder));
+    QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
 
     for (const File& file : files)
         QVERIFY2(ReadFile(folder + "/" + file.name) == file.bytes, file.name.c_str());
@@ -179,28 +143,23 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     WriteFile(dir / "empty.txt", "");
     const std::string archive = dir / ArchiveName;
 
-    MessageRecorder archiveMessages;
-    ScriptedFileDialogs archiveDialogs;
-    cselfextractor archiver(QUILLPACK_EXECUTABLE, archiveMessages, archiveDialogs);
-    Archive(archiver, archiveDialogs,
-            {FromLocal8Bit(dir / notes.name), FromLocal8Bit(dir / "empty.txt")},
+    OpenedWindow archiver(PlainProgramImage());
+    Archive(archiver, {FromLocal8Bit(dir / notes.name), FromLocal8Bit(dir / "empty.txt")},
             FromLocal8Bit(archive));
     const QStringList expected{
         DescribeMessage(MessageKind::Information, "Zero byte files will not be compressed."),
         DescribeMessage(MessageKind::Warning,
                         "Done. Some file cannot be compressed. The are shown in the list."),
         DescribeMessage(MessageKind::Information, "Failed")};
-    QCOMPARE(DescribeMessages(archiveMessages.messages), expected);
-    QCOMPARE(Rows(archiver), QStringList{FromLocal8Bit(dir / "empty.txt")});
+    QCOMPARE(DescribeMessages(archiver.messages.messages), expected);
+    QCOMPARE(archiver.Rows(), QStringList{FromLocal8Bit(dir / "empty.txt")});
 
     const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
-    MessageRecorder extractMessages;
-    ScriptedFileDialogs extractDialogs;
-    cselfextractor extractor(archive, extractMessages, extractDialogs);
-    QVERIFY(extractor.ExtractMode());
-    Extract(extractor, extractDialogs, FromLocal8Bit(folder));
-    QCOMPARE(DescribeMessages(extractMessages.messages), QStringList{Done});
+    OpenedWindow extractor(archive);
+    QVERIFY(extractor.window->ExtractMode());
+    Extract(extractor, FromLocal8Bit(folder));
+    QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
     QVERIFY(ReadFile(folder + "/" + notes.name) == notes.bytes);
     QVERIFY(!std::filesystem::exists(folder + "/empty.txt"));
 }
