@@ -5,33 +5,10 @@
 #   produced_archive_test.sh PATH_OF_QUILLPACK
 set -euo pipefail
 
-if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
-    [[ $# -eq 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK" >&2; exit 2; }
-    export QUILLPACK_UNDER_X=1
-    exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$1"
-fi
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/x_session.sh" "$@"
 
 program=$1
 password="process password"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
 
 # Waits at most the given seconds for a visible window of the process with exactly
 # this title, and prints its id.
