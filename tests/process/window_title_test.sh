@@ -5,28 +5,8 @@
 #   window_title_test.sh PATH_OF_QUILLPACK
 set -euo pipefail
 
-if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
-    [[ $# -eq 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK" >&2; exit 2; }
-    export QUILLPACK_UNDER_X=1
-    exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$1"
-fi
-
+source "$(dirname "$0")/x_session.sh" "$@"
 program=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Waits for a window with exactly this title and prints its id.
 find_window() {
