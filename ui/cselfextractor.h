@@ -39,7 +39,6 @@ public:
     bool ExtractMode() const { return extractMode; }
     const std::vector<std::string>& FilePaths() const { return filePaths; }
     int ProgressValue() const { return progressValue; }
-    const ArchiveEngine& Engine() const { return *engine; }
 
 protected:
     void changeEvent(QEvent* event) override;

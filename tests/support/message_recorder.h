@@ -16,10 +16,16 @@ struct RecordedMessage {
     }
 };
 
+// The kind's name, as the message box titles it.
+inline const char* KindName(MessageKind kind)
+{
+    static const char* const names[] = {"Error", "Warning", "Information"};
+    return names[static_cast<int>(kind)];
+}
+
 inline std::ostream& operator<<(std::ostream& out, const RecordedMessage& message)
 {
-    static const char* const kinds[] = {"Error", "Warning", "Information"};
-    return out << kinds[static_cast<int>(message.kind)] << ": \"" << message.text << '"';
+    return out << KindName(message.kind) << ": \"" << message.text << '"';
 }
 
 // Keeps every message in order and returns at once, as if the user had closed the box.

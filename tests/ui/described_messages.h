@@ -10,8 +10,7 @@
 // Messages as "Kind: text" lines, so that Qt Test comparisons print them on failure.
 inline QString DescribeMessage(MessageKind kind, const QString& text)
 {
-    static const char* const kinds[] = {"Error", "Warning", "Information"};
-    return QString::fromLatin1(kinds[static_cast<int>(kind)]) + ": " + text;
+    return QString::fromLatin1(KindName(kind)) + ": " + text;
 }
 
 inline QStringList DescribeMessages(const std::vector<RecordedMessage>& messages)
