@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/extraction_report.h"
 #include "engine/message_kind.h"
 #include "engine/message_presenter.h"
 #include "engine/progress_window.h"
@@ -20,6 +22,9 @@ public:
     // Loads the given file as the self image instead (tests, and windows over an archive).
     ArchiveEngine(MessagePresenter& presenter, std::string selfImagePath);
     ~ArchiveEngine();
+
+    // The status of a run that RequestStop ended.
+    static constexpr std::int16_t Stopped = -7;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
@@ -64,6 +69,20 @@ public:
     std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
                                 ProgressWindow* window);
 
+    // As above, with the terminal face's choices; reports gets one line per entry, in
+    // index order. Same statuses.
+    std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
+                                ProgressWindow* window, const ExtractOptions& options,
+                                std::vector<EntryReport>& reports);
+    // The entries of the probed index, in index order. 0; -4 no archive was probed.
+    std::int16_t ListEntries(std::vector<EntryInfo>& entries);
+
+    // Asks the running run, and every later one, to stop: workers stop at the next piece,
+    // temporary files are removed, earlier files stay as they were, and the run returns
+    // Stopped without a further message. Safe from any thread and from a signal handler.
+    void RequestStop() { stopRequested.store(true, std::memory_order_relaxed); }
+    bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
+
     // Read-only views for the window and for tests.
     const std::vector<std::string>& FileList() const { return fileList; }
     std::int32_t IndexAreaSizeValue() const { return indexAreaSize; }
@@ -88,4 +107,6 @@ private:
     std::string modulePath;
     bool loadFailed = false;
     ProgressWindow* progressWindow = nullptr;
+    std::atomic<bool> stopRequested{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 };

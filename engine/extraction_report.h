@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the terminal face needs of an archive beyond what the window shows: its entries
+// with their sizes, runs that check without writing or keep existing files, and the fate
+// of every entry.
+
+// One line of the index, in index order. size and storedSize are the index's figures
+// when both are usable sizes; otherwise usable is false and both are 0.
+struct EntryInfo {
+    std::string name;
+    bool usable = false;
+    std::int64_t size = 0;
+    std::int64_t storedSize = 0;
+};
+
+struct ExtractOptions {
+    // False: every entry is inflated and checked, nothing is written.
+    bool writeFiles = true;
+    // False: a file that existed under an entry's name before the run stays as it was and
+    // the entry is Skipped (a file this run made may still be replaced by an entry before
+    // it in the index, so that of two entries with one name the first is left).
+    bool replaceExisting = true;
+};
+
+enum class EntryOutcome {
+    Extracted,   // inflated whole (and, when writing, put in place)
+    Damaged,     // its sizes, its block or its name cannot give a file
+    Skipped,     // a file of its name existed before the run and was kept
+    NotWritten,  // inflated, but the file could not be created or completely written
+};
+
+struct EntryReport {
+    std::string name;
+    EntryOutcome outcome = EntryOutcome::Damaged;
+};

@@ -1,0 +1,72 @@
+#include "engine/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+InputFile::~InputFile()
+{
+    Close();
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0))
+{
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        descriptor = std::exchange(other.descriptor, -1);
+        size = std::exchange(other.size, 0);
+    }
+    return *this;
+}
+
+InputFile::OpenResult InputFile::Open(const std::string& path)
+{
+    Close();
+    // O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait.
+    const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0)
+        return OpenResult::Missing;
+    struct stat info;
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(opened);
+        return OpenResult::NotRegular;
+    }
+    descriptor = opened;
+    size = static_cast<std::int64_t>(info.st_size);
+    return OpenResult::Opened;
+}
+
+bool InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t length) const
+{
+    if (descriptor < 0 || offset < 0 || offset > size ||
+        length > static_cast<std::uint64_t>(size - offset))
+        return false;
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (length > 0) {
+        const ssize_t got = pread(descriptor, out, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void InputFile::Close()
+{
+    if (descriptor >= 0)
+        close(descriptor);
+    descriptor = -1;
+    size = 0;
+}

@@ -1,0 +1,155 @@
+#include "engine/replacement_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr char HiddenPrefix[] = ".quillpack-";
+constexpr int NameAttempts = 100;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string HiddenName(const std::string& folder)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string name = folder + "/" + HiddenPrefix;
+    for (int i = 0; i < 12; ++i)
+        name += Letters[pick(random)];
+    return name;
+}
+
+}  // namespace
+
+ReplacementFile::~ReplacementFile()
+{
+    Discard();
+}
+
+bool ReplacementFile::Create(const std::string& path, mode_t mode)
+{
+    Discard();
+    finalPath = path;
+    folder = FolderOf(path);
+    failed = false;
+    descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (descriptor >= 0)
+        return true;
+    // No O_TMPFILE on this file system (or a kernel without it): a named hidden file.
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const std::string candidate = HiddenName(folder);
+        descriptor =
+            open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor >= 0) {
+            hiddenPath = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool ReplacementFile::Write(const void* data, std::size_t length)
+{
+    if (descriptor < 0 || failed)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (length > 0) {
+        const ssize_t put = write(descriptor, bytes, length);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            failed = true;
+            return false;
+        }
+        bytes += put;
+        length -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool ReplacementFile::SetMode(mode_t mode)
+{
+    if (descriptor < 0 || fchmod(descriptor, mode) != 0) {
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::LinkUnderHiddenName(std::string& linked)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const std::string candidate = HiddenName(folder);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            linked = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing, bool sync)
+{
+    if (descriptor < 0 || failed) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    if (sync && fsync(descriptor) != 0) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    // A file without a name gets a hidden one first: a link cannot replace anything.
+    if (hiddenPath.empty() && !LinkUnderHiddenName(hiddenPath)) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    const int closed = close(descriptor);
+    descriptor = -1;
+    if (closed != 0) {
+        Discard();
+        return CommitResult::Failed;
+    }
+
+    CommitResult result = CommitResult::Committed;
+    if (existing == Existing::Replace) {
+        if (rename(hiddenPath.c_str(), finalPath.c_str()) != 0)
+            result = CommitResult::Failed;
+    } else {
+        // link() never replaces: EEXIST leaves whatever is there as it was.
+        if (link(hiddenPath.c_str(), finalPath.c_str()) != 0)
+            result = errno == EEXIST ? CommitResult::Exists : CommitResult::Failed;
+    }
+    if (result != CommitResult::Committed || existing == Existing::Keep)
+        unlink(hiddenPath.c_str());
+    hiddenPath.clear();
+    return result;
+}
+
+void ReplacementFile::Discard()
+{
+    if (descriptor >= 0)
+        close(descriptor);
+    descriptor = -1;
+    if (!hiddenPath.empty())
+        unlink(hiddenPath.c_str());
+    hiddenPath.clear();
+}

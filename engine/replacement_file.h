@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// A file that takes the place of finalPath only once it is complete. It is written in
+// finalPath's folder, under no name at all where the file system allows (O_TMPFILE, so
+// not even a killed process leaves it behind), else under a hidden name (".quillpack-"
+// and random letters) created exclusively. Nothing is ever opened through an existing
+// link. Until Commit succeeds, finalPath is untouched; a file that is not committed is
+// removed when the object goes.
+class ReplacementFile {
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Creates the temporary file with the permission bits mode, less the umask.
+    // False when it cannot be created in that folder.
+    bool Create(const std::string& finalPath, mode_t mode);
+    int Descriptor() const { return descriptor; }
+    // Appends length bytes; false once anything has failed since Create.
+    bool Write(const void* data, std::size_t length);
+    // Sets the permission bits exactly (no umask).
+    bool SetMode(mode_t mode);
+
+    enum class CommitResult { Committed, Exists, Failed };
+    enum class Existing { Replace, Keep };
+    // Flushes (with sync: to the medium first), closes and puts the file at finalPath.
+    // Replace: whatever is at finalPath (a file, a link, a FIFO) is replaced, never
+    // written through. Keep: Exists when something is at finalPath, which stays.
+    // The temporary file is gone afterwards, whatever the result.
+    CommitResult Commit(Existing existing, bool sync);
+    // Removes the temporary file; finalPath stays as it was.
+    void Discard();
+
+private:
+    bool LinkUnderHiddenName(std::string& hiddenPath);
+
+    std::string finalPath;
+    std::string folder;
+    std::string hiddenPath;  // empty while the file has no name (O_TMPFILE)
+    int descriptor = -1;
+    bool failed = false;
+};

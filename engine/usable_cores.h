@@ -1,0 +1,5 @@
+#pragma once
+
+// The number of cores this process may run on (its affinity mask, not the cores online);
+// at least 1.
+unsigned UsableCores();
