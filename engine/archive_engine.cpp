@@ -22,6 +22,7 @@ ArchiveEngine::~ArchiveEngine() = default;
 void ArchiveEngine::LoadSelfImage(std::string path)
 {
     modulePath = std::move(path);
+    selfImage.Open(modulePath);
     if (ReadWholeFile(modulePath, image, imageSize) != 0) {
         // Any message has been shown by ReadWholeFile; the engine holds no image.
         loadFailed = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/extraction_report.h"
+#include "engine/input_file.h"
 #include "engine/message_kind.h"
 #include "engine/message_presenter.h"
 #include "engine/progress_window.h"
@@ -90,6 +91,8 @@ public:
     const unsigned char* IndexStart() const { return indexStart; }
     std::uint32_t ImageSize() const { return imageSize; }
     const std::string& ModulePath() const { return modulePath; }
+    // The self image, kept open for the engine's life and read by position.
+    const InputFile& SelfImage() const { return selfImage; }
     bool LoadFailed() const { return loadFailed; }
     ProgressWindow* CurrentProgressWindow() const { return progressWindow; }
 
@@ -105,6 +108,7 @@ private:
     const unsigned char* indexStart = nullptr;
     std::uint32_t imageSize = 0;
     std::string modulePath;
+    InputFile selfImage;
     bool loadFailed = false;
     ProgressWindow* progressWindow = nullptr;
     std::atomic<bool> stopRequested{false};
