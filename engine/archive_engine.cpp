@@ -5,6 +5,7 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/module_path.h"
+#include "engine/usable_cores.h"
 
 ArchiveEngine::ArchiveEngine(MessagePresenter& presenter)
     : ArchiveEngine(presenter, RunningExecutablePath())
@@ -50,4 +51,9 @@ std::int16_t ArchiveEngine::ProbeIndex()
 void ArchiveEngine::ShowMessage(const std::string& text, MessageKind kind)
 {
     presenter.Present(text, kind);
+}
+
+unsigned ArchiveEngine::WorkerCount() const
+{
+    return workerCount != 0 ? workerCount : UsableCores();
 }

@@ -84,6 +84,11 @@ public:
     void RequestStop() { stopRequested.store(true, std::memory_order_relaxed); }
     bool StopRequested() const { return stopRequested.load(std::memory_order_relaxed); }
 
+    // The number of worker threads a run may use; 0 (the default) means every usable core.
+    // Tests set it to show that the bytes and messages do not depend on it.
+    void SetWorkerCount(unsigned count) { workerCount = count; }
+    unsigned WorkerCount() const;
+
     // Read-only views for the window and for tests.
     const std::vector<std::string>& FileList() const { return fileList; }
     std::int32_t IndexAreaSizeValue() const { return indexAreaSize; }
@@ -112,5 +117,6 @@ private:
     bool loadFailed = false;
     ProgressWindow* progressWindow = nullptr;
     std::atomic<bool> stopRequested{false};
+    unsigned workerCount = 0;
     static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 };

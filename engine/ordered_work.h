@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -19,11 +21,16 @@
 // bounds the memory of a run whatever `count` is. When consume returns false no new job
 // starts; jobs already running finish and their results are dropped. An exception thrown
 // by produce reaches the caller when its result's turn comes. When no thread can be
-// started, the jobs run on the calling thread. Returns false when consume stopped the run.
+// started, the jobs run on the calling thread. While the calling thread waits for a
+// result it calls waiting() about every WaitingInterval (to report progress that workers
+// count, from the one thread that may report). Returns false when consume stopped the run.
+constexpr std::chrono::milliseconds WaitingInterval{100};
+
 template <typename Result>
 bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
                 const std::function<Result(std::size_t)>& produce,
-                const std::function<bool(std::size_t, Result&)>& consume)
+                const std::function<bool(std::size_t, Result&)>& consume,
+                const std::function<void()>& waiting = {})
 {
     if (window == 0)
         window = 1;
@@ -101,7 +108,13 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
             } else {
                 std::unique_lock<std::mutex> lock(mutex);
                 Slot& slot = slots[i % window];
-                changed.wait(lock, [&] { return slot.ready; });
+                while (!changed.wait_for(lock, WaitingInterval, [&] { return slot.ready; })) {
+                    if (waiting) {
+                        lock.unlock();
+                        waiting();
+                        lock.lock();
+                    }
+                }
                 result = std::move(slot.result);
                 error = slot.error;
                 slot = Slot();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
 
     void SetProgressMaximum(int maximum) override;
     void StepProgress() override;
+
+    // Adds files as Add Files adds the ones chosen in its dialog (rows, sizes, the
+    // zero-byte message); also for files dropped on the list or named on the command line.
+    void AddChosenFiles(const QStringList& chosen);
 
     bool ExtractMode() const { return extractMode; }
     const std::vector<std::string>& FilePaths() const { return filePaths; }

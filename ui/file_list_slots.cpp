@@ -14,10 +14,12 @@
 // Rows show what will be archived, with the size in whole KiB.
 bool cselfextractor::AddFiles()
 {
-    const QStringList chosen = dialogs.OpenFileNames(this);
-    if (chosen.isEmpty())
-        return true;
+    AddChosenFiles(dialogs.OpenFileNames(this));
+    return true;
+}
 
+void cselfextractor::AddChosenFiles(const QStringList& chosen)
+{
     bool zeroByteFileSeen = false;
     for (const QString& path : chosen) {
         filePaths.push_back(ToLocal8Bit(path));
@@ -39,7 +41,6 @@ bool cselfextractor::AddFiles()
     }
     if (zeroByteFileSeen)
         engine->ShowMessage("Zero byte files will not be compressed.", MessageKind::Information);
-    return true;
 }
 
 // The output field, the password and the progress bar keep their state.
