@@ -17,8 +17,8 @@
 // work spreads over the cores while everything the user sees (messages, progress, the
 // order of bytes in a file) comes from one thread in one order.
 //
-// At most `window` results exist at a time (running or waiting to be consumed), which
-// bounds the memory of a run whatever `count` is. When consume returns false no new job
+// Besides the result being consumed, at most `window` jobs are running or waiting to be
+// consumed at a time, which bounds the memory of a run whatever `count` is. When consume returns false no new job
 // starts; jobs already running finish and their results are dropped. An exception thrown
 // by produce reaches the caller when its result's turn comes. When no thread can be
 // started, the jobs run on the calling thread. While the calling thread waits for a

@@ -1,0 +1,77 @@
+#include "engine/input_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(InputFile, ReadsAnyRangeOfARegularFile)
+{
+    TempDir folder;
+    WriteFile(folder / "data", "0123456789");
+    InputFile file;
+    ASSERT_EQ(file.Open(folder / "data"), InputFile::OpenResult::Opened);
+    EXPECT_EQ(file.Size(), 10);
+    char bytes[4] = {};
+    ASSERT_TRUE(file.ReadAt(6, bytes, 4));
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+    EXPECT_TRUE(file.ReadAt(10, bytes, 0));
+}
+
+struct Range {
+    const char* name;
+    std::int64_t offset;
+    std::size_t length;
+};
+
+class InputFileRangeTest : public ::testing::TestWithParam<Range> {};
+
+TEST_P(InputFileRangeTest, RefusesWhatLiesOutsideTheFile)
+{
+    TempDir folder;
+    WriteFile(folder / "data", "0123456789");
+    InputFile file;
+    ASSERT_EQ(file.Open(folder / "data"), InputFile::OpenResult::Opened);
+    char bytes[16];
+    EXPECT_FALSE(file.ReadAt(GetParam().offset, bytes, GetParam().length));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, InputFileRangeTest,
+                         ::testing::Values(Range{"past_the_end", 8, 3}, Range{"negative", -1, 1},
+                                           Range{"beyond", 11, 0}, Range{"huge", 1, SIZE_MAX}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The size is the one at opening; a file that shrank since gives a failed read, never
+// bytes that are not there.
+TEST(InputFile, AFileThatShrankFailsItsRead)
+{
+    TempDir folder;
+    WriteFile(folder / "data", std::string(4096, 'x'));
+    InputFile file;
+    ASSERT_EQ(file.Open(folder / "data"), InputFile::OpenResult::Opened);
+    ASSERT_EQ(truncate((folder / "data").c_str(), 100), 0);
+    char bytes[512];
+    EXPECT_FALSE(file.ReadAt(0, bytes, sizeof bytes));
+}
+
+// Opening never waits: a FIFO without a writer is refused at once, as is a folder.
+TEST(InputFile, RefusesWhatIsNotARegularFile)
+{
+    TempDir folder;
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "sub");
+    InputFile file;
+    EXPECT_EQ(file.Open(folder / "fifo"), InputFile::OpenResult::NotRegular);
+    EXPECT_EQ(file.Open(folder / "sub"), InputFile::OpenResult::NotRegular);
+    EXPECT_EQ(file.Open("/dev/null"), InputFile::OpenResult::NotRegular);
+    EXPECT_EQ(file.Open(folder / "missing"), InputFile::OpenResult::Missing);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace
