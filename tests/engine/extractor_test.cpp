@@ -3,6 +3,9 @@
 // outside the image is read and nothing is written outside the chosen folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,6 +61,36 @@ TEST_F(ExtractorTest, RoundTripOfHandAssembledArchive)
     EXPECT_EQ(progress.maximums, std::vector<int>{3});
     EXPECT_EQ(progress.steps, 3);
     ExpectNothingOutsideFolder();
+}
+
+// The engine reads an archive by position: over 3 GiB of holes before the archive data it
+// probes and extracts as over a small one (a whole read would need 3 GiB of memory).
+TEST_F(ExtractorTest, LargeSparseArchiveIsReadByPosition)
+{
+    const std::int64_t holes = std::int64_t{3} << 30;
+    const std::string content = TextLike(100);
+    const Assembled assembled = Assemble({{"near the end.txt", content}});
+    const auto [first, second] = Verifier(Password);
+    const std::string tail =
+        AssembleArchive("", assembled.blocks, first, second, IndexText(assembled.lines));
+    {
+        const int file = open(archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        const bool written =
+            ftruncate(file, holes) == 0 &&
+            pwrite(file, tail.data(), tail.size(), holes) == static_cast<ssize_t>(tail.size());
+        close(file);
+        if (!written)
+            GTEST_SKIP() << "this file system cannot hold a sparse file of 3 GiB";
+    }
+    engine = std::make_unique<ArchiveEngine>(recorder, archivePath);
+    ASSERT_EQ(engine->ProbeIndex(), 0);
+    EXPECT_EQ(engine->ImageSize(), holes + static_cast<std::int64_t>(tail.size()));
+    EXPECT_EQ(engine->IndexOffset(), engine->ImageSize() - format::IndexAreaSize);
+
+    EXPECT_EQ(Extract(), 0);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(Extracted(), (Files{{"near the end.txt", content}}));
 }
 
 TEST_F(ExtractorTest, WrongPasswordWritesNothing)
