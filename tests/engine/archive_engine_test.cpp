@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -78,6 +79,20 @@ TEST_F(ReadWholeFileTest, OrdinaryFileIsReadWhole)
     ASSERT_EQ(size, content.size());
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.get()), size), content);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// Only regular files are read: a FIFO without a writer would block the read for ever,
+// a folder gives no file.
+TEST_F(ReadWholeFileTest, SpecialFilesFailWithoutMessageAndWithoutWaiting)
+{
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.Path().string()}) {
+        buffer.reset(new unsigned char[3]{1, 2, 3});
+        EXPECT_EQ(engine.ReadWholeFile(path, buffer, size), -1) << path;
+        EXPECT_EQ(buffer, nullptr) << path;
+    }
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -180,6 +195,20 @@ TEST(ArchiveEngine, StartsWithTheImageLoadedAndNothingElseSet)
     EXPECT_TRUE(engine.IndexArea().empty());
     EXPECT_EQ(engine.CurrentProgressWindow(), nullptr);
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A self image that is no regular file holds no program, and is never waited on.
+TEST(ArchiveEngine, SelfImageThatIsAFifoFailsToLoadWithoutWaiting)
+{
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    MessageRecorder recorder;
+    ArchiveEngine engine(recorder, fifo);
+
+    EXPECT_TRUE(engine.LoadFailed());
+    EXPECT_EQ(engine.ProbeIndex(), -1);
+    EXPECT_EQ(recorder.messages, (std::vector<RecordedMessage>{{NotCreated, MessageKind::Error}}));
 }
 
 // Without a path the engine loads the running program: here, this test program.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -91,6 +92,18 @@ TEST_F(ExtractorTest, LargeSparseArchiveIsReadByPosition)
     EXPECT_EQ(Extract(), 0);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(Extracted(), (Files{{"near the end.txt", content}}));
+}
+
+TEST_F(ExtractorTest, NewFilesGetTheModeOfANewFile)
+{
+    Open(Image({{"a.txt", "alpha"}}));
+    const mode_t umaskNow = umask(022);
+    umask(umaskNow);
+
+    EXPECT_EQ(Extract(), 0);
+    struct stat info;
+    ASSERT_EQ(stat((fs::path(folder) / "a.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~umaskNow);
 }
 
 TEST_F(ExtractorTest, WrongPasswordWritesNothing)
