@@ -118,6 +118,29 @@ struct InflatedEntry {
     std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
 };
 
+// A temporary file in the folder of path, or none when it cannot be created there.
+std::unique_ptr<ReplacementFile> TemporaryFileFor(const std::string& path)
+{
+    auto file = std::make_unique<ReplacementFile>();
+    if (!file->Create(path, NewFileMode))
+        file.reset();
+    return file;
+}
+
+EntryOutcome OutcomeOf(InflateOutcome inflation)
+{
+    switch (inflation) {
+    case InflateOutcome::Inflated:
+        return EntryOutcome::Extracted;
+    case InflateOutcome::WriteFailed:
+        return EntryOutcome::NotWritten;
+    case InflateOutcome::Damaged:
+    case InflateOutcome::Stopped:
+        break;
+    }
+    return EntryOutcome::Damaged;
+}
+
 // Inflates one entry on a worker: into a temporary file beside its final name when
 // writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
 // so that the bytes of a run add up to its total whatever happens to single entries.
@@ -132,19 +155,14 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, bool writeFiles, const I
     try {
         if (planned.existedBefore) {
             result.outcome = EntryOutcome::Skipped;
-        } else if (writeFiles && !(result.file = std::make_unique<ReplacementFile>())
-                                       ->Create(planned.outputPath, NewFileMode)) {
+        } else if (writeFiles && !(result.file = TemporaryFileFor(planned.outputPath))) {
             result.outcome = EntryOutcome::NotWritten;
-            result.file.reset();
         } else {
             const InflateResult inflation =
                 InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
             inflated = inflation.inflated;
             result.stopped = inflation.outcome == InflateOutcome::Stopped;
-            result.outcome = inflation.outcome == InflateOutcome::Inflated ? EntryOutcome::Extracted
-                             : inflation.outcome == InflateOutcome::WriteFailed
-                                 ? EntryOutcome::NotWritten
-                                 : EntryOutcome::Damaged;
+            result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)
                 result.file.reset();
         }

@@ -129,6 +129,9 @@ TEST_F(ExtractorTest, ReportsNameEveryOutcomeInIndexOrder)
                                                  {"..", EntryOutcome::Damaged}}));
     EXPECT_EQ(recorder.messages,
               (std::vector<RecordedMessage>{CannotExtract(".."), CannotExtract("a")}));
+    // Bytes of an entry that was not written still count as done: the total is reached.
+    EXPECT_EQ(progress.byteTotals, std::vector<std::uint64_t>{5});
+    EXPECT_EQ(progress.bytesDone, 5u);
 }
 
 TEST_F(ExtractorTest, ByteProgressAddsUpToTheUsableEntriesSizes)
