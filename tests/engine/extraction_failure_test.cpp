@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/extraction_fixture.h"
@@ -137,6 +138,15 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& failure)
     return out << failure.name;
 }
 
+// A row whose run replaces what lies under the victim's name with the complete file.
+FailureCase Replaced(std::string name,
+                     std::function<void(const std::string&, const TempDir&)> prepare,
+                     Files outsideAfter)
+{
+    return {std::move(name), std::move(prepare), RLIM_INFINITY, {}, 2,
+            {{Victim, VictimContent}, {"other.txt", "other"}}, std::move(outsideAfter)};
+}
+
 std::vector<FailureCase> FailureCases()
 {
     const auto earlierFile = [](const std::string& victimPath, const TempDir&) {
@@ -147,25 +157,23 @@ std::vector<FailureCase> FailureCases()
          {{Victim, Earlier}, {"other.txt", "other"}}, {}},
         {"DiskFullBeforeAnyFileFits", earlierFile, 3,
          {CannotExtract("other.txt"), CannotExtract(Victim)}, 0, {{Victim, Earlier}}, {}},
-        {"SymlinkToAFileOutsideTheFolder",
-         [](const std::string& victimPath, const TempDir& outside) {
-             WriteFile(outside / "outside", Earlier);
-             fs::create_symlink(outside / "outside", victimPath);
-         },
-         RLIM_INFINITY, {}, 2, {{Victim, VictimContent}, {"other.txt", "other"}},
-         {{"outside", Earlier}}},
-        {"HardLinkToAnotherName",
-         [](const std::string& victimPath, const TempDir& outside) {
-             WriteFile(outside / "other name", Earlier);
-             fs::create_hard_link(outside / "other name", victimPath);
-         },
-         RLIM_INFINITY, {}, 2, {{Victim, VictimContent}, {"other.txt", "other"}},
-         {{"other name", Earlier}}},
-        {"Fifo",
-         [](const std::string& victimPath, const TempDir&) {
-             ASSERT_EQ(mkfifo(victimPath.c_str(), 0600), 0);
-         },
-         RLIM_INFINITY, {}, 2, {{Victim, VictimContent}, {"other.txt", "other"}}, {}},
+        Replaced("SymlinkToAFileOutsideTheFolder",
+                 [](const std::string& victimPath, const TempDir& outside) {
+                     WriteFile(outside / "outside", Earlier);
+                     fs::create_symlink(outside / "outside", victimPath);
+                 },
+                 {{"outside", Earlier}}),
+        Replaced("HardLinkToAnotherName",
+                 [](const std::string& victimPath, const TempDir& outside) {
+                     WriteFile(outside / "other name", Earlier);
+                     fs::create_hard_link(outside / "other name", victimPath);
+                 },
+                 {{"other name", Earlier}}),
+        Replaced("Fifo",
+                 [](const std::string& victimPath, const TempDir&) {
+                     ASSERT_EQ(mkfifo(victimPath.c_str(), 0600), 0);
+                 },
+                 {}),
     };
 }
 
