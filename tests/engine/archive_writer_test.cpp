@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@ constexpr char Password[] = "correct horse";
 constexpr std::size_t AreaSize = format::IndexAreaSize;
 constexpr char CannotCreate[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
+constexpr char IndexTooLong[] =
+    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
 
 using StoredFiles = std::vector<std::pair<std::string, std::string>>;  // path, content
 
@@ -45,10 +48,16 @@ std::string ContentFor(const std::string& name)
     return content;
 }
 
+// The name an entry line holds: the part of the listed path after its last '/'.
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 // An entry line formatted here, independently of the writer.
 std::string EntryLineFor(const std::string& path, const std::string& content)
 {
-    return path + '\t' + std::to_string(content.size()) + '|' +
+    return NameOf(path) + '\t' + std::to_string(content.size()) + '|' +
            std::to_string(CompressLevel4(content).size()) + '\n';
 }
 
@@ -77,18 +86,18 @@ private:
 };
 
 struct DecodedEntry {
-    std::string path;
+    std::string name;
     std::string content;
 
     bool operator==(const DecodedEntry& other) const
     {
-        return path == other.path && content == other.content;
+        return name == other.name && content == other.content;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const DecodedEntry& entry)
 {
-    return out << entry.path << " (" << entry.content.size() << " bytes)";
+    return out << entry.name << " (" << entry.content.size() << " bytes)";
 }
 
 // Reads an archive back by hand: the index text from the start of the index area up
@@ -113,7 +122,7 @@ std::vector<DecodedEntry> HandDecode(const std::string& archive)
     }
 
     struct Line {
-        std::string path;
+        std::string name;
         std::size_t u;
         std::size_t c;
     };
@@ -143,9 +152,9 @@ std::vector<DecodedEntry> HandDecode(const std::string& archive)
         const int result =
             uncompress(reinterpret_cast<Bytef*>(content.data()), &length,
                        reinterpret_cast<const Bytef*>(archive.data() + position), line.c);
-        EXPECT_EQ(result, Z_OK) << line.path;
-        EXPECT_EQ(length, line.u) << line.path;
-        entries.push_back({line.path, content});
+        EXPECT_EQ(result, Z_OK) << line.name;
+        EXPECT_EQ(length, line.u) << line.name;
+        entries.push_back({line.name, content});
         position += line.c;
     }
     return entries;
@@ -185,6 +194,15 @@ protected:
         const std::string path = dir / name;
         WriteFile(path, content);
         return path;
+    }
+
+    // The names in the folder: what a run left there, hidden files included.
+    std::set<std::string> FolderNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     // The archive as it must be, assembled here from the stored files' contents.
@@ -239,7 +257,10 @@ TEST_F(ArchiveWriterTest, WritesTheImageTheBlocksTheWordsAndTheIndexByteForByte)
 
     EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(ReadFile(output), Expected(stored));
+    const std::string archive = ReadFile(output);
+    EXPECT_EQ(archive, Expected(stored));
+    // Entry lines hold names only: the sender's folders are nowhere in the archive.
+    EXPECT_EQ(archive.find(dir.Path().string()), std::string::npos);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(failedFiles.empty());
     EXPECT_EQ(progress.steps, 4);
@@ -289,13 +310,13 @@ TEST_F(ArchiveWriterTest, ArchiveOfTheRealProgramDecodesToTheListedFiles)
     ArchiveEngine programEngine(messages, QUILLPACK_EXECUTABLE);
     ASSERT_FALSE(programEngine.LoadFailed());
     const std::vector<DecodedEntry> files = {
-        {Make("text", ContentFor("text") + ContentFor("more")), ContentFor("text") + ContentFor("more")},
-        {Make("noise", RandomBytes(70000, 2)), RandomBytes(70000, 2)},
-        {Make("tiny", "t"), "t"},
+        {"text", ContentFor("text") + ContentFor("more")},
+        {"noise", RandomBytes(70000, 2)},
+        {"tiny", "t"},
     };
     std::vector<std::string> list;
     for (const DecodedEntry& file : files)
-        list.push_back(file.path);
+        list.push_back(Make(file.name, file.content));
 
     EXPECT_EQ(programEngine.BuildArchive(list, output, failedFiles, Password, &progress), 0);
 
@@ -352,7 +373,7 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
     EXPECT_TRUE(progress.maximums.empty());
     std::vector<DecodedEntry> decoded;
     for (const auto& [path, content] : stored)
-        decoded.push_back({path, content});
+        decoded.push_back({NameOf(path), content});
     EXPECT_EQ(HandDecode(archive), decoded);
 }
 
@@ -367,7 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
-// byte, a full area none, and a text one byte too long is written whole with -6.
+// byte, a full area none. A list whose index could run past the area is refused before
+// any file is read (the listed missing file brings no message): the warning, -6, and the
+// earlier file at the output untouched. The file's block has as many digits as zlib's
+// bound for it, so the writer's estimate is the real length.
 struct IndexFitCase {
     const char* name;
     std::ptrdiff_t lengthPastArea;
@@ -378,29 +402,38 @@ class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterf
 
 TEST_P(IndexFitTest, IndexTextOfExactLength)
 {
-    // One small file listed many times; the last path longer to hit the length exactly.
+    const std::string content = RandomBytes(100, 5);
+    ASSERT_EQ(std::to_string(compressBound(content.size())).size(),
+              std::to_string(CompressLevel4(content).size()).size());
+    // One small file listed many times; the last name longer to hit the length exactly.
     const std::size_t target = AreaSize + GetParam().lengthPastArea;
-    const std::string shortPath = Make("f", "x");
-    const std::size_t lineLength = EntryLineFor(shortPath, "x").size();
+    const std::string shortPath = Make("f", content);
+    const std::size_t lineLength = EntryLineFor(shortPath, content).size();
     const std::size_t linesLength = target - std::string("*IDX*\n*EIDX*").size();
     const std::size_t count = linesLength / lineLength;
-    const std::string longPath = Make("f" + std::string(linesLength % lineLength, 'g'), "x");
+    const std::string longPath = Make("f" + std::string(linesLength % lineLength, 'g'), content);
     std::vector<std::string> list(count - 1, shortPath);
     list.push_back(longPath);
     StoredFiles stored;
     for (const std::string& path : list)
-        stored.emplace_back(path, "x");
+        stored.emplace_back(path, content);
     const std::string expected = Expected(stored);
-    ASSERT_EQ(expected.size(), selfImage.size() + count * CompressLevel4("x").size() + 8 +
+    ASSERT_EQ(expected.size(), selfImage.size() + count * CompressLevel4(content).size() + 8 +
                                    (target > AreaSize ? target : AreaSize));
+    list.push_back(dir / "missing");
+    WriteFile(output, "earlier file");
+    ASSERT_EQ(chmod(output.c_str(), 0644), 0);
+    const bool fits = GetParam().status == 0;
 
     EXPECT_EQ(Build(list), GetParam().status);
 
-    EXPECT_EQ(ReadFile(output), expected);
-    EXPECT_TRUE(failedFiles.empty());
-    EXPECT_EQ(progress.steps, static_cast<int>(count));
-    // Only a complete archive is made executable (umask 022).
-    EXPECT_EQ(ModeOf(output), GetParam().status == 0 ? 0755u : 0644u);
+    EXPECT_EQ(ReadFile(output), fits ? expected : "earlier file");
+    const RecordedMessage shown =
+        fits ? CannotOpen(dir / "missing") : RecordedMessage{IndexTooLong, MessageKind::Warning};
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{shown});
+    EXPECT_EQ(failedFiles, fits ? std::vector<std::string>{dir / "missing"} : std::vector<std::string>());
+    EXPECT_EQ(progress.steps, fits ? static_cast<int>(count) : 0);
+    EXPECT_EQ(ModeOf(output), fits ? 0755u : 0644u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
@@ -408,6 +441,22 @@ INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
                                            IndexFitCase{"FillsTheArea", 0, 0},
                                            IndexFitCase{"OneByteTooLong", 1, -6}),
                          RowName());
+
+TEST_F(ArchiveWriterTest, ManyLongNamesAreRefusedBeforeAnyFileIsRead)
+{
+    const std::string longNamed = Make(std::string(240, 'n'), "content");
+    std::vector<std::string> list(450, longNamed);
+    list.insert(list.begin(), dir / "missing");
+
+    EXPECT_EQ(Build(list), -6);
+
+    EXPECT_EQ(messages.messages,
+              (std::vector<RecordedMessage>{{IndexTooLong, MessageKind::Warning}}));
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{NameOf(longNamed), "self-image"}));
+    EXPECT_TRUE(failedFiles.empty());
+    EXPECT_EQ(progress.steps, 0);
+}
 
 // The output cannot be opened: the warning, -2, and no listed file is read.
 struct UnopenableOutputCase {
