@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -333,7 +337,8 @@ TEST_F(ArchiveWriterTest, ArchiveOfTheRealProgramDecodesToTheListedFiles)
 
 // Files that cannot be read or are empty drop out of the archive and go to failedFiles
 // in list order; only those that cannot be opened bring a message. Names starting with
-// "empty" are zero-length files, those starting with "missing" do not exist.
+// "empty" are zero-length files, those starting with "missing" do not exist, "fifo" and
+// "folder" name what they say.
 struct FailureListCase {
     const char* name;
     std::vector<std::string> files;
@@ -356,6 +361,13 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
             expectedMessages.push_back(CannotOpen(path));
         } else if (name.rfind("empty", 0) == 0) {
             WriteFile(path, "");
+            expectedFailed.push_back(path);
+        } else if (name.rfind("fifo", 0) == 0) {
+            // Opened without a writer on the other end: never waited on.
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            expectedFailed.push_back(path);
+        } else if (name.rfind("folder", 0) == 0) {
+            std::filesystem::create_directory(path);
             expectedFailed.push_back(path);
         } else {
             WriteFile(path, ContentFor(name));
@@ -384,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureListCase{"MixedInListOrder",
                                       {"missing-1", "empty-1", "a", "missing-2", "empty-2", "b"}},
                       FailureListCase{"SamePathTwiceStoredTwice", {"a", "a"}},
-                      FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}}),
+                      FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}},
+                      FailureListCase{"FifoAndFolderBesideOrdinary", {"fifo", "a", "folder", "b"}}),
     RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
@@ -616,5 +629,183 @@ INSTANTIATE_TEST_SUITE_P(Writer, ReplacedFileModeTest,
                                            ReplacedFileModeCase{"Mode0755", 0755, 0755},
                                            ReplacedFileModeCase{"Mode0200", 0200, 0200}),
                          RowName());
+
+// A file of several pieces is one zlib stream that one uncompress call decodes (the hand
+// decode makes exactly one), and the archive's bytes are the same whatever the number of
+// worker threads. A file of exactly one piece still gives compress2's bytes.
+TEST_F(ArchiveWriterTest, PiecesJoinIntoOneStreamWhateverTheThreadCount)
+{
+    // Text and noise in turn, repeated across the piece boundaries, so that pieces refer
+    // back into the input before them.
+    std::string several;
+    for (unsigned seed = 10; several.size() < 3 * format::PieceSize + 12345; ++seed)
+        several += ContentFor(std::to_string(seed)) + RandomBytes(40000, seed % 3);
+    const std::string onePiece = several.substr(0, format::PieceSize);
+    const std::vector<DecodedEntry> files = {
+        {"several", several}, {"one-piece", onePiece}, {"tiny", "t"}};
+    std::vector<std::string> list;
+    for (const DecodedEntry& file : files)
+        list.push_back(Make(file.name, file.content));
+
+    std::vector<std::string> archives;
+    for (const unsigned workers : {1u, 2u, 16u}) {
+        engine->SetWorkerCount(workers);
+        ASSERT_EQ(Build(list), 0);
+        archives.push_back(ReadFile(output));
+    }
+
+    EXPECT_TRUE(archives[1] == archives[0]) << "2 workers differ from 1";
+    EXPECT_TRUE(archives[2] == archives[0]) << "16 workers differ from 1";
+    EXPECT_EQ(HandDecode(archives[0]), files);
+    EXPECT_NE(archives[0].find(CompressLevel4(onePiece)), std::string::npos);
+    EXPECT_EQ(progress.steps, 3 * 3);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// Counts the bytes the writer reports, and asks it to stop once some are done.
+class ByteCountingWindow final : public ProgressWindow {
+public:
+    explicit ByteCountingWindow(ArchiveEngine* stopping = nullptr) : stopping(stopping) {}
+    void SetProgressMaximum(int) override {}
+    void StepProgress() override { ++steps; }
+    void SetByteTotal(std::uint64_t value) override { total = value; }
+    void AddBytesDone(std::uint64_t bytes) override
+    {
+        done += bytes;
+        if (stopping)
+            stopping->RequestStop();
+    }
+
+    ArchiveEngine* stopping;
+    int steps = 0;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+};
+
+TEST_F(ArchiveWriterTest, BytesOfTheListedFilesAreReportedAsTheyAreWritten)
+{
+    const std::string big = RandomBytes(2 * format::PieceSize + 7, 7);
+    const std::vector<std::string> list = {Make("big", big), dir / "missing", Make("a", "abc")};
+    ByteCountingWindow window;
+
+    EXPECT_EQ(engine->BuildArchive(list, output, failedFiles, Password, &window), 0);
+
+    EXPECT_EQ(window.total, big.size() + 3);
+    EXPECT_EQ(window.done, big.size() + 3);
+    EXPECT_EQ(window.steps, 2);
+}
+
+// A run that fails, stops or writes through a link or a device: the earlier file at the
+// output is untouched or replaced by a whole archive, and nothing partial and no hidden
+// temporary file is left in the folder.
+enum class Trouble {
+    OutputListedAsInput,
+    FullInsideABlock,
+    FullRightAfterTheSelfImage,
+    OutputIsASymlink,
+    OutputIsADevice,
+    StoppedAfterAPiece,
+};
+
+struct TroubleCase {
+    const char* name;
+    Trouble trouble;
+    std::int16_t status;
+};
+
+class TroubleTest : public ArchiveWriterTest, public ::testing::WithParamInterface<TroubleCase> {
+protected:
+    // The run in a child process whose files may not grow past limit bytes: a write past
+    // it fails with EFBIG, as on a full disk, also for root.
+    std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>& list, rlim_t limit)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(100);
+            _exit(static_cast<unsigned char>(Build(list)));
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+            ADD_FAILURE() << "the child run did not end normally";
+            return 0;
+        }
+        return static_cast<std::int16_t>(static_cast<signed char>(WEXITSTATUS(status)));
+    }
+};
+
+TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
+{
+    const std::string earlier = ContentFor("earlier");
+    const std::string a = Make("a", ContentFor("a"));
+    const std::string big = RandomBytes(3 * format::PieceSize, 8);
+    std::string target = output;
+    std::string outputPath = output;
+    std::vector<std::string> list = {a};
+    StoredFiles stored = {{a, ContentFor("a")}};
+    std::set<std::string> names = {"self-image", "a", "archive"};
+    rlim_t limit = 0;
+    ByteCountingWindow window;
+    switch (GetParam().trouble) {
+    case Trouble::OutputListedAsInput:
+        list = {output, a};
+        stored = {{output, earlier}, {a, ContentFor("a")}};
+        break;
+    case Trouble::FullInsideABlock:
+        list = {Make("big", big)};
+        names.insert("big");
+        limit = selfImage.size() + format::PieceSize + format::PieceSize / 2;
+        break;
+    case Trouble::FullRightAfterTheSelfImage:
+        limit = selfImage.size();
+        break;
+    case Trouble::OutputIsASymlink:
+        target = dir / "target";
+        ASSERT_EQ(symlink("target", output.c_str()), 0);
+        names.insert("target");
+        break;
+    case Trouble::OutputIsADevice:
+        outputPath = "/dev/null";
+        break;
+    case Trouble::StoppedAfterAPiece:
+        list = {Make("big", big), a};
+        names.insert("big");
+        window.stopping = engine.get();
+        break;
+    }
+    WriteFile(target, earlier);
+
+    const std::int16_t status =
+        limit > 0 ? BuildUnderFileSizeLimit(list, limit)
+                  : engine->BuildArchive(list, outputPath, failedFiles, Password, &window);
+
+    EXPECT_EQ(status, GetParam().status);
+    const bool replaced = status == 0 && outputPath == output;
+    EXPECT_TRUE(ReadFile(target) == (replaced ? Expected(stored) : earlier))
+        << "the file at the output is neither the earlier one nor the whole archive";
+    EXPECT_EQ(FolderNames(), names);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(failedFiles.empty());
+    if (GetParam().trouble == Trouble::OutputIsASymlink) {
+        EXPECT_TRUE(std::filesystem::is_symlink(output));
+    }
+    if (GetParam().trouble == Trouble::OutputIsADevice) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, TroubleTest,
+    ::testing::Values(TroubleCase{"OutputListedAsInput", Trouble::OutputListedAsInput, 0},
+                      TroubleCase{"FullInsideABlock", Trouble::FullInsideABlock, -1},
+                      TroubleCase{"FullRightAfterTheSelfImage",
+                                  Trouble::FullRightAfterTheSelfImage, -1},
+                      TroubleCase{"OutputIsASymlink", Trouble::OutputIsASymlink, 0},
+                      TroubleCase{"OutputIsADevice", Trouble::OutputIsADevice, 0},
+                      TroubleCase{"StoppedAfterAPiece", Trouble::StoppedAfterAPiece,
+                                  ArchiveEngine::Stopped}),
+    RowName());
 
 }  // namespace
