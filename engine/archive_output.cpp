@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/executable_mode.h"
@@ -14,6 +15,7 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int MaxLinkHops = 40;
 constexpr mode_t CreatedMode = 0666;
+constexpr std::uint64_t WritebackStretch = 8 << 20;
 
 // The path at the end of the symbolic links that path names, or path itself. False for
 // a loop of links.
@@ -64,6 +66,7 @@ bool ArchiveOutput::Open(const std::string& outputPath)
 {
     Discard();
     position = 0;
+    writebackStart = 0;
     std::string target;
     if (!FollowLinks(outputPath, target))
         return false;
@@ -93,9 +96,23 @@ bool ArchiveOutput::Write(const void* data, std::size_t length)
     } else {
         written = replacement.Write(data, length);
     }
-    if (written)
+    if (written) {
         position += length;
+        StartWriteback();
+    }
     return written;
+}
+
+void ArchiveOutput::StartWriteback()
+{
+    // The archive is synced before it takes the output's place. Handing the medium what
+    // is written as the run goes, without waiting for it, leaves the final sync little
+    // to wait for.
+    if (position - writebackStart < WritebackStretch)
+        return;
+    sync_file_range(replacement.Descriptor(), static_cast<off_t>(writebackStart),
+                    static_cast<off_t>(position - writebackStart), SYNC_FILE_RANGE_WRITE);
+    writebackStart = position;
 }
 
 bool ArchiveOutput::TruncateTo(std::uint64_t length)
@@ -103,6 +120,7 @@ bool ArchiveOutput::TruncateTo(std::uint64_t length)
     if (inPlace >= 0 || !replacement.TruncateTo(length))
         return false;
     position = length;
+    writebackStart = std::min(writebackStart, length);
     return true;
 }
 

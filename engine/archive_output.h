@@ -36,6 +36,7 @@ public:
 
 private:
     bool OpenInPlace(const std::string& target);
+    void StartWriteback();
 
     ReplacementFile replacement;
     int inPlace = -1;
@@ -43,4 +44,5 @@ private:
     bool replacing = false;
     mode_t replacedMode = 0;
     std::uint64_t position = 0;
+    std::uint64_t writebackStart = 0;
 };

@@ -5,25 +5,48 @@
 
 #include "engine/format/archive_format.h"
 
-PieceSource::PieceSource(const std::vector<ListedFile>& files,
-                         const ArchiveEngine& engine)
+namespace {
+
+// Files that share a job: at most this many, together at most a piece of input.
+constexpr std::size_t FilesPerJob = 64;
+
+}  // namespace
+
+PieceSource::PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine)
     : files(files), engine(engine), slots(new FileSlot[files.size()])
 {
-    firstJob.reserve(files.size() + 1);
+    firstJob.reserve(files.size());
+    endJob.reserve(files.size());
+    std::uint64_t sharedBytes = 0;
+    std::size_t sharedFiles = 0;
     for (const ListedFile& file : files) {
-        firstJob.push_back(jobCount);
-        jobCount += PieceCount(file);
+        const std::size_t pieces = PieceCount(file);
+        const bool shares = pieces == 1 && sharedFiles > 0 && sharedFiles < FilesPerJob &&
+                            sharedBytes + file.size <= format::PieceSize;
+        if (!shares) {
+            sharedBytes = 0;
+            sharedFiles = 0;
+            ++jobCount;
+        }
+        firstJob.push_back(jobCount - 1);
+        jobCount += pieces - 1;
+        endJob.push_back(jobCount);
+        if (pieces == 1) {
+            sharedBytes += file.size;
+            ++sharedFiles;
+        }
     }
-    firstJob.push_back(jobCount);
 }
 
-PieceSource::Job PieceSource::JobAt(std::size_t index) const
+std::vector<PieceSource::Unit> PieceSource::UnitsOf(std::size_t job) const
 {
-    // The last file whose first job is at or before index.
-    const auto after = std::upper_bound(firstJob.begin(), firstJob.end() - 1, index);
-    const std::size_t file = static_cast<std::size_t>(after - firstJob.begin()) - 1;
-    const std::size_t piece = index - firstJob[file];
-    return {file, piece, index + 1 == firstJob[file + 1]};
+    std::vector<Unit> units;
+    // The first file with a job at or after this one.
+    auto file = static_cast<std::size_t>(std::upper_bound(endJob.begin(), endJob.end(), job) -
+                                         endJob.begin());
+    for (; file < files.size() && firstJob[file] <= job; ++file)
+        units.push_back({file, job - firstJob[file], job + 1 == endJob[file]});
+    return units;
 }
 
 PieceSource::Outcome PieceSource::OpenOnce(std::size_t file)
@@ -54,31 +77,42 @@ PieceSource::Outcome PieceSource::OpenOnce(std::size_t file)
     return slot.openOutcome;
 }
 
-PieceSource::Result PieceSource::Fail(std::size_t file, Outcome outcome)
+PieceSource::Piece PieceSource::Fail(std::size_t file, Outcome outcome)
 {
     slots[file].failed.store(true, std::memory_order_relaxed);
+    Piece piece;
+    piece.outcome = outcome;
+    return piece;
+}
+
+PieceSource::Result PieceSource::Produce(std::size_t job)
+{
     Result result;
-    result.outcome = outcome;
+    for (const Unit& unit : UnitsOf(job)) {
+        result.pieces.push_back(ProducePiece(unit));
+        // A file of one piece is done with.
+        if (unit.piece == 0 && unit.last)
+            Release(unit.file);
+    }
     return result;
 }
 
-PieceSource::Result PieceSource::Produce(std::size_t index)
+PieceSource::Piece PieceSource::ProducePiece(const Unit& unit)
 {
-    Result result;
+    Piece result;
     if (engine.StopRequested()) {
         result.outcome = Outcome::Stopped;
         return result;
     }
-    const Job job = JobAt(index);
-    const Outcome opened = OpenOnce(job.file);
+    const Outcome opened = OpenOnce(unit.file);
     if (opened != Outcome::Deflated)
-        return Fail(job.file, opened);
-    FileSlot& slot = slots[job.file];
+        return Fail(unit.file, opened);
+    FileSlot& slot = slots[unit.file];
     if (slot.failed.load(std::memory_order_relaxed))
         return result;
 
-    const std::uint64_t size = files[job.file].size;
-    const std::uint64_t offset = static_cast<std::uint64_t>(job.piece) * format::PieceSize;
+    const std::uint64_t size = files[unit.file].size;
+    const std::uint64_t offset = static_cast<std::uint64_t>(unit.piece) * format::PieceSize;
     const std::size_t length = static_cast<std::size_t>(
         std::min<std::uint64_t>(format::PieceSize, size - offset));
     const std::size_t dictionary =
@@ -87,15 +121,15 @@ PieceSource::Result PieceSource::Produce(std::size_t index)
     if (!input ||
         !slot.input.ReadAt(static_cast<std::int64_t>(offset - dictionary), input.get(),
                            dictionary + length))
-        return Fail(job.file, Outcome::Unusable);
+        return Fail(unit.file, Outcome::Unusable);
 
-    const bool first = job.piece == 0;
-    const PiecePlace place = first && job.last ? PiecePlace::Only
-                             : first           ? PiecePlace::First
-                             : job.last        ? PiecePlace::Last
-                                               : PiecePlace::Middle;
+    const bool first = unit.piece == 0;
+    const PiecePlace place = first && unit.last ? PiecePlace::Only
+                             : first            ? PiecePlace::First
+                             : unit.last        ? PiecePlace::Last
+                                                : PiecePlace::Middle;
     if (!DeflatePiece(input.get() + dictionary, length, dictionary, place, result.deflated))
-        return Fail(job.file, Outcome::Unusable);
+        return Fail(unit.file, Outcome::Unusable);
     result.outcome = Outcome::Deflated;
     result.inputLength = length;
     return result;

@@ -11,14 +11,17 @@
 #include "engine/listed_file.h"
 #include "engine/piece_deflate.h"
 
-// The listed files as one flat list of jobs, each a piece of a file in list order, read
-// and deflated on whichever worker thread takes it. A file is opened by the first of its
-// jobs to run and closed when the writer is done with it, so that only the files inside
-// the ordered window are open at a time. Once one piece of a file fails, its other
-// pieces skip their work.
+// The listed files as one flat list of jobs of about a piece of input each, in list
+// order, read and deflated on whichever worker thread takes a job: a file larger than a
+// piece gives one job per piece, smaller files next to each other share one, so that
+// every job is worth the hand-over and the ordered window holds about as much work as it
+// holds jobs. A file is opened by the first of its pieces to run; a file of one piece is
+// closed by its job, a longer one when the writer is done with it, so that only the files
+// inside the window are open. Once one piece of a file fails, its other pieces skip.
 class PieceSource {
 public:
-    struct Job {
+    // One piece of one file.
+    struct Unit {
         std::size_t file;
         std::size_t piece;
         bool last;  // the file's last piece
@@ -29,22 +32,27 @@ public:
         CannotOpen,  // the file does not open: the user is told
         Unusable,    // not a regular file, empty, changed since the survey, unreadable,
                      // or out of memory: it fails without a message
-        Skipped,     // an earlier piece of the file failed
+        Skipped,     // another piece of the file failed
         Stopped,     // the run was asked to stop
     };
 
-    struct Result {
+    struct Piece {
         Outcome outcome = Outcome::Skipped;
         DeflatedPiece deflated;
         std::size_t inputLength = 0;
     };
 
+    // A job's pieces, in the order of its units.
+    struct Result {
+        std::vector<Piece> pieces;
+    };
+
     PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine);
 
     std::size_t JobCount() const { return jobCount; }
-    Job JobAt(std::size_t index) const;
-    // Thread-safe; jobs of one file may run at once.
-    Result Produce(std::size_t index);
+    std::vector<Unit> UnitsOf(std::size_t job) const;
+    // Thread-safe; jobs holding pieces of one file may run at once.
+    Result Produce(std::size_t job);
     // Closes the file; the writer calls it after the file's last piece.
     void Release(std::size_t file);
 
@@ -58,11 +66,13 @@ private:
     };
 
     Outcome OpenOnce(std::size_t file);
-    Result Fail(std::size_t file, Outcome outcome);
+    Piece Fail(std::size_t file, Outcome outcome);
+    Piece ProducePiece(const Unit& unit);
 
     const std::vector<ListedFile>& files;
     const ArchiveEngine& engine;
-    std::vector<std::size_t> firstJob;  // of each file; one more entry holds the total
+    std::vector<std::size_t> firstJob;  // of each file
+    std::vector<std::size_t> endJob;    // one past each file's last job
     std::size_t jobCount = 0;
     std::unique_ptr<FileSlot[]> slots;
 };
