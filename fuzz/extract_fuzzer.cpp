@@ -1,12 +1,15 @@
-// libFuzzer target for the extractor. Each input becomes an archive image over a stand-in
-// program; the image is extracted into a fresh folder twice: once as it came, and once
-// with the verifier words of the password written into it, so that the extraction loop
-// runs whatever the input's own words are. Beyond the sanitizers' findings, every run
+// libFuzzer target for the extractor. Each input becomes an archive file over a stand-in
+// program, which the engine reads by position; the archive is extracted into a fresh
+// folder: once as it came, and once with the verifier words of the password written into
+// it, so that the extraction loop runs whatever the input's own words are; that one is
+// also tested without writing. Beyond the sanitizers' findings, every run
 // must keep the extractor's promises; a broken one aborts.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +56,17 @@ void ExpectNothingOutsideFolder(const TempDir& root)
         Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
 }
 
-void Extract(const std::string& image)
+std::size_t Count(const std::vector<EntryReport>& reports, EntryOutcome outcome)
+{
+    std::size_t count = 0;
+    for (const EntryReport& report : reports)
+        count += report.outcome == outcome;
+    return count;
+}
+
+// Extracts the archive into a fresh folder (or only tests it) and checks the run's
+// promises; gives the entries' reports.
+std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
 {
     TempDir root;
     const std::string archive = root / "archive";
@@ -66,32 +79,55 @@ void Extract(const std::string& image)
     ArchiveEngine engine(recorder, archive);
     engine.ProbeIndex();
     std::vector<std::string> names;
-    std::vector<std::string> fields;
+    std::vector<std::optional<std::string>> fields;
     engine.ParseIndex(names, fields);
-    Expect(names.size() == fields.size(), "one size field per name");
+    Expect(names.size() == fields.size(), "one size field, or none, per name");
 
-    const std::int16_t status = engine.ExtractArchive(folder, fuzz::Password, &progress);
+    std::vector<EntryReport> reports;
+    ExtractOptions options;
+    options.writeFiles = writeFiles;
+    const std::int16_t status =
+        engine.ExtractArchive(folder, fuzz::Password, &progress, options, reports);
 
     if (names.empty()) {
         Expect(status == 0 && recorder.messages.size() == 1 &&
-                   recorder.messages[0].text == "No files found in archive.",
+                   recorder.messages[0].text == "No files found in archive." && reports.empty(),
                "an index without entries says so");
     } else if (status != 0) {
         Expect(status == -1 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "Incorrect password supplied." &&
-                   progress.maximums.empty(),
+                   progress.maximums.empty() && reports.empty(),
                "a refused password stops the run before anything is written");
     } else {
-        // Every entry ends either in one progress step or in one message naming it.
         Expect(progress.maximums == std::vector<int>{static_cast<int>(names.size())},
                "the maximum is the number of entries");
-        Expect(static_cast<std::size_t>(progress.steps) + recorder.messages.size() == names.size(),
-               "one step or one message per entry");
-        for (const RecordedMessage& message : recorder.messages)
-            Expect(message.kind == MessageKind::Error && EndsWith(message.text, CannotExtract),
-                   "per-entry messages only");
+        Expect(reports.size() == names.size(), "one report per entry");
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            Expect(reports[i].name == names[i], "reports in index order");
+        Expect(static_cast<std::size_t>(progress.steps) == Count(reports, EntryOutcome::Extracted),
+               "one step per extracted entry");
+        Expect(Count(reports, EntryOutcome::Skipped) == 0, "nothing skipped when replacing");
+        // One message per failed entry, the first 20 of them; the rest counted in one.
+        const std::size_t failed =
+            Count(reports, EntryOutcome::Damaged) + Count(reports, EntryOutcome::NotWritten);
+        const std::size_t shown = std::min<std::size_t>(failed, 20);
+        Expect(recorder.messages.size() == shown + (failed > shown ? 1 : 0),
+               "per-entry messages capped with one count");
+        for (std::size_t i = 0; i < recorder.messages.size(); ++i) {
+            const RecordedMessage& message = recorder.messages[i];
+            Expect(message.kind == MessageKind::Error, "errors only");
+            Expect(i < shown ? EndsWith(message.text, CannotExtract)
+                             : message.text == std::to_string(failed - shown) +
+                                                   " more files cannot be extracted.",
+                   "per-entry messages, then the count");
+        }
+        Expect(progress.byteTotals.size() == 1 && progress.bytesDone == progress.byteTotals[0],
+               "the bytes done add up to the total");
     }
     ExpectNothingOutsideFolder(root);
+    if (!writeFiles)
+        Expect(fs::is_empty(folder), "a test run writes nothing");
+    return reports;
 }
 
 // Writes the password's verifier words just before the index area; false when the
@@ -117,8 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string image =
         fuzz::ImageFromInput(std::string_view(reinterpret_cast<const char*>(data), size));
-    Extract(image);
-    if (WithPasswordVerifier(image))
-        Extract(image);
+    Extract(image, true);
+    if (!WithPasswordVerifier(image))
+        return 0;
+    const std::vector<EntryReport> written = Extract(image, true);
+    const std::vector<EntryReport> tested = Extract(image, false);
+    Expect(written.size() == tested.size(), "a test run meets every entry");
+    for (std::size_t i = 0; i < written.size(); ++i)
+        Expect((written[i].outcome == EntryOutcome::Damaged) ==
+                   (tested[i].outcome == EntryOutcome::Damaged),
+               "a test run finds the damaged entries a writing run finds");
     return 0;
 }
