@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <new>
 
+#include "engine/write_all.h"
+
 bool ReadFully(int fd, void* data, std::size_t length)
 {
     unsigned char* at = static_cast<unsigned char*>(data);
@@ -18,21 +20,6 @@ bool ReadFully(int fd, void* data, std::size_t length)
             return false;
         at += got;
         length -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool WriteFully(int fd, const void* data, std::size_t length)
-{
-    const unsigned char* at = static_cast<const unsigned char*>(data);
-    while (length > 0) {
-        const ssize_t written = write(fd, at, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        length -= static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -63,7 +50,7 @@ bool CopyBehindHole(const std::string& source, const std::string& dest, std::uin
     if (fd < 0)
         return false;
     const bool written = lseek(fd, static_cast<off_t>(totalSize - size), SEEK_SET) >= 0 &&
-                         WriteFully(fd, data.get(), size);
+                         WriteAll(fd, data.get(), size);
     return close(fd) == 0 && written;
 }
 
@@ -79,7 +66,7 @@ PosixOutput::~PosixOutput()
 
 bool PosixOutput::Write(const void* data, std::size_t length)
 {
-    good = good && WriteFully(fd, data, length);
+    good = good && WriteAll(fd, data, length);
     return good;
 }
 

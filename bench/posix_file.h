@@ -8,10 +8,9 @@
 // Whole-file reads and writes with plain system calls: the least any program pays to
 // move bytes between memory and a file, which is what the floors are made of.
 
-// Transfer exactly length bytes, going on after short transfers and interruptions.
-// False on an error or an early end of file.
+// Reads exactly length bytes, going on after short reads and interruptions. False on an
+// error or an early end of file. (Writes: WriteAll, engine/write_all.h.)
 bool ReadFully(int fd, void* data, std::size_t length);
-bool WriteFully(int fd, const void* data, std::size_t length);
 
 // Reads the whole file into a new buffer of exactly its size. False when it cannot be
 // opened or read in full.
