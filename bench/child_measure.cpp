@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/posix_file.h"
+#include "engine/write_all.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void ResetPeakMemory()
     report.seconds = stopwatch.Seconds();
     report.peakKiB = StatusKiB("VmHWM");
     std::fflush(stderr);
-    _exit(WriteFully(reportFd, &report, sizeof report) ? 0 : 1);
+    _exit(WriteAll(reportFd, &report, sizeof report) ? 0 : 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <new>
 
+#include "engine/write_all.h"
+
 bool ReadFully(int fd, void* data, std::size_t length)
 {
     unsigned char* at = static_cast<unsigned char*>(data);
@@ -18,21 +20,6 @@ bool ReadFully(int fd, void* data, std::size_t length)
             return false;
         at += got;
         length -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool WriteFully(int fd, const void* data, std::size_t length)
-{
-    const unsigned char* at = static_cast<const unsigned char*>(data);
-    while (length > 0) {
-        const ssize_t written = write(fd, at, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        length -= static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -53,6 +40,20 @@ bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, 
     return read;
 }
 
+bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize)
+{
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+    if (!ReadWhole(source, data, size) || size > totalSize)
+        return false;
+    const int fd = open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = lseek(fd, static_cast<off_t>(totalSize - size), SEEK_SET) >= 0 &&
+                         WriteAll(fd, data.get(), size);
+    return close(fd) == 0 && written;
+}
+
 PosixOutput::PosixOutput(const std::string& path)
     : fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), good(fd >= 0)
 {
@@ -65,7 +66,7 @@ PosixOutput::~PosixOutput()
 
 bool PosixOutput::Write(const void* data, std::size_t length)
 {
-    good = good && WriteFully(fd, data, length);
+    good = good && WriteAll(fd, data, length);
     return good;
 }
 

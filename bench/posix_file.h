@@ -1,20 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 // Whole-file reads and writes with plain system calls: the least any program pays to
 // move bytes between memory and a file, which is what the floors are made of.
 
-// Transfer exactly length bytes, going on after short transfers and interruptions.
-// False on an error or an early end of file.
+// Reads exactly length bytes, going on after short reads and interruptions. False on an
+// error or an early end of file. (Writes: WriteAll, engine/write_all.h.)
 bool ReadFully(int fd, void* data, std::size_t length);
-bool WriteFully(int fd, const void* data, std::size_t length);
 
 // Reads the whole file into a new buffer of exactly its size. False when it cannot be
 // opened or read in full.
 bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size);
+
+// Makes dest a file of totalSize bytes that ends with source's bytes and begins with a
+// hole (no disk blocks). False when source does not fit or a call fails.
+bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize);
 
 // An output file opened for writing (created or truncated); closed by Close or the
 // destructor. Every failure sticks.
