@@ -27,13 +27,14 @@ int main(int argc, char** argv)
     int result = 0;
     {
         cselfextractor window;
+        // Shown first, so that a message about the files stands over the window.
+        window.show();
         if (!line.operands.empty()) {
             QStringList files;
             for (const std::string& file : line.operands)
                 files.append(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
             window.AddChosenFiles(files);
         }
-        window.show();
         result = QApplication::exec();
     }
     return result;

@@ -70,7 +70,7 @@ const Section Common{
         {"--password-file FILE",
          "read the password from the first line of FILE (- for standard input); without "
          "it the password is asked on the terminal, twice when making an archive"},
-        {"-q, --quiet", "show no progress and no information, only warnings and errors"},
+        {"-q, --quiet", "show no progress and no information messages, only warnings and errors"},
         {"-h, --help", "show this help and exit"},
         {"-V, --version", "show the version and exit"},
     },
