@@ -23,13 +23,19 @@ ArchiveEngine::~ArchiveEngine() = default;
 void ArchiveEngine::LoadSelfImage(std::string path)
 {
     modulePath = std::move(path);
-    selfImage.Open(modulePath);
-    if (ReadWholeFile(modulePath, image, imageSize) != 0) {
-        // Any message has been shown by ReadWholeFile; the engine holds no image.
+    // Kept open, never read whole: starting over a large archive costs what starting the
+    // plain program costs.
+    const InputFile::OpenResult opened = selfImage.Open(modulePath);
+    if (opened == InputFile::OpenResult::Missing)
+        ShowMessage(modulePath + " cannot be opened for reading.", MessageKind::Error);
+    // An empty image, or one that is no regular file, holds no program: no message here,
+    // as for a read that delivers nothing.
+    if (opened != InputFile::OpenResult::Opened || selfImage.Size() == 0) {
         loadFailed = true;
-        image.reset();
-        imageSize = 0;
+        selfImage.Close();
+        return;
     }
+    imageSize = selfImage.Size();
 }
 
 std::int16_t ArchiveEngine::ProbeIndex()
@@ -39,13 +45,20 @@ std::int16_t ArchiveEngine::ProbeIndex()
                     MessageKind::Error);
         return -1;
     }
-    if (imageSize < static_cast<std::uint32_t>(indexAreaSize))
+    carriesArchive = false;
+    if (imageSize < indexAreaSize)
         return -4;
-    indexStart = image.get() + imageSize - indexAreaSize;
+    const std::int64_t offset = imageSize - indexAreaSize;
+    std::vector<unsigned char> area(static_cast<std::size_t>(indexAreaSize));
+    // An image that shrank since it was opened cannot give its index area.
+    if (!selfImage.ReadAt(offset, area.data(), area.size()))
+        return -4;
+    indexOffset = offset;
+    indexArea = std::move(area);
     // Only the marker itself is compared; the line feed after it is not.
-    if (std::memcmp(indexStart, format::IndexMarker, format::IndexMarkerLength) == 0)
-        return 0;
-    return -4;
+    carriesArchive =
+        std::memcmp(indexArea.data(), format::IndexMarker, format::IndexMarkerLength) == 0;
+    return carriesArchive ? 0 : -4;
 }
 
 void ArchiveEngine::ShowMessage(const std::string& text, MessageKind kind)

@@ -3,19 +3,22 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/extraction_report.h"
+#include "engine/format/archive_format.h"
 #include "engine/input_file.h"
 #include "engine/message_kind.h"
 #include "engine/message_presenter.h"
 #include "engine/progress_window.h"
 
-// The one non-visual object of the program. It holds the running executable's own file
-// (the self image) for its whole life, tells whether that image carries an archive,
-// writes archives and extracts them. Operations return 0 for success and small
-// negative numbers for failures; the user learns of problems only through ShowMessage.
+// The one non-visual object of the program. It keeps the running executable's own file
+// (the self image) open for its whole life and reads it by position only, tells whether
+// that image carries an archive, writes archives and extracts them. Operations return 0
+// for success and small negative numbers for failures; the user learns of problems only
+// through ShowMessage.
 class ArchiveEngine {
 public:
     // Loads the running executable as the self image.
@@ -30,15 +33,16 @@ public:
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
 
-    // Reads the whole file into a new buffer of exactly its size.
-    // 0 read; -1 the file is empty, could not be read in full, is too large for a
-    // 32-bit size or its buffer could not be had (no message); -2 it did not open
-    // (message shown; buffer and size untouched).
+    // Reads the whole file into a new buffer of exactly its size. Never blocks: only a
+    // regular file is read. 0 read; -1 the file is empty, not a regular file, could not
+    // be read in full, is too large for a 32-bit size or its buffer could not be had (no
+    // message); -2 it did not open (message shown; buffer and size untouched).
     std::int16_t ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& buffer,
                                std::uint32_t& size);
 
-    // 0 the image carries an archive (indexStart set); -1 the self image was not loaded
-    // (message shown); -4 no archive.
+    // Reads the index area from the end of the self image into the engine's own buffer.
+    // 0 the image carries an archive; -1 the self image was not loaded (message shown);
+    // -4 no archive.
     std::int16_t ProbeIndex();
 
     // Hands the message to the presenter; returns when the user has closed it.
@@ -46,8 +50,8 @@ public:
 
     // Password verifier: appends the enciphered left half, then the right half. Always 0.
     std::int16_t MakeVerifier(const std::string& password, std::vector<std::uint32_t>& words);
-    // locations: the stored right half, then the stored left half, inside the image.
-    // 0 the password matches; -1 it does not.
+    // locations: the stored right half, then the stored left half, as LocateVerifier
+    // gives them. 0 the password matches; -1 it does not.
     std::int16_t CheckPassword(const std::string& password,
                                const std::vector<const unsigned char*>& locations);
 
@@ -60,18 +64,25 @@ public:
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window);
 
-    // Splits the index text into stored names and "u|c" size fields, in index order.
-    void ParseIndex(std::vector<std::string>& entryNames, std::vector<std::string>& sizeFields);
-    // Appends the positions of the stored right half, then the left half. Always 0.
+    // Splits the index text into stored names and "u|c" size fields, in index order. An
+    // entry line without a tab before its line feed has a name but no size field.
+    void ParseIndex(std::vector<std::string>& entryNames,
+                    std::vector<std::optional<std::string>>& sizeFields);
+    // Reads the two verifier words from before the index area into the engine's own
+    // buffer and appends the locations of the right half, then the left half; none when
+    // no index was probed or the words cannot be read. Always 0.
     std::int16_t LocateVerifier(std::vector<const unsigned char*>& locations);
     // Tests the password and inflates every entry into folder. 0 the run went through
     // (single entries may have failed, each with its message); -1 no window, or the
-    // password does not match.
+    // password does not match; Stopped. Each file takes the place of an earlier one of
+    // its name only once it is complete; of two entries with one name the first of the
+    // index is left.
     std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
                                 ProgressWindow* window);
 
-    // As above, with the terminal face's choices; reports gets one line per entry, in
-    // index order. Same statuses.
+    // As above, with the terminal face's choices; when the run goes through (status 0)
+    // reports gets one line per entry, in index order, and is empty otherwise. Damaged
+    // and NotWritten entries get their message as above; Skipped ones none.
     std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
                                 ProgressWindow* window, const ExtractOptions& options,
                                 std::vector<EntryReport>& reports);
@@ -92,9 +103,12 @@ public:
     // Read-only views for the window and for tests.
     const std::vector<std::string>& FileList() const { return fileList; }
     std::int32_t IndexAreaSizeValue() const { return indexAreaSize; }
-    const unsigned char* Image() const { return image.get(); }
-    const unsigned char* IndexStart() const { return indexStart; }
-    std::uint32_t ImageSize() const { return imageSize; }
+    // The size of the self image when it was opened; 0 when loading failed.
+    std::int64_t ImageSize() const { return imageSize; }
+    // Where the index area begins in the self image, once ProbeIndex has looked there.
+    std::optional<std::int64_t> IndexOffset() const { return indexOffset; }
+    // The index area as ProbeIndex read it (empty before).
+    const std::vector<unsigned char>& IndexArea() const { return indexArea; }
     const std::string& ModulePath() const { return modulePath; }
     // The self image, kept open for the engine's life and read by position.
     const InputFile& SelfImage() const { return selfImage; }
@@ -109,9 +123,11 @@ private:
     MessagePresenter& presenter;
     std::vector<std::string> fileList;
     std::int32_t indexAreaSize;
-    std::unique_ptr<unsigned char[]> image;
-    const unsigned char* indexStart = nullptr;
-    std::uint32_t imageSize = 0;
+    std::int64_t imageSize = 0;
+    std::optional<std::int64_t> indexOffset;
+    std::vector<unsigned char> indexArea;
+    bool carriesArchive = false;
+    unsigned char verifierWords[format::VerifierSize] = {};
     std::string modulePath;
     InputFile selfImage;
     bool loadFailed = false;

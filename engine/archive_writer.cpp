@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,21 @@ FileOutcome StoreFile(ArchiveEngine& engine, const std::string& path, OutputFile
     blocksWritten += blockSize;
     indexText += format::EntryLine(path, size, static_cast<std::uint32_t>(blockSize));
     return FileOutcome::Stored;
+}
+
+// The self image, read by position in pieces.
+bool CopySelfImage(const InputFile& image, OutputFile& output)
+{
+    constexpr std::size_t PieceSize = 1 << 20;
+    std::vector<unsigned char> piece(PieceSize);
+    for (std::int64_t at = 0; at < image.Size();) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::int64_t>(PieceSize, image.Size() - at));
+        if (!image.ReadAt(at, piece.data(), length) || !output.Write(piece.data(), length))
+            return false;
+        at += static_cast<std::int64_t>(length);
+    }
+    return true;
 }
 
 // The verifier words (first word first, 4 bytes each, least significant byte first),
@@ -114,7 +130,7 @@ std::int16_t ArchiveEngine::WriteArchive(const std::string& outputPath,
         return -2;
     }
 
-    if (!output.Write(image.get(), imageSize)) {
+    if (!CopySelfImage(selfImage, output)) {
         output.Close();
         return -1;
     }

@@ -17,7 +17,7 @@ bool IsDigit(char c)
 
 }  // namespace
 
-std::optional<std::int32_t> CheckedAtol(std::string_view text)
+std::optional<std::int64_t> CheckedAtol(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size() && IsBlank(text[at]))
@@ -27,15 +27,18 @@ std::optional<std::int32_t> CheckedAtol(std::string_view text)
         negative = text[at] == '-';
         ++at;
     }
-    // The magnitude may reach 2^31 for a negative number; one step beyond is overflow,
-    // and stopping there keeps the 64-bit accumulator itself from overflowing.
-    const std::int64_t limit = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) +
-                               (negative ? 1 : 0);
-    std::int64_t magnitude = 0;
+    // The magnitude may reach 2^63 for a negative number; anything beyond is overflow.
+    // It is checked before each step, so the unsigned accumulator never wraps.
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
     for (; at < text.size() && IsDigit(text[at]); ++at) {
-        magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > limit)
+        const auto digit = static_cast<std::uint64_t>(text[at] - '0');
+        if (magnitude > (limit - digit) / 10)
             return std::nullopt;
+        magnitude = magnitude * 10 + digit;
     }
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    if (negative)
+        return magnitude == 0 ? 0 : -static_cast<std::int64_t>(magnitude - 1) - 1;
+    return static_cast<std::int64_t>(magnitude);
 }

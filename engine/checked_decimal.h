@@ -6,6 +6,6 @@
 
 // Reads a decimal number the way the C runtime's atol does: leading white space, an
 // optional sign, then decimal digits up to the first other character; 0 when no digit
-// comes. Unlike atol it never overflows: a value outside the signed 32-bit range gives
+// comes. Unlike atol it never overflows: a value outside the signed 64-bit range gives
 // no value at all.
-std::optional<std::int32_t> CheckedAtol(std::string_view text);
+std::optional<std::int64_t> CheckedAtol(std::string_view text);

@@ -1,24 +1,33 @@
-// The extractor: splits the index text of the self image into entries, tests the
-// password against the verifier and inflates every entry into a folder, from the last
-// entry to the first, locating each block backwards from the verifier words.
+// The extractor run: tests the password against the verifier and inflates every entry
+// into a folder, from the last entry to the first, locating each block backwards from
+// the verifier words.
+//
+// Entries are inflated on worker threads, each straight into a temporary file in the
+// folder; the calling thread takes them in order, from the last entry to the first, and
+// does everything visible: it puts each complete file in place, shows the messages and
+// reports progress. So a file of the user's is only ever replaced by a complete one, and
+// of two entries with one name the first of the index is left, whatever the threads do.
 //
 // The image may be damaged or hostile. Every block is checked against the image before
-// it is read, every size is parsed without overflow, no buffer is allocated beyond what
-// its block could inflate to, and no name leaves the folder. An entry that fails is
-// named in one message and the run goes on.
+// it is read, no size is trusted beyond what its block could inflate to, and no name
+// leaves the folder. An entry that fails is named in one message and the run goes on.
 
-#include <zlib.h>
+#include <sys/stat.h>
 
-#include <cstring>
+#include <atomic>
+#include <limits>
 #include <memory>
 #include <new>
-#include <optional>
-#include <string_view>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/archive_engine.h"
-#include "engine/checked_decimal.h"
-#include "engine/format/archive_format.h"
-#include "engine/output_file.h"
+#include "engine/entry_inflation.h"
+#include "engine/index_entries.h"
+#include "engine/input_file.h"
+#include "engine/ordered_work.h"
+#include "engine/replacement_file.h"
 
 namespace {
 
@@ -29,6 +38,12 @@ constexpr char FolderSeparator = '/';
 #endif
 
 constexpr char CannotExtract[] = " -- cannot be extracted. Continuing with other files.";
+// After this many per-entry messages in one run the rest are only counted.
+constexpr int MessageLimit = 20;
+// A new file gets these permission bits, less the umask.
+constexpr mode_t NewFileMode = 0666;
+// Results waiting for the calling thread, per worker: each holds one open file.
+constexpr std::size_t ResultsPerWorker = 2;
 
 // Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
 // into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
@@ -36,33 +51,6 @@ constexpr char CannotExtract[] = " -- cannot be extracted. Continuing with other
 // inflate to more than MaxInflateRatio * c + InflateSlack bytes.
 constexpr std::int64_t MaxInflateRatio = 1032;
 constexpr std::int64_t InflateSlack = 64;
-
-// The two sizes of an entry line, each present only when it is a usable size
-// (1 to 2^31 - 1; atol's 0 for a field without digits is not one).
-struct EntrySizes {
-    std::optional<std::int64_t> uncompressed;
-    std::optional<std::int64_t> compressed;
-};
-
-std::optional<std::int64_t> StoredSize(std::string_view text)
-{
-    const std::optional<std::int32_t> value = CheckedAtol(text);
-    if (!value || *value < 1)
-        return std::nullopt;
-    return *value;
-}
-
-// The size field is "u|c": u from its start, c from the character after its first '|'.
-// A field without '|' has no compressed size.
-EntrySizes ReadSizeField(std::string_view field)
-{
-    EntrySizes sizes;
-    sizes.uncompressed = StoredSize(field);
-    const std::size_t separator = field.find(format::SizeSeparator);
-    if (separator != std::string_view::npos)
-        sizes.compressed = StoredSize(field.substr(separator + 1));
-    return sizes;
-}
 
 // Names that would not make a file inside the folder. A stored name never holds '/'.
 bool IsRefusedName(const std::string& name)
@@ -76,89 +64,150 @@ bool IsRefusedName(const std::string& name)
     return false;
 }
 
-// Inflates the block of compressed bytes at blockStart (an offset into the image) and
-// writes it to outputPath. False when the entry cannot be extracted for any reason;
-// nothing outside the image is read and no buffer larger than the block could fill
-// is allocated.
-bool ExtractEntry(const unsigned char* image, std::int64_t imageSize, std::int64_t blockStart,
-                  std::int64_t compressed, std::int64_t uncompressed,
-                  const std::string& outputPath)
+// One entry as the run handles it, in the order of the run (the last entry first).
+struct PlannedEntry {
+    std::size_t index = 0;  // in the index
+    std::string name;
+    std::string outputPath;
+    bool inflatable = false;  // usable sizes, a block inside the image, a file name
+    bool existedBefore = false;
+    BlockPlace block;
+};
+
+// Locates every block backwards from the verifier words. The distance grows by every
+// usable compressed size, extracted or not; an entry without one has no block that could
+// be located: it takes no room, and the blocks before it are looked for as if it had
+// none (a wrong guess fails their zlib checks and is reported for each).
+std::vector<PlannedEntry> PlanEntries(const std::vector<IndexEntry>& entries,
+                                      std::int64_t indexOffset, const std::string& folder,
+                                      bool lookForExisting)
 {
-    if (blockStart < 0 || blockStart + compressed > imageSize)
-        return false;
-    if (uncompressed > MaxInflateRatio * compressed + InflateSlack)
-        return false;
-
-    std::unique_ptr<unsigned char[]> buffer(
-        new (std::nothrow) unsigned char[static_cast<std::size_t>(uncompressed)]);
-    if (!buffer)
-        return false;
-    uLongf length = static_cast<uLongf>(uncompressed);
-    if (uncompress(buffer.get(), &length, image + blockStart, static_cast<uLong>(compressed)) !=
-        Z_OK)
-        return false;
-
-    OutputFile output;
-    const bool opened = output.Open(outputPath);
-    const bool written = opened && output.Write(buffer.get(), length);
-    return output.Close() && written;
+    std::vector<PlannedEntry> plan;
+    plan.reserve(entries.size());
+    std::int64_t distance = format::VerifierSize;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const IndexEntry& entry = entries[i];
+        PlannedEntry planned;
+        planned.index = i;
+        planned.name = entry.name;
+        planned.outputPath = folder + FolderSeparator + entry.name;
+        if (entry.storedSize) {
+            // Past the start of the image either way: saturate instead of wrapping.
+            distance = *entry.storedSize > std::numeric_limits<std::int64_t>::max() - distance
+                           ? std::numeric_limits<std::int64_t>::max()
+                           : distance + *entry.storedSize;
+        }
+        const std::int64_t start = indexOffset - distance;
+        planned.inflatable = !IsRefusedName(entry.name) && entry.size && entry.storedSize &&
+                             start >= 0 &&
+                             *entry.size <= MaxInflateRatio * *entry.storedSize + InflateSlack;
+        if (planned.inflatable) {
+            planned.block = {start, *entry.storedSize, *entry.size};
+            struct stat info;
+            planned.existedBefore = lookForExisting && lstat(planned.outputPath.c_str(), &info) == 0;
+        }
+        plan.push_back(std::move(planned));
+    }
+    return plan;
 }
+
+// What a worker hands the calling thread for one entry.
+struct InflatedEntry {
+    EntryOutcome outcome = EntryOutcome::Damaged;
+    bool stopped = false;
+    std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
+};
+
+// Inflates one entry on a worker: into a temporary file beside its final name when
+// writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
+// so that the bytes of a run add up to its total whatever happens to single entries.
+InflatedEntry InflateEntry(const PlannedEntry& planned, bool writeFiles, const InputFile& image,
+                           std::atomic<std::uint64_t>& bytesDone,
+                           const std::function<bool()>& stopRequested)
+{
+    InflatedEntry result;
+    if (!planned.inflatable)
+        return result;
+    std::int64_t inflated = 0;
+    try {
+        if (planned.existedBefore) {
+            result.outcome = EntryOutcome::Skipped;
+        } else if (writeFiles && !(result.file = std::make_unique<ReplacementFile>())
+                                       ->Create(planned.outputPath, NewFileMode)) {
+            result.outcome = EntryOutcome::NotWritten;
+            result.file.reset();
+        } else {
+            const InflateResult inflation =
+                InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
+            inflated = inflation.inflated;
+            result.stopped = inflation.outcome == InflateOutcome::Stopped;
+            result.outcome = inflation.outcome == InflateOutcome::Inflated ? EntryOutcome::Extracted
+                             : inflation.outcome == InflateOutcome::WriteFailed
+                                 ? EntryOutcome::NotWritten
+                                 : EntryOutcome::Damaged;
+            if (result.outcome != EntryOutcome::Extracted)
+                result.file.reset();
+        }
+    } catch (const std::bad_alloc&) {
+        // No memory for the file's bookkeeping: the entry cannot be extracted.
+        result = InflatedEntry();
+    }
+    bytesDone.fetch_add(static_cast<std::uint64_t>(planned.block.size - inflated),
+                        std::memory_order_relaxed);
+    return result;
+}
+
+// Per-entry messages, the first MessageLimit shown as they come, the rest counted and
+// shown as one at the end.
+class EntryMessages {
+public:
+    explicit EntryMessages(ArchiveEngine& engine) : engine(engine) {}
+
+    void CannotBeExtracted(const std::string& name)
+    {
+        if (shown < MessageLimit) {
+            ++shown;
+            engine.ShowMessage(name + CannotExtract, MessageKind::Error);
+        } else {
+            ++unshown;
+        }
+    }
+
+    void Finish()
+    {
+        if (unshown > 0)
+            engine.ShowMessage(std::to_string(unshown) + " more files cannot be extracted.",
+                               MessageKind::Error);
+    }
+
+private:
+    ArchiveEngine& engine;
+    int shown = 0;
+    std::uint64_t unshown = 0;
+};
 
 }  // namespace
-
-void ArchiveEngine::ParseIndex(std::vector<std::string>& entryNames,
-                               std::vector<std::string>& sizeFields)
-{
-    if (!indexStart)
-        return;
-    // The index text ends at the first zero byte, or with the image.
-    const char* text = reinterpret_cast<const char*>(indexStart);
-    const std::size_t areaLength = static_cast<std::size_t>(image.get() + imageSize - indexStart);
-    const void* zero = std::memchr(text, 0, areaLength);
-    const std::size_t textLength =
-        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : areaLength;
-    if (textLength <= format::IndexHeaderLength)
-        return;
-    std::string_view rest(text + format::IndexHeaderLength,
-                          textLength - format::IndexHeaderLength);
-
-    // Whatever the text, every step takes at least the tab off the rest, and a rest
-    // without a tab holds no further entry: the parse always ends.
-    while (rest.size() > format::EndMarkerLength) {
-        const std::size_t tab = rest.find(format::PathEnd);
-        if (tab == std::string_view::npos)
-            break;
-        entryNames.push_back(format::StoredName(std::string(rest.substr(0, tab))));
-        rest.remove_prefix(tab + 1);
-        // A size field without its line feed runs to the end of the text.
-        const std::size_t lineEnd = rest.find(format::LineEnd);
-        sizeFields.emplace_back(rest.substr(0, lineEnd));
-        rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
-    }
-}
-
-std::int16_t ArchiveEngine::LocateVerifier(std::vector<const unsigned char*>& locations)
-{
-    // Without a probed index area, or without room for the two words before it, there
-    // is no verifier to point at.
-    if (indexStart && static_cast<std::size_t>(indexStart - image.get()) >= format::VerifierSize) {
-        locations.push_back(indexStart - format::RightWordDistance);
-        locations.push_back(indexStart - format::LeftWordDistance);
-    }
-    return 0;
-}
 
 std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
                                            ProgressWindow* window)
 {
+    std::vector<EntryReport> reports;
+    return ExtractArchive(folder, password, window, ExtractOptions{}, reports);
+}
+
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+                                           ProgressWindow* window, const ExtractOptions& options,
+                                           std::vector<EntryReport>& reports)
+{
+    reports.clear();
     progressWindow = window;
     if (!window)
         return -1;
+    if (StopRequested())
+        return Stopped;
 
-    std::vector<std::string> entryNames;
-    std::vector<std::string> sizeFields;
-    ParseIndex(entryNames, sizeFields);
-    if (entryNames.empty()) {
+    const std::vector<IndexEntry> entries = IndexEntries(*this);
+    if (entries.empty()) {
         ShowMessage("No files found in archive.", MessageKind::Information);
         return 0;
     }
@@ -173,28 +222,75 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
         return passwordStatus;
     }
 
-    progressWindow->SetProgressMaximum(static_cast<int>(entryNames.size()));
-    // Offsets and the running distance in 64 bits: no sum of stored sizes can wrap.
-    const std::int64_t indexOffset = indexStart - image.get();
-    std::int64_t distance = format::VerifierSize;
-    for (std::size_t i = entryNames.size(); i-- > 0;) {
-        const std::string& name = entryNames[i];
-        const std::string outputPath = folder + FolderSeparator + name;
-        const EntrySizes sizes = ReadSizeField(sizeFields[i]);
-        // The distance grows by every usable compressed size, extracted or not. An entry
-        // without one has no block that could be located: it takes no room, and the
-        // blocks before it are looked for as if it had none (a wrong guess fails their
-        // zlib checks and is reported for each).
-        if (sizes.compressed)
-            distance += *sizes.compressed;
+    progressWindow->SetProgressMaximum(static_cast<int>(entries.size()));
+    const bool keepExisting = options.writeFiles && !options.replaceExisting;
+    const std::vector<PlannedEntry> plan = PlanEntries(entries, *indexOffset, folder, keepExisting);
+    // Each inflatable size is bounded by its block, and the blocks by the image: no sum
+    // of them can wrap.
+    std::uint64_t byteTotal = 0;
+    for (const PlannedEntry& planned : plan)
+        if (planned.inflatable)
+            byteTotal += static_cast<std::uint64_t>(planned.block.size);
+    progressWindow->SetByteTotal(byteTotal);
 
-        const bool extracted = !IsRefusedName(name) && sizes.uncompressed && sizes.compressed &&
-                               ExtractEntry(image.get(), imageSize, indexOffset - distance,
-                                            *sizes.compressed, *sizes.uncompressed, outputPath);
-        if (extracted)
-            progressWindow->StepProgress();
-        else
-            ShowMessage(name + CannotExtract, MessageKind::Error);
-    }
+    // Workers add every inflated byte, and the rest of an entry's size once it is done;
+    // the calling thread reports what has come since it last looked.
+    std::atomic<std::uint64_t> bytesDone{0};
+    std::uint64_t bytesReported = 0;
+    auto reportBytes = [&] {
+        const std::uint64_t done = bytesDone.load(std::memory_order_relaxed);
+        if (done > bytesReported) {
+            progressWindow->AddBytesDone(done - bytesReported);
+            bytesReported = done;
+        }
+    };
+    const std::function<bool()> stopRequested = [this] { return StopRequested(); };
+
+    const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t job) {
+        return InflateEntry(plan[job], options.writeFiles, selfImage, bytesDone, stopRequested);
+    };
+
+    std::vector<EntryReport> decided(entries.size());
+    std::set<std::string> placedByThisRun;
+    EntryMessages messages(*this);
+    const std::function<bool(std::size_t, InflatedEntry&)> consume =
+        [&](std::size_t job, InflatedEntry& result) {
+            if (result.stopped || StopRequested())
+                return false;
+            const PlannedEntry& planned = plan[job];
+            if (result.file) {
+                // A name this run has put in place already is replaced even when existing
+                // files are kept: the first of two entries with one name is the one left.
+                const bool replace =
+                    !keepExisting || placedByThisRun.count(planned.name) != 0;
+                switch (result.file->Commit(replace ? ReplacementFile::Existing::Replace
+                                                    : ReplacementFile::Existing::Keep,
+                                            false)) {
+                case ReplacementFile::CommitResult::Committed:
+                    placedByThisRun.insert(planned.name);
+                    break;
+                case ReplacementFile::CommitResult::Exists:
+                    result.outcome = EntryOutcome::Skipped;
+                    break;
+                case ReplacementFile::CommitResult::Failed:
+                    result.outcome = EntryOutcome::NotWritten;
+                    break;
+                }
+            }
+            decided[planned.index] = {planned.name, result.outcome};
+            if (result.outcome == EntryOutcome::Extracted)
+                progressWindow->StepProgress();
+            else if (result.outcome != EntryOutcome::Skipped)
+                messages.CannotBeExtracted(planned.name);
+            reportBytes();
+            return true;
+        };
+
+    const unsigned workers = WorkerCount();
+    if (!RunOrdered<InflatedEntry>(plan.size(), workers, ResultsPerWorker * workers, produce,
+                                   consume, reportBytes))
+        return Stopped;
+    messages.Finish();
+    reports = std::move(decided);
     return 0;
 }

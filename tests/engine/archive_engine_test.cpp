@@ -139,15 +139,16 @@ TEST_P(ProbeIndex, TellsWhetherTheImageCarriesAnArchive)
     EXPECT_EQ(recorder.messages, expected);
 
     if (probe.result == 0) {
-        ASSERT_EQ(engine.ImageSize(), probe.image->size());
-        EXPECT_EQ(engine.IndexStart(), engine.Image() + engine.ImageSize() - format::IndexAreaSize);
-        EXPECT_EQ(*engine.IndexStart(), '*');
+        ASSERT_EQ(engine.ImageSize(), static_cast<std::int64_t>(probe.image->size()));
+        EXPECT_EQ(engine.IndexOffset(), engine.ImageSize() - format::IndexAreaSize);
+        EXPECT_EQ(std::string(engine.IndexArea().begin(), engine.IndexArea().end()),
+                  probe.image->substr(probe.image->size() - format::IndexAreaSize));
     }
     if (probe.result == -1) {
         EXPECT_TRUE(engine.LoadFailed());
-        EXPECT_EQ(engine.Image(), nullptr);
-        EXPECT_EQ(engine.ImageSize(), 0u);
-        EXPECT_EQ(engine.IndexStart(), nullptr);
+        EXPECT_FALSE(engine.SelfImage().IsOpen());
+        EXPECT_EQ(engine.ImageSize(), 0);
+        EXPECT_EQ(engine.IndexOffset(), std::nullopt);
     } else {
         EXPECT_FALSE(engine.LoadFailed());
     }
@@ -169,11 +170,14 @@ TEST(ArchiveEngine, StartsWithTheImageLoadedAndNothingElseSet)
 
     EXPECT_EQ(engine.ModulePath(), path);
     EXPECT_FALSE(engine.LoadFailed());
-    ASSERT_EQ(engine.ImageSize(), content.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.Image()), engine.ImageSize()), content);
+    ASSERT_EQ(engine.ImageSize(), static_cast<std::int64_t>(content.size()));
+    std::string read(content.size(), '\0');
+    ASSERT_TRUE(engine.SelfImage().ReadAt(0, read.data(), read.size()));
+    EXPECT_EQ(read, content);
     EXPECT_EQ(engine.IndexAreaSizeValue(), format::IndexAreaSize);
     EXPECT_TRUE(engine.FileList().empty());
-    EXPECT_EQ(engine.IndexStart(), nullptr);
+    EXPECT_EQ(engine.IndexOffset(), std::nullopt);
+    EXPECT_TRUE(engine.IndexArea().empty());
     EXPECT_EQ(engine.CurrentProgressWindow(), nullptr);
     EXPECT_TRUE(recorder.messages.empty());
 }
@@ -189,7 +193,7 @@ TEST(ArchiveEngine, DefaultSelfImageIsTheRunningProgram)
     MessageRecorder recorder;
     ArchiveEngine engine(recorder);
     EXPECT_EQ(engine.ModulePath(), self);
-    EXPECT_EQ(engine.ImageSize(), ReadFile(self).size());
+    EXPECT_EQ(engine.ImageSize(), static_cast<std::int64_t>(ReadFile(self).size()));
     EXPECT_EQ(engine.ProbeIndex(), -4);
     EXPECT_TRUE(recorder.messages.empty());
 }
@@ -200,7 +204,7 @@ TEST(ArchiveEngine, BuiltProgramProbesAsPlain)
     MessageRecorder recorder;
     ArchiveEngine engine(recorder, QUILLPACK_EXECUTABLE);
     ASSERT_FALSE(engine.LoadFailed());
-    EXPECT_EQ(engine.ImageSize(), ReadFile(QUILLPACK_EXECUTABLE).size());
+    EXPECT_EQ(engine.ImageSize(), static_cast<std::int64_t>(ReadFile(QUILLPACK_EXECUTABLE).size()));
     EXPECT_EQ(engine.ProbeIndex(), -4);
     EXPECT_TRUE(recorder.messages.empty());
 }

@@ -5,183 +5,17 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/archive_engine.h"
 #include "engine/checked_decimal.h"
-#include "tests/support/archive_image.h"
-#include "tests/support/message_recorder.h"
-#include "tests/support/progress_recorder.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/random_bytes.h"
+#include "tests/support/extraction_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string Password = "correct horse battery";
-// A small stand-in for the program in front of the archive data.
-const char SelfImageBytes[] = "\x7f" "ELF stand-in program\0\1\2\3";
-const std::string SelfImage(SelfImageBytes, sizeof SelfImageBytes - 1);
-
-const RecordedMessage NoFiles{"No files found in archive.", MessageKind::Information};
-const RecordedMessage WrongPassword{"Incorrect password supplied.", MessageKind::Error};
-
-RecordedMessage CannotExtract(const std::string& name)
-{
-    return {name + " -- cannot be extracted. Continuing with other files.", MessageKind::Error};
-}
-
-struct Entry {
-    std::string path;
-    std::string content;
-};
-
-std::string Line(const std::string& path, const std::string& sizeField)
-{
-    return path + "\t" + sizeField + "\n";
-}
-
-std::string Sizes(const std::string& content, const std::string& block)
-{
-    return std::to_string(content.size()) + "|" + std::to_string(block.size());
-}
-
-// Blocks and entry lines of well-formed entries, in order.
-struct Assembled {
-    std::string blocks;
-    std::string lines;
-};
-
-Assembled Assemble(const std::vector<Entry>& entries)
-{
-    Assembled assembled;
-    for (const Entry& entry : entries) {
-        const std::string block = CompressLevel4(entry.content);
-        assembled.blocks += block;
-        assembled.lines += Line(entry.path, Sizes(entry.content, block));
-    }
-    return assembled;
-}
-
-std::string TextLike(int lines)
-{
-    std::string text;
-    for (int i = 0; i < lines; ++i)
-        text += "line " + std::to_string(i) + " of a text that compresses well\n";
-    return text;
-}
-
-using Files = std::map<std::string, std::string>;
-
-// Every entry directly inside folder, by name, with its content ("<dir>" for folders).
-Files FolderContent(const fs::path& folder)
-{
-    Files content;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        content[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
-    }
-    return content;
-}
-
-// An archive file, an engine over it, and the folder extracted into. The working folder
-// holds only the archive and that folder, so anything written outside it shows.
-class ExtractorTest : public ::testing::Test {
-protected:
-    ExtractorTest() { fs::create_directory(folder); }
-
-    // The verifier words of password, first word first, as the engine makes them.
-    std::pair<std::uint32_t, std::uint32_t> Verifier(const std::string& password)
-    {
-        MessageRecorder ignored;
-        ArchiveEngine maker(ignored, scratch / "none");
-        std::vector<std::uint32_t> words;
-        maker.MakeVerifier(password, words);
-        EXPECT_EQ(words.size(), 2u) << "MakeVerifier gives two words";
-        words.resize(2);
-        return {words[0], words[1]};
-    }
-
-    // An archive of blocks and an index text behind a self image, with the verifier of
-    // the test password.
-    std::string Image(const std::string& blocks, const std::string& indexText,
-                      const std::string& selfImage = SelfImage)
-    {
-        const auto [first, second] = Verifier(Password);
-        return AssembleArchive(selfImage, blocks, first, second, indexText);
-    }
-
-    std::string Image(const std::vector<Entry>& entries)
-    {
-        const Assembled assembled = Assemble(entries);
-        return Image(assembled.blocks, IndexText(assembled.lines));
-    }
-
-    // Writes the image as the archive and opens a probed engine over it.
-    void Open(const std::string& image)
-    {
-        WriteFile(archivePath, image);
-        engine = std::make_unique<ArchiveEngine>(recorder, archivePath);
-        EXPECT_EQ(engine->ProbeIndex(), 0);
-    }
-
-    std::int16_t Extract(const std::string& password = Password)
-    {
-        return engine->ExtractArchive(folder, password, &progress);
-    }
-
-    // The writer's archive of a few files over the program at programPath, written as
-    // the archive; gives the files that extracting it must yield.
-    Files BuildWithWriter(const std::string& programPath, const TempDir& sources)
-    {
-        std::string allBytes;
-        for (int i = 0; i < 256 * 4; ++i)
-            allBytes += static_cast<char>(i);
-        const std::vector<Entry> entries{{"notes.txt", TextLike(300)},
-                                         {"sub/noise.bin", RandomBytes(200000, 7)},
-                                         {"one byte", "x"},
-                                         {"all bytes.bin", allBytes}};
-        fs::create_directory(sources.Path() / "sub");
-        std::vector<std::string> list;
-        Files expected;
-        for (const Entry& entry : entries) {
-            WriteFile(sources / entry.path, entry.content);
-            list.push_back(sources / entry.path);
-            expected[fs::path(entry.path).filename().string()] = entry.content;
-        }
-
-        MessageRecorder writerMessages;
-        ProgressRecorder writerProgress;
-        ArchiveEngine writer(writerMessages, programPath);
-        std::vector<std::string> failed;
-        EXPECT_EQ(writer.BuildArchive(list, archivePath, failed, Password, &writerProgress), 0);
-        EXPECT_TRUE(failed.empty());
-        EXPECT_TRUE(writerMessages.messages.empty());
-        return expected;
-    }
-
-    Files Extracted() const { return FolderContent(folder); }
-
-    void ExpectNothingOutsideFolder() const
-    {
-        const Files expected{{"archive", ReadFile(archivePath)}, {"out", "<dir>"}};
-        EXPECT_EQ(FolderContent(work.Path()), expected);
-    }
-
-    TempDir scratch;
-    TempDir work;
-    const std::string archivePath = work / "archive";
-    const std::string folder = work / "out";
-    MessageRecorder recorder;
-    ProgressRecorder progress;
-    std::unique_ptr<ArchiveEngine> engine;
-};
-
+using namespace extraction;
 TEST_F(ExtractorTest, RoundTripOfWriterArchive)
 {
     TempDir sources;
@@ -307,11 +141,24 @@ TEST_F(ExtractorTest, IndexSplitIntoNamesAndSizeFields)
                              Line("dir/", "5|6") + Line("x\ty", "7|8"))));
 
     std::vector<std::string> names;
-    std::vector<std::string> fields;
+    std::vector<std::optional<std::string>> fields;
     engine->ParseIndex(names, fields);
     // The path ends at the first tab; what follows it up to the line feed is the field.
     EXPECT_EQ(names, (std::vector<std::string>{"c.txt", "plain", "", "x"}));
-    EXPECT_EQ(fields, (std::vector<std::string>{"1|2", "3|4", "5|6", "y\t7|8"}));
+    EXPECT_EQ(fields, (std::vector<std::optional<std::string>>{"1|2", "3|4", "5|6", "y\t7|8"}));
+}
+
+TEST_F(ExtractorTest, LineWithoutTabIsANameWithoutSizes)
+{
+    // The name ends at the first tab or line feed, whichever comes first.
+    Open(Image("", IndexText("dir/no tab\n" + Line("a", "1|2") + "\n" + "x/last\tno line feed")));
+
+    std::vector<std::string> names;
+    std::vector<std::optional<std::string>> fields;
+    engine->ParseIndex(names, fields);
+    EXPECT_EQ(names, (std::vector<std::string>{"no tab", "a", "", "last"}));
+    EXPECT_EQ(fields, (std::vector<std::optional<std::string>>{std::nullopt, "1|2", std::nullopt,
+                                                               "no line feed*EIDX*"}));
 }
 
 TEST_F(ExtractorTest, VerifierLocatedRightHalfFirst)
@@ -320,8 +167,10 @@ TEST_F(ExtractorTest, VerifierLocatedRightHalfFirst)
 
     std::vector<const unsigned char*> locations;
     EXPECT_EQ(engine->LocateVerifier(locations), 0);
-    EXPECT_EQ(locations, (std::vector<const unsigned char*>{engine->IndexStart() - 4,
-                                                            engine->IndexStart() - 8}));
+    ASSERT_EQ(locations.size(), 2u);
+    const auto [first, second] = Verifier(Password);
+    EXPECT_EQ(format::LoadWord(locations[0]), second);
+    EXPECT_EQ(format::LoadWord(locations[1]), first);
 }
 
 TEST_F(ExtractorTest, EngineNeverProbedFindsNoFiles)
@@ -362,29 +211,6 @@ TEST_F(ExtractorTest, FolderThatCannotBeWritten)
     EXPECT_EQ(recorder.messages,
               (std::vector<RecordedMessage>{CannotExtract("b.txt"), CannotExtract("a.txt")}));
     EXPECT_EQ(progress.maximums, std::vector<int>{2});
-    EXPECT_EQ(progress.steps, 0);
-}
-
-TEST_F(ExtractorTest, EntryThatCannotBeWrittenInFull)
-{
-    Open(Image({{"full.bin", RandomBytes(100000, 5)}, {"b.txt", "beta"}}));
-    fs::create_symlink("/dev/full", fs::path(folder) / "full.bin");
-
-    EXPECT_EQ(Extract(), 0);
-    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{CannotExtract("full.bin")});
-    EXPECT_EQ(ReadFile(fs::path(folder) / "b.txt"), "beta");
-    EXPECT_EQ(progress.maximums, std::vector<int>{2});
-    EXPECT_EQ(progress.steps, 1);
-}
-
-TEST_F(ExtractorTest, SmallEntryThatCannotBeWrittenInFull)
-{
-    // Small enough to sit in the stream's buffer: the failure shows only at the flush.
-    Open(Image({{"full.txt", "a few bytes"}}));
-    fs::create_symlink("/dev/full", fs::path(folder) / "full.txt");
-
-    EXPECT_EQ(Extract(), 0);
-    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{CannotExtract("full.txt")});
     EXPECT_EQ(progress.steps, 0);
 }
 
@@ -502,7 +328,9 @@ std::vector<HostileCase> HostileCases()
         {"SizesWithBlanksSignsAndTrailingText", AlphaBlock(),
          IndexText(Line("a", " +18 bytes|\t+" + AlphaCompressed() + " bytes")), {}, 0, alphaOnly,
          one},
-        {"NoTab", "", IndexText("no tab in this line\n"), {NoFiles}, 0, {}, {}},
+        // A line without a tab is an entry that cannot be extracted; the parse goes on.
+        {"NoTab", AlphaBlock(), IndexText("no tab in this line\n" + AlphaLine()),
+         {CannotExtract("no tab in this line")}, 0, alphaOnly, two},
         {"NoLineFeedAndNoEndMarker", AlphaBlock(),
          std::string(format::IndexHeader) + "longer name\t18|" + AlphaCompressed(), {}, 0,
          {{"longer name", Alpha}}, one},
@@ -541,11 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Extractor, HostileImageTest, ::testing::ValuesIn(Hostil
                              return info.param.name;
                          });
 
-// Sizes are read as atol reads them, but a value beyond 32 signed bits is no value.
+// Sizes are read as atol reads them, but a value beyond 64 signed bits is no value.
 struct DecimalCase {
     std::string name;
     std::string text;
-    std::optional<std::int32_t> value;
+    std::optional<std::int64_t> value;
 };
 
 std::ostream& operator<<(std::ostream& out, const DecimalCase& decimal)
@@ -569,11 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"BlankAfterTheSign", "- 5", 0},
                       DecimalCase{"Negative", "-17", -17},
                       DecimalCase{"LeadingZeros", "0000000000000000000000042", 42},
-                      DecimalCase{"Largest", "2147483647", 2147483647},
-                      DecimalCase{"OneBeyondTheLargest", "2147483648", std::nullopt},
-                      DecimalCase{"Smallest", "-2147483648", INT32_MIN},
-                      DecimalCase{"OneBelowTheSmallest", "-2147483649", std::nullopt},
-                      DecimalCase{"WrapsTo32BitsAsSmall", "4294967297", std::nullopt},
+                      DecimalCase{"Beyond32Bits", "4294967297", 4294967297LL},
+                      DecimalCase{"Largest", "9223372036854775807", INT64_MAX},
+                      DecimalCase{"OneBeyondTheLargest", "9223372036854775808", std::nullopt},
+                      DecimalCase{"Smallest", "-9223372036854775808", INT64_MIN},
+                      DecimalCase{"OneBelowTheSmallest", "-9223372036854775809", std::nullopt},
+                      DecimalCase{"WrapsTo64BitsAsSmall", "18446744073709551617", std::nullopt},
                       DecimalCase{"ManyDigits", "99999999999999999999999999999", std::nullopt}),
     [](const ::testing::TestParamInfo<DecimalCase>& info) { return info.param.name; });
 

@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CharacterValue>& info) { return std::string(info.param.name); });
 
 // In the file the left word lies 8 bytes before the index area and the right word 4 bytes
-// before it; CheckPassword reads them from the image in the order right, then left.
+// before it; LocateVerifier reads them from the image and CheckPassword takes them in the
+// order right, then left.
 TEST_F(VerifierTest, ReadsTheWordsFromTheImageRightThenLeft)
 {
     const std::string password = "order matters";
@@ -187,9 +188,13 @@ TEST_F(VerifierTest, ReadsTheWordsFromTheImageRightThenLeft)
 
     ArchiveEngine archive(recorder, archivePath);
     ASSERT_EQ(archive.ProbeIndex(), 0);
-    const unsigned char* area = archive.IndexStart();
-    const unsigned char* right = area - format::RightWordDistance;
-    const unsigned char* left = area - format::LeftWordDistance;
+    std::vector<const unsigned char*> locations;
+    archive.LocateVerifier(locations);
+    ASSERT_EQ(locations.size(), 2u);
+    const unsigned char* right = locations[0];
+    const unsigned char* left = locations[1];
+    EXPECT_EQ(format::LoadWord(left), words[0]);
+    EXPECT_EQ(format::LoadWord(right), words[1]);
     EXPECT_EQ(archive.CheckPassword(password, {right, left}), 0);
     EXPECT_EQ(archive.CheckPassword(password, {left, right}), -1);
     EXPECT_EQ(archive.CheckPassword("order mattersx", {right, left}), -1);

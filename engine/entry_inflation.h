@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class InputFile;
+class ReplacementFile;
+
+// Where one block lies in the self image, and the size stored for its file.
+struct BlockPlace {
+    std::int64_t start = 0;
+    std::int64_t storedSize = 0;  // compressed bytes
+    std::int64_t size = 0;        // the stored uncompressed size
+};
+
+enum class InflateOutcome { Inflated, Damaged, WriteFailed, Stopped };
+
+struct InflateResult {
+    InflateOutcome outcome = InflateOutcome::Damaged;
+    std::int64_t inflated = 0;  // bytes that came out of the stream
+};
+
+// Inflates the block in pieces (compressed bytes read by position, inflated into a
+// bounded buffer) and appends what comes out to output, or drops it when output is
+// null. It accepts exactly what one uncompress call into a buffer of the stored size
+// accepts: the stream must end within the block, may end before the stored size (the
+// file is then the stream's length), must not run past it, and its Adler-32 must hold.
+// Every inflated byte is added to inflatedBytes as it comes. stopRequested is asked
+// between pieces. Safe to run on several threads at once over one image.
+InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
+                           std::atomic<std::uint64_t>& inflatedBytes,
+                           const std::function<bool()>& stopRequested);
