@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <tuple>
+#include <utility>
 #include <stdexcept>
 
 #include "bench/content.h"
@@ -43,19 +46,34 @@ const char* Extension(ContentKind kind)
     return "";
 }
 
+// The kind of the bytes from here on, and how many of them are of that kind.
+using NextStretch = std::function<std::pair<ContentKind, std::uint64_t>()>;
+
 // Writes size bytes chunk by chunk, so the benchmark process itself stays small.
-void WriteGenerated(const std::string& path, ContentKind kind, std::uint64_t size,
-                    ContentGenerator& generator, std::vector<unsigned char>& chunk)
+void WriteGenerated(const std::string& path, std::uint64_t size, ContentGenerator& generator,
+                    std::vector<unsigned char>& chunk, const NextStretch& nextStretch)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    ContentKind kind = ContentKind::Text;
+    std::uint64_t stretchLeft = 0;
     for (std::uint64_t written = 0; written < size;) {
-        const std::size_t length = static_cast<std::size_t>(std::min(ChunkSize, size - written));
+        if (stretchLeft == 0)
+            std::tie(kind, stretchLeft) = nextStretch();
+        const std::size_t length =
+            static_cast<std::size_t>(std::min({ChunkSize, size - written, stretchLeft}));
         Fill(generator, kind, chunk.data(), length);
         out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(length));
         written += length;
+        stretchLeft -= length;
     }
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);
+}
+
+void WriteGenerated(const std::string& path, ContentKind kind, std::uint64_t size,
+                    ContentGenerator& generator, std::vector<unsigned char>& chunk)
+{
+    WriteGenerated(path, size, generator, chunk, [kind, size] { return std::make_pair(kind, size); });
 }
 
 std::string NumberedName(const char* prefix, int number, ContentKind kind)
@@ -90,6 +108,21 @@ Corpus MakeCorpus(const std::string& folder, std::uint64_t seed)
         add(NumberedName("m", i, KindInTurn(i)), KindInTurn(i), generator.Between(1 * MiB, 4 * MiB));
     for (int i = SmallFiles / 2; i < SmallFiles; ++i)
         add(NumberedName("s", i, KindInTurn(i)), KindInTurn(i), generator.Between(512, 64 * KiB));
+    return corpus;
+}
+
+Corpus MakeLargeFile(const std::string& path, std::uint64_t size, std::uint64_t seed)
+{
+    ContentGenerator generator(seed);
+    std::vector<unsigned char> chunk(ChunkSize);
+    std::uint64_t stretch = 0;
+    WriteGenerated(path, size, generator, chunk, [&] {
+        return std::make_pair(KindInTurn(stretch++), generator.Between(1, 8) * MiB);
+    });
+    Corpus corpus;
+    corpus.files.push_back({path, size});
+    corpus.totalBytes = size;
+    corpus.largestBytes = size;
     return corpus;
 }
 

@@ -23,5 +23,9 @@ struct Corpus {
 // Throws std::runtime_error when a file cannot be written.
 Corpus MakeCorpus(const std::string& folder, std::uint64_t seed);
 
+// One file of size bytes at path, in stretches of 1 to 8 MiB that are text-like,
+// binary-like and incompressible in turn: the mixed content of a large real file.
+Corpus MakeLargeFile(const std::string& path, std::uint64_t size, std::uint64_t seed);
+
 // A stand-in for the program's own file: size bytes of binary-like content.
 void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t seed);

@@ -74,3 +74,15 @@ bool RunEngineExtractor(const std::string& archivePath, const std::string& folde
                     " times for " + std::to_string(fileCount) + " files");
     return NoMessages(recorder);
 }
+
+bool RunEngineStartUp(const std::string& archivePath, Stopwatch& stopwatch)
+{
+    MessageRecorder recorder;
+    stopwatch.Start();
+    ArchiveEngine engine(recorder, archivePath);
+    const int probed = engine.ProbeIndex();
+    stopwatch.Stop();
+    if (probed != 0)
+        return Fail("ProbeIndex returned " + std::to_string(probed) + " for " + archivePath);
+    return NoMessages(recorder);
+}

@@ -18,3 +18,6 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
 bool RunEngineExtractor(const std::string& archivePath, const std::string& folder,
                         const std::string& password, std::size_t fileCount,
                         Stopwatch& stopwatch);
+
+// The program's start over an archive: the engine constructed over it and probed.
+bool RunEngineStartUp(const std::string& archivePath, Stopwatch& stopwatch);

@@ -53,6 +53,20 @@ bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, 
     return read;
 }
 
+bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize)
+{
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+    if (!ReadWhole(source, data, size) || size > totalSize)
+        return false;
+    const int fd = open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = lseek(fd, static_cast<off_t>(totalSize - size), SEEK_SET) >= 0 &&
+                         WriteFully(fd, data.get(), size);
+    return close(fd) == 0 && written;
+}
+
 PosixOutput::PosixOutput(const std::string& path)
     : fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), good(fd >= 0)
 {

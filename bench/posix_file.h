@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ bool WriteFully(int fd, const void* data, std::size_t length);
 // Reads the whole file into a new buffer of exactly its size. False when it cannot be
 // opened or read in full.
 bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size);
+
+// Makes dest a file of totalSize bytes that ends with source's bytes and begins with a
+// hole (no disk blocks). False when source does not fit or a call fails.
+bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize);
 
 // An output file opened for writing (created or truncated); closed by Close or the
 // destructor. Every failure sticks.

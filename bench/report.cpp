@@ -1,41 +1,8 @@
 #include "bench/report.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
-#include <string>
-
-namespace {
-
-constexpr double WriterTarget = 1.10;     // x the writer's floor
-constexpr double ExtractorTarget = 1.5;   // x the extractor's floor
-constexpr double LargestFileFactor = 2.2; // writer's memory: self image + this x largest file
-constexpr double MiB = 1024.0 * 1024.0;
-
-const char* Verdict(bool met)
-{
-    return met ? "PASS" : "MISS";
-}
-
-std::string AllTimes(const Series& series)
-{
-    std::string text;
-    for (const Measurement& run : series.runs) {
-        char time[32];
-        std::snprintf(time, sizeof time, " %.3f", run.seconds);
-        text += time;
-    }
-    return text;
-}
-
-void PrintTimeRow(const char* name, const Series& run, const Series& floor, double target)
-{
-    const double ratio = run.BestSeconds() / floor.BestSeconds();
-    std::printf("%-10s %9.3f %9.3f %7.3f  <= %.2f  %s %10.1f %10.1f\n", name, run.BestSeconds(),
-                floor.BestSeconds(), ratio, target, Verdict(ratio <= target), run.PeakMiB(),
-                floor.PeakMiB());
-}
-
-}  // namespace
 
 double Series::BestSeconds() const
 {
@@ -53,39 +20,39 @@ double Series::PeakMiB() const
     return peak;
 }
 
-double Series::BaselineMiB() const
+std::string Series::AllTimes() const
 {
-    const Measurement* highest = &runs.front();
+    std::string text;
     for (const Measurement& run : runs)
-        if (run.peakMiB > highest->peakMiB)
-            highest = &run;
-    return highest->baselineMiB;
+        text += Format(" %.3f", run.seconds);
+    return text;
 }
 
-void PrintReport(const BenchFigures& figures)
+std::string Format(const char* format, ...)
 {
-    const Corpus& corpus = *figures.corpus;
-    std::printf("\nQuillpack benchmark: %u cores (%u usable); corpus of %zu files, %.1f MiB,"
-                " largest %.1f MiB; stand-in self image %.1f KiB\n",
-                figures.onlineCores, figures.usableCores, corpus.files.size(), corpus.totalBytes / MiB,
-                corpus.largestBytes / MiB, figures.selfImageBytes / 1024.0);
-    std::printf("times: best of %zu runs after one warm-up; peak memory: highest of them\n\n",
-                figures.writer.runs.size());
-    std::printf("%-10s %9s %9s %7s  %7s  %4s %10s %10s\n", "run", "seconds", "floor s", "ratio",
-                "target", "", "peak MiB", "floor MiB");
-    PrintTimeRow("writer", figures.writer, figures.writerFloor, WriterTarget);
-    PrintTimeRow("extractor", figures.extractor, figures.extractorFloor, ExtractorTarget);
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
 
-    const double runPeak = figures.writer.PeakMiB() - figures.writer.BaselineMiB();
-    const double budget = (figures.selfImageBytes + LargestFileFactor * corpus.largestBytes) / MiB;
-    std::printf("\nwriter memory: %.1f MiB for the run (peak %.1f MiB less %.1f MiB held before it)"
-                " <= budget %.1f MiB (self image + %.1f x largest file)  %s\n",
-                runPeak, figures.writer.PeakMiB(), figures.writer.BaselineMiB(), budget,
-                LargestFileFactor, Verdict(runPeak <= budget));
-
-    std::printf("\nall times (s):\n");
-    std::printf("  writer          %s\n", AllTimes(figures.writer).c_str());
-    std::printf("  writer floor    %s\n", AllTimes(figures.writerFloor).c_str());
-    std::printf("  extractor       %s\n", AllTimes(figures.extractor).c_str());
-    std::printf("  extractor floor %s\n", AllTimes(figures.extractorFloor).c_str());
+void PrintTable(const std::vector<FigureRow>& rows)
+{
+    std::size_t widths[3] = {6, 8, 6};
+    for (const FigureRow& row : rows) {
+        widths[0] = std::max(widths[0], row.figure.size());
+        widths[1] = std::max(widths[1], row.measured.size());
+        widths[2] = std::max(widths[2], row.target.size());
+    }
+    const auto line = [&](const std::string& figure, const std::string& measured,
+                          const std::string& target, const char* met) {
+        std::printf("%-*s  %-*s  %-*s  %s\n", static_cast<int>(widths[0]), figure.c_str(),
+                    static_cast<int>(widths[1]), measured.c_str(), static_cast<int>(widths[2]),
+                    target.c_str(), met);
+    };
+    line("figure", "measured", "target", "met?");
+    for (const FigureRow& row : rows)
+        line(row.figure, row.measured, row.target, row.met ? "yes" : "NO");
 }

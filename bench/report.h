@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/child_measure.h"
-#include "bench/corpus.h"
 
 // The repeated runs of one kind.
 struct Series {
@@ -12,20 +11,21 @@ struct Series {
 
     // The best (least) time: noise only ever adds.
     double BestSeconds() const;
-    // The highest peak of all runs.
+    // The highest peak resident memory of all runs.
     double PeakMiB() const;
-    // The resident memory before the work began, in the run with the highest peak.
-    double BaselineMiB() const;
+    // Every run's time, for the record.
+    std::string AllTimes() const;
 };
 
-struct BenchFigures {
-    unsigned onlineCores;
-    unsigned usableCores;  // those this process may run on
-    const Corpus* corpus;
-    std::uint64_t selfImageBytes;
-    Series writer, writerFloor, extractor, extractorFloor;
+// One line of the table: what was measured, against what, and whether it is met.
+struct FigureRow {
+    std::string figure;
+    std::string measured;
+    std::string target;
+    bool met;
 };
 
-// Prints the table of times, ratios and memory against the targets, each with PASS or
-// MISS.
-void PrintReport(const BenchFigures& figures);
+void PrintTable(const std::vector<FigureRow>& rows);
+
+// printf into a string, for the table's cells.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

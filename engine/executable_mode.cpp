@@ -1,28 +1,16 @@
 #include "engine/executable_mode.h"
 
-#ifdef _WIN32
-
-bool OutputExists(const std::string&)
-{
-    return false;
-}
-
-bool MakeExecutable(const std::string&, bool)
-{
-    return true;
-}
-
-#else
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace {
 
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t ReadBits = S_IRUSR | S_IRGRP | S_IROTH;
+constexpr mode_t ModeBits = 07777;
 constexpr char UmaskField[] = "Umask:";
 
 // The process's file creation mask, read without changing it: umask() can only set it,
@@ -52,26 +40,15 @@ mode_t WithExecuteForRead(mode_t mode)
 
 }  // namespace
 
-bool OutputExists(const std::string& path)
+mode_t ReplacingArchiveMode(mode_t existing)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
+    return WithExecuteForRead(existing & ModeBits);
 }
 
-bool MakeExecutable(const std::string& path, bool replaced)
+mode_t NewArchiveMode(mode_t created)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return false;
-    if (!S_ISREG(info.st_mode))
-        return true;
-    const mode_t mode = info.st_mode & 07777;
     mode_t mask = 0;
-    // Without the mask, the read bits of a new file (0666 masked by the umask) stand in
-    // for it: the same result for every mask that treats a class's read and execute alike.
-    const mode_t wanted =
-        !replaced && CurrentUmask(mask) ? (PermissionBits & ~mask) : WithExecuteForRead(mode);
-    return wanted == mode || chmod(path.c_str(), wanted) == 0;
+    // Without the mask, the read bits of the created file stand in for it: the same
+    // result for every mask that treats a class's read and execute alike.
+    return CurrentUmask(mask) ? (PermissionBits & ~mask) : WithExecuteForRead(created & PermissionBits);
 }
-
-#endif

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <string>
+#include <sys/types.h>
 
-// An archive is a program, so the writer leaves it executable once it is complete.
-// On POSIX systems a file the writer created gets 0777 masked by the umask, as a linker
-// gives its output; a file it replaced keeps its mode and gains an execute bit for each
-// read bit it already has, so a private file stays private. Anything but a regular file
-// (a device, a pipe) is left alone. Windows needs no bit: both operations do nothing.
+// An archive is a program, so it is left executable. A new archive gets 0777 masked by
+// the umask, as a linker gives its output; one that replaces a file keeps that file's
+// mode and gains an execute bit for each read bit it already has, so a private file
+// stays private.
 
-// Whether path names an existing file; asked before the output is created or truncated.
-bool OutputExists(const std::string& path);
+// The mode of an archive that replaces a file of mode existing.
+mode_t ReplacingArchiveMode(mode_t existing);
 
-// Gives the written file at path its execute bits. False when they could not be set.
-bool MakeExecutable(const std::string& path, bool replaced);
+// The mode of a new archive. created is the mode a file created with 0666 got, which
+// stands in for the umask where the umask cannot be read.
+mode_t NewArchiveMode(mode_t created);

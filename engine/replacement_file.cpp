@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "engine/write_all.h"
+
 namespace {
 
 constexpr char HiddenPrefix[] = ".quillpack-";
@@ -68,19 +70,19 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
 {
     if (descriptor < 0 || failed)
         return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (length > 0) {
-        const ssize_t put = write(descriptor, bytes, length);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            failed = true;
-            return false;
-        }
-        bytes += put;
-        length -= static_cast<std::size_t>(put);
-    }
-    return true;
+    if (!WriteAll(descriptor, data, length))
+        failed = true;
+    return !failed;
+}
+
+bool ReplacementFile::TruncateTo(std::uint64_t length)
+{
+    if (descriptor < 0 || failed)
+        return false;
+    if (ftruncate(descriptor, static_cast<off_t>(length)) != 0 ||
+        lseek(descriptor, static_cast<off_t>(length), SEEK_SET) < 0)
+        failed = true;
+    return !failed;
 }
 
 bool ReplacementFile::SetMode(mode_t mode)

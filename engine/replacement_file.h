@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A file that takes the place of finalPath only once it is complete. It is written in
@@ -24,6 +25,8 @@ public:
     int Descriptor() const { return descriptor; }
     // Appends length bytes; false once anything has failed since Create.
     bool Write(const void* data, std::size_t length);
+    // Cuts the file back to length bytes; later writes go on from there.
+    bool TruncateTo(std::uint64_t length);
     // Sets the permission bits exactly (no umask).
     bool SetMode(mode_t mode);
 

@@ -5,16 +5,16 @@
 
 namespace format {
 
-std::string EntryLine(const std::string& path, std::uint32_t uncompressedSize,
-                      std::uint32_t compressedSize)
+std::string EntryLine(const std::string& name, std::uint64_t uncompressedSize,
+                      std::uint64_t compressedSize)
 {
     // A fresh stream per line: default formatting, so no sign, grouping or fill.
     std::ostringstream sizes;
     sizes.imbue(std::locale::classic());
     sizes << uncompressedSize << SizeSeparator << compressedSize;
     std::string line;
-    line.reserve(path.size() + 24);
-    line += path;
+    line.reserve(name.size() + 44);
+    line += name;
     line += PathEnd;
     line += sizes.str();
     line += LineEnd;

@@ -4,7 +4,9 @@
 //
 //   self image | block 0 | ... | block n-1 | word 1 | word 2 | index area
 //
-// Blocks are zlib streams (compress2, level 4), one per stored file, with no gap.
+// Blocks are zlib streams at level 4, one per stored file, with no gap; a file of at
+// most one piece gives exactly compress2's bytes, a longer one is deflated piece by
+// piece into one stream that a single uncompress call decodes.
 // The two verifier words are 32-bit little-endian. The index area is the last
 // IndexAreaSize bytes: the index text, then zero bytes up to the end of the file.
 // Every position is found backwards from the end of the file.
@@ -26,7 +28,8 @@ constexpr std::size_t IndexHeaderLength = sizeof(IndexHeader) - 1;
 constexpr char EndMarker[] = "*EIDX*";
 constexpr std::size_t EndMarkerLength = sizeof(EndMarker) - 1;
 
-// An entry line: path '\t' uncompressed size '|' compressed size '\n'.
+// An entry line: stored name '\t' uncompressed size '|' compressed size '\n'. The name is
+// the part of the listed path after its last '/' (readers cut any '/' they still find).
 constexpr char PathEnd = '\t';
 constexpr char SizeSeparator = '|';
 constexpr char LineEnd = '\n';
@@ -38,13 +41,13 @@ constexpr std::size_t VerifierSize = 2 * VerifierWordSize;
 constexpr std::size_t LeftWordDistance = 8;   // bytes before the index area
 constexpr std::size_t RightWordDistance = 4;  // bytes before the index area
 
-// Readers parse sizes and distances as signed 32-bit numbers: every stored size, and
-// the blocks together with the verifier words, must stay at or below this.
-constexpr std::int64_t MaxStoredSize = INT32_MAX;
+// Blocks are deflated at this level, the files in pieces of PieceSize bytes.
+constexpr int CompressionLevel = 4;
+constexpr std::size_t PieceSize = 1 << 20;
 
 // One entry line, sizes in plain decimal digits.
-std::string EntryLine(const std::string& path, std::uint32_t uncompressedSize,
-                      std::uint32_t compressedSize);
+std::string EntryLine(const std::string& name, std::uint64_t uncompressedSize,
+                      std::uint64_t compressedSize);
 
 // The name a stored path is extracted under: the part after its last '/', or the
 // whole path when it holds none.

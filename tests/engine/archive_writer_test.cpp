@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +29,8 @@ constexpr char Password[] = "correct horse";
 constexpr std::size_t AreaSize = format::IndexAreaSize;
 constexpr char CannotCreate[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
+constexpr char IndexTooLong[] =
+    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
 
 using StoredFiles = std::vector<std::pair<std::string, std::string>>;  // path, content
 
@@ -45,10 +52,16 @@ std::string ContentFor(const std::string& name)
     return content;
 }
 
+// The name an entry line holds: the part of the listed path after its last '/'.
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 // An entry line formatted here, independently of the writer.
 std::string EntryLineFor(const std::string& path, const std::string& content)
 {
-    return path + '\t' + std::to_string(content.size()) + '|' +
+    return NameOf(path) + '\t' + std::to_string(content.size()) + '|' +
            std::to_string(CompressLevel4(content).size()) + '\n';
 }
 
@@ -77,18 +90,18 @@ private:
 };
 
 struct DecodedEntry {
-    std::string path;
+    std::string name;
     std::string content;
 
     bool operator==(const DecodedEntry& other) const
     {
-        return path == other.path && content == other.content;
+        return name == other.name && content == other.content;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const DecodedEntry& entry)
 {
-    return out << entry.path << " (" << entry.content.size() << " bytes)";
+    return out << entry.name << " (" << entry.content.size() << " bytes)";
 }
 
 // Reads an archive back by hand: the index text from the start of the index area up
@@ -113,7 +126,7 @@ std::vector<DecodedEntry> HandDecode(const std::string& archive)
     }
 
     struct Line {
-        std::string path;
+        std::string name;
         std::size_t u;
         std::size_t c;
     };
@@ -143,9 +156,9 @@ std::vector<DecodedEntry> HandDecode(const std::string& archive)
         const int result =
             uncompress(reinterpret_cast<Bytef*>(content.data()), &length,
                        reinterpret_cast<const Bytef*>(archive.data() + position), line.c);
-        EXPECT_EQ(result, Z_OK) << line.path;
-        EXPECT_EQ(length, line.u) << line.path;
-        entries.push_back({line.path, content});
+        EXPECT_EQ(result, Z_OK) << line.name;
+        EXPECT_EQ(length, line.u) << line.name;
+        entries.push_back({line.name, content});
         position += line.c;
     }
     return entries;
@@ -185,6 +198,15 @@ protected:
         const std::string path = dir / name;
         WriteFile(path, content);
         return path;
+    }
+
+    // The names in the folder: what a run left there, hidden files included.
+    std::set<std::string> FolderNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     // The archive as it must be, assembled here from the stored files' contents.
@@ -239,7 +261,10 @@ TEST_F(ArchiveWriterTest, WritesTheImageTheBlocksTheWordsAndTheIndexByteForByte)
 
     EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(ReadFile(output), Expected(stored));
+    const std::string archive = ReadFile(output);
+    EXPECT_EQ(archive, Expected(stored));
+    // Entry lines hold names only: the sender's folders are nowhere in the archive.
+    EXPECT_EQ(archive.find(dir.Path().string()), std::string::npos);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(failedFiles.empty());
     EXPECT_EQ(progress.steps, 4);
@@ -289,13 +314,13 @@ TEST_F(ArchiveWriterTest, ArchiveOfTheRealProgramDecodesToTheListedFiles)
     ArchiveEngine programEngine(messages, QUILLPACK_EXECUTABLE);
     ASSERT_FALSE(programEngine.LoadFailed());
     const std::vector<DecodedEntry> files = {
-        {Make("text", ContentFor("text") + ContentFor("more")), ContentFor("text") + ContentFor("more")},
-        {Make("noise", RandomBytes(70000, 2)), RandomBytes(70000, 2)},
-        {Make("tiny", "t"), "t"},
+        {"text", ContentFor("text") + ContentFor("more")},
+        {"noise", RandomBytes(70000, 2)},
+        {"tiny", "t"},
     };
     std::vector<std::string> list;
     for (const DecodedEntry& file : files)
-        list.push_back(file.path);
+        list.push_back(Make(file.name, file.content));
 
     EXPECT_EQ(programEngine.BuildArchive(list, output, failedFiles, Password, &progress), 0);
 
@@ -312,7 +337,8 @@ TEST_F(ArchiveWriterTest, ArchiveOfTheRealProgramDecodesToTheListedFiles)
 
 // Files that cannot be read or are empty drop out of the archive and go to failedFiles
 // in list order; only those that cannot be opened bring a message. Names starting with
-// "empty" are zero-length files, those starting with "missing" do not exist.
+// "empty" are zero-length files, those starting with "missing" do not exist, "fifo" and
+// "folder" name what they say.
 struct FailureListCase {
     const char* name;
     std::vector<std::string> files;
@@ -336,6 +362,13 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
         } else if (name.rfind("empty", 0) == 0) {
             WriteFile(path, "");
             expectedFailed.push_back(path);
+        } else if (name.rfind("fifo", 0) == 0) {
+            // Opened without a writer on the other end: never waited on.
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            expectedFailed.push_back(path);
+        } else if (name.rfind("folder", 0) == 0) {
+            std::filesystem::create_directory(path);
+            expectedFailed.push_back(path);
         } else {
             WriteFile(path, ContentFor(name));
             stored.emplace_back(path, ContentFor(name));
@@ -352,7 +385,7 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
     EXPECT_TRUE(progress.maximums.empty());
     std::vector<DecodedEntry> decoded;
     for (const auto& [path, content] : stored)
-        decoded.push_back({path, content});
+        decoded.push_back({NameOf(path), content});
     EXPECT_EQ(HandDecode(archive), decoded);
 }
 
@@ -363,11 +396,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureListCase{"MixedInListOrder",
                                       {"missing-1", "empty-1", "a", "missing-2", "empty-2", "b"}},
                       FailureListCase{"SamePathTwiceStoredTwice", {"a", "a"}},
-                      FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}}),
+                      FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}},
+                      FailureListCase{"FifoAndFolderBesideOrdinary", {"fifo", "a", "folder", "b"}}),
     RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
-// byte, a full area none, and a text one byte too long is written whole with -6.
+// byte, a full area none. A list whose index could run past the area is refused before
+// any file is read (the listed missing file brings no message): the warning, -6, and the
+// earlier file at the output untouched. The file's block has as many digits as zlib's
+// bound for it, so the writer's estimate is the real length.
 struct IndexFitCase {
     const char* name;
     std::ptrdiff_t lengthPastArea;
@@ -378,29 +415,38 @@ class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterf
 
 TEST_P(IndexFitTest, IndexTextOfExactLength)
 {
-    // One small file listed many times; the last path longer to hit the length exactly.
+    const std::string content = RandomBytes(100, 5);
+    ASSERT_EQ(std::to_string(compressBound(content.size())).size(),
+              std::to_string(CompressLevel4(content).size()).size());
+    // One small file listed many times; the last name longer to hit the length exactly.
     const std::size_t target = AreaSize + GetParam().lengthPastArea;
-    const std::string shortPath = Make("f", "x");
-    const std::size_t lineLength = EntryLineFor(shortPath, "x").size();
+    const std::string shortPath = Make("f", content);
+    const std::size_t lineLength = EntryLineFor(shortPath, content).size();
     const std::size_t linesLength = target - std::string("*IDX*\n*EIDX*").size();
     const std::size_t count = linesLength / lineLength;
-    const std::string longPath = Make("f" + std::string(linesLength % lineLength, 'g'), "x");
+    const std::string longPath = Make("f" + std::string(linesLength % lineLength, 'g'), content);
     std::vector<std::string> list(count - 1, shortPath);
     list.push_back(longPath);
     StoredFiles stored;
     for (const std::string& path : list)
-        stored.emplace_back(path, "x");
+        stored.emplace_back(path, content);
     const std::string expected = Expected(stored);
-    ASSERT_EQ(expected.size(), selfImage.size() + count * CompressLevel4("x").size() + 8 +
+    ASSERT_EQ(expected.size(), selfImage.size() + count * CompressLevel4(content).size() + 8 +
                                    (target > AreaSize ? target : AreaSize));
+    list.push_back(dir / "missing");
+    WriteFile(output, "earlier file");
+    ASSERT_EQ(chmod(output.c_str(), 0644), 0);
+    const bool fits = GetParam().status == 0;
 
     EXPECT_EQ(Build(list), GetParam().status);
 
-    EXPECT_EQ(ReadFile(output), expected);
-    EXPECT_TRUE(failedFiles.empty());
-    EXPECT_EQ(progress.steps, static_cast<int>(count));
-    // Only a complete archive is made executable (umask 022).
-    EXPECT_EQ(ModeOf(output), GetParam().status == 0 ? 0755u : 0644u);
+    EXPECT_EQ(ReadFile(output), fits ? expected : "earlier file");
+    const RecordedMessage shown =
+        fits ? CannotOpen(dir / "missing") : RecordedMessage{IndexTooLong, MessageKind::Warning};
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{shown});
+    EXPECT_EQ(failedFiles, fits ? std::vector<std::string>{dir / "missing"} : std::vector<std::string>());
+    EXPECT_EQ(progress.steps, fits ? static_cast<int>(count) : 0);
+    EXPECT_EQ(ModeOf(output), fits ? 0755u : 0644u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
@@ -408,6 +454,22 @@ INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
                                            IndexFitCase{"FillsTheArea", 0, 0},
                                            IndexFitCase{"OneByteTooLong", 1, -6}),
                          RowName());
+
+TEST_F(ArchiveWriterTest, ManyLongNamesAreRefusedBeforeAnyFileIsRead)
+{
+    const std::string longNamed = Make(std::string(240, 'n'), "content");
+    std::vector<std::string> list(450, longNamed);
+    list.insert(list.begin(), dir / "missing");
+
+    EXPECT_EQ(Build(list), -6);
+
+    EXPECT_EQ(messages.messages,
+              (std::vector<RecordedMessage>{{IndexTooLong, MessageKind::Warning}}));
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{NameOf(longNamed), "self-image"}));
+    EXPECT_TRUE(failedFiles.empty());
+    EXPECT_EQ(progress.steps, 0);
+}
 
 // The output cannot be opened: the warning, -2, and no listed file is read.
 struct UnopenableOutputCase {
@@ -567,5 +629,183 @@ INSTANTIATE_TEST_SUITE_P(Writer, ReplacedFileModeTest,
                                            ReplacedFileModeCase{"Mode0755", 0755, 0755},
                                            ReplacedFileModeCase{"Mode0200", 0200, 0200}),
                          RowName());
+
+// A file of several pieces is one zlib stream that one uncompress call decodes (the hand
+// decode makes exactly one), and the archive's bytes are the same whatever the number of
+// worker threads. A file of exactly one piece still gives compress2's bytes.
+TEST_F(ArchiveWriterTest, PiecesJoinIntoOneStreamWhateverTheThreadCount)
+{
+    // Text and noise in turn, repeated across the piece boundaries, so that pieces refer
+    // back into the input before them.
+    std::string several;
+    for (unsigned seed = 10; several.size() < 3 * format::PieceSize + 12345; ++seed)
+        several += ContentFor(std::to_string(seed)) + RandomBytes(40000, seed % 3);
+    const std::string onePiece = several.substr(0, format::PieceSize);
+    const std::vector<DecodedEntry> files = {
+        {"several", several}, {"one-piece", onePiece}, {"tiny", "t"}};
+    std::vector<std::string> list;
+    for (const DecodedEntry& file : files)
+        list.push_back(Make(file.name, file.content));
+
+    std::vector<std::string> archives;
+    for (const unsigned workers : {1u, 2u, 16u}) {
+        engine->SetWorkerCount(workers);
+        ASSERT_EQ(Build(list), 0);
+        archives.push_back(ReadFile(output));
+    }
+
+    EXPECT_TRUE(archives[1] == archives[0]) << "2 workers differ from 1";
+    EXPECT_TRUE(archives[2] == archives[0]) << "16 workers differ from 1";
+    EXPECT_EQ(HandDecode(archives[0]), files);
+    EXPECT_NE(archives[0].find(CompressLevel4(onePiece)), std::string::npos);
+    EXPECT_EQ(progress.steps, 3 * 3);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// Counts the bytes the writer reports, and asks it to stop once some are done.
+class ByteCountingWindow final : public ProgressWindow {
+public:
+    explicit ByteCountingWindow(ArchiveEngine* stopping = nullptr) : stopping(stopping) {}
+    void SetProgressMaximum(int) override {}
+    void StepProgress() override { ++steps; }
+    void SetByteTotal(std::uint64_t value) override { total = value; }
+    void AddBytesDone(std::uint64_t bytes) override
+    {
+        done += bytes;
+        if (stopping)
+            stopping->RequestStop();
+    }
+
+    ArchiveEngine* stopping;
+    int steps = 0;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+};
+
+TEST_F(ArchiveWriterTest, BytesOfTheListedFilesAreReportedAsTheyAreWritten)
+{
+    const std::string big = RandomBytes(2 * format::PieceSize + 7, 7);
+    const std::vector<std::string> list = {Make("big", big), dir / "missing", Make("a", "abc")};
+    ByteCountingWindow window;
+
+    EXPECT_EQ(engine->BuildArchive(list, output, failedFiles, Password, &window), 0);
+
+    EXPECT_EQ(window.total, big.size() + 3);
+    EXPECT_EQ(window.done, big.size() + 3);
+    EXPECT_EQ(window.steps, 2);
+}
+
+// A run that fails, stops or writes through a link or a device: the earlier file at the
+// output is untouched or replaced by a whole archive, and nothing partial and no hidden
+// temporary file is left in the folder.
+enum class Trouble {
+    OutputListedAsInput,
+    FullInsideABlock,
+    FullRightAfterTheSelfImage,
+    OutputIsASymlink,
+    OutputIsADevice,
+    StoppedAfterAPiece,
+};
+
+struct TroubleCase {
+    const char* name;
+    Trouble trouble;
+    std::int16_t status;
+};
+
+class TroubleTest : public ArchiveWriterTest, public ::testing::WithParamInterface<TroubleCase> {
+protected:
+    // The run in a child process whose files may not grow past limit bytes: a write past
+    // it fails with EFBIG, as on a full disk, also for root.
+    std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>& list, rlim_t limit)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                _exit(100);
+            _exit(static_cast<unsigned char>(Build(list)));
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+            ADD_FAILURE() << "the child run did not end normally";
+            return 0;
+        }
+        return static_cast<std::int16_t>(static_cast<signed char>(WEXITSTATUS(status)));
+    }
+};
+
+TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
+{
+    const std::string earlier = ContentFor("earlier");
+    const std::string a = Make("a", ContentFor("a"));
+    const std::string big = RandomBytes(3 * format::PieceSize, 8);
+    std::string target = output;
+    std::string outputPath = output;
+    std::vector<std::string> list = {a};
+    StoredFiles stored = {{a, ContentFor("a")}};
+    std::set<std::string> names = {"self-image", "a", "archive"};
+    rlim_t limit = 0;
+    ByteCountingWindow window;
+    switch (GetParam().trouble) {
+    case Trouble::OutputListedAsInput:
+        list = {output, a};
+        stored = {{output, earlier}, {a, ContentFor("a")}};
+        break;
+    case Trouble::FullInsideABlock:
+        list = {Make("big", big)};
+        names.insert("big");
+        limit = selfImage.size() + format::PieceSize + format::PieceSize / 2;
+        break;
+    case Trouble::FullRightAfterTheSelfImage:
+        limit = selfImage.size();
+        break;
+    case Trouble::OutputIsASymlink:
+        target = dir / "target";
+        ASSERT_EQ(symlink("target", output.c_str()), 0);
+        names.insert("target");
+        break;
+    case Trouble::OutputIsADevice:
+        outputPath = "/dev/null";
+        break;
+    case Trouble::StoppedAfterAPiece:
+        list = {Make("big", big), a};
+        names.insert("big");
+        window.stopping = engine.get();
+        break;
+    }
+    WriteFile(target, earlier);
+
+    const std::int16_t status =
+        limit > 0 ? BuildUnderFileSizeLimit(list, limit)
+                  : engine->BuildArchive(list, outputPath, failedFiles, Password, &window);
+
+    EXPECT_EQ(status, GetParam().status);
+    const bool replaced = status == 0 && outputPath == output;
+    EXPECT_TRUE(ReadFile(target) == (replaced ? Expected(stored) : earlier))
+        << "the file at the output is neither the earlier one nor the whole archive";
+    EXPECT_EQ(FolderNames(), names);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(failedFiles.empty());
+    if (GetParam().trouble == Trouble::OutputIsASymlink) {
+        EXPECT_TRUE(std::filesystem::is_symlink(output));
+    }
+    if (GetParam().trouble == Trouble::OutputIsADevice) {
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, TroubleTest,
+    ::testing::Values(TroubleCase{"OutputListedAsInput", Trouble::OutputListedAsInput, 0},
+                      TroubleCase{"FullInsideABlock", Trouble::FullInsideABlock, -1},
+                      TroubleCase{"FullRightAfterTheSelfImage",
+                                  Trouble::FullRightAfterTheSelfImage, -1},
+                      TroubleCase{"OutputIsASymlink", Trouble::OutputIsASymlink, 0},
+                      TroubleCase{"OutputIsADevice", Trouble::OutputIsADevice, 0},
+                      TroubleCase{"StoppedAfterAPiece", Trouble::StoppedAfterAPiece,
+                                  ArchiveEngine::Stopped}),
+    RowName());
 
 }  // namespace

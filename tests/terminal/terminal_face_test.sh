@@ -421,19 +421,22 @@ row_extract_password_file_unreadable() {
 }
 
 row_hostile_name_is_escaped() {
-    local name=$'evil\e]0;owned\a\e[2Jname\n.txt'
+    local name=$'evil\e]0;owned\a\e[2Jname.txt' unstorable=$'line\nfeed'
     printf 'x\n' >"$name"
-    run -o hostile.run "$name" --password-file pw
-    expect_status 0
+    printf 'x\n' >"$unstorable"
+    # A line feed cannot stand in the index: that file is left out, and named escaped.
+    run -o hostile.run "$name" "$unstorable" --password-file pw
+    expect_status 1
+    expect_err 'line\nfeed was left out'
     run --list hostile.run
     expect_status 0
-    [[ $(head -n 1 "$row/out" | cut -f1) == 'evil\e]0;owned\x07\e[2Jname\n.txt' ]] ||
+    [[ $(head -n 1 "$row/out" | cut -f1) == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
         fail "the name is not listed escaped"
     mkdir into
     printf 'mine\n' >"into/$name"
     run -d into hostile.run --password-file pw
     expect_status 1
-    expect_err 'evil\e]0;owned\x07\e[2Jname\n.txt exists'
+    expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
 }
 

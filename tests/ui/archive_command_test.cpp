@@ -221,14 +221,17 @@ void ArchiveCommandTest::outcomes_data()
     QTest::newRow("archive: output cannot be written in full")
         << "plain" << twoFiles << "/dev/full" << good << QStringList{Failed} << true << false
         << asBefore << 2 << -1 << -1 << "";
-    // The zero-byte file is in failedFiles, yet a failed run keeps the rows.
+    // Refused before any file is read: no step, nothing written, the rows kept.
     QStringList overfilling{ZeroByteFileName};
     for (int i = 0; i < TimesToOverfillIndex; ++i)
         overfilling << LongNamedFileName;
     QTest::newRow("archive: index does not fit, with a failed file")
-        << "plain" << overfilling << "new file" << good << QStringList{Failed} << true << false
-        << asBefore << TimesToOverfillIndex << TimesToOverfillIndex << TimesToOverfillIndex
-        << "";
+        << "plain" << overfilling << "new file" << good
+        << QStringList{FromEngine(MessageKind::Warning,
+                                  "Too many files for one archive: the index holds 102400 bytes "
+                                  "of names and sizes."),
+                       Failed}
+        << true << false << asBefore << TimesToOverfillIndex << 0 << 0 << "nothing";
     QTest::newRow("archive: self image not loaded")
         << "missing" << twoFiles << "new file" << good << QStringList{Failed} << true << false
         << asBefore << 2 << 0 << 0 << "nothing";

@@ -1,0 +1,151 @@
+#include "engine/archive_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/executable_mode.h"
+#include "engine/write_all.h"
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int MaxLinkHops = 40;
+constexpr mode_t CreatedMode = 0666;
+constexpr std::uint64_t WritebackStretch = 8 << 20;
+
+// The path at the end of the symbolic links that path names, or path itself. False for
+// a loop of links.
+bool FollowLinks(std::string path, std::string& target)
+{
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size())
+            return false;
+        const std::string next(link.data(), static_cast<std::size_t>(length));
+        // A relative link is relative to the folder that holds it.
+        const std::size_t slash = path.rfind('/');
+        path = next.front() == '/' || slash == std::string::npos
+                   ? next
+                   : path.substr(0, slash + 1) + next;
+    }
+    return false;
+}
+
+}  // namespace
+
+ArchiveOutput::~ArchiveOutput()
+{
+    Discard();
+}
+
+bool ArchiveOutput::OpenInPlace(const std::string& target)
+{
+    inPlace = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (inPlace < 0)
+        return false;
+    struct stat info;
+    if (fstat(inPlace, &info) == 0 && !S_ISREG(info.st_mode))
+        return true;
+    // It became a regular file since it was looked at: replace it like one.
+    close(inPlace);
+    inPlace = -1;
+    return false;
+}
+
+bool ArchiveOutput::Open(const std::string& outputPath)
+{
+    Discard();
+    position = 0;
+    writebackStart = 0;
+    std::string target;
+    if (!FollowLinks(outputPath, target))
+        return false;
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return false;
+        if (!S_ISREG(info.st_mode)) {
+            if (OpenInPlace(target))
+                return true;
+            // Never renamed over: what cannot be written into is not an output.
+            if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+                return false;
+        }
+        replacing = true;
+        replacedMode = info.st_mode;
+    }
+    return replacement.Create(target, CreatedMode);
+}
+
+bool ArchiveOutput::Write(const void* data, std::size_t length)
+{
+    bool written = false;
+    if (inPlace >= 0) {
+        inPlaceFailed = inPlaceFailed || !WriteAll(inPlace, data, length);
+        written = !inPlaceFailed;
+    } else {
+        written = replacement.Write(data, length);
+    }
+    if (written) {
+        position += length;
+        StartWriteback();
+    }
+    return written;
+}
+
+void ArchiveOutput::StartWriteback()
+{
+    // The archive is synced before it takes the output's place. Handing the medium what
+    // is written as the run goes, without waiting for it, leaves the final sync little
+    // to wait for.
+    if (position - writebackStart < WritebackStretch)
+        return;
+    sync_file_range(replacement.Descriptor(), static_cast<off_t>(writebackStart),
+                    static_cast<off_t>(position - writebackStart), SYNC_FILE_RANGE_WRITE);
+    writebackStart = position;
+}
+
+bool ArchiveOutput::TruncateTo(std::uint64_t length)
+{
+    if (inPlace >= 0 || !replacement.TruncateTo(length))
+        return false;
+    position = length;
+    writebackStart = std::min(writebackStart, length);
+    return true;
+}
+
+bool ArchiveOutput::Finish()
+{
+    if (inPlace >= 0) {
+        const bool closed = close(inPlace) == 0;
+        inPlace = -1;
+        return closed && !inPlaceFailed;
+    }
+    struct stat created;
+    if (!replacing && fstat(replacement.Descriptor(), &created) != 0)
+        return false;
+    const mode_t mode = replacing ? ReplacingArchiveMode(replacedMode) : NewArchiveMode(created.st_mode);
+    return replacement.SetMode(mode) &&
+           replacement.Commit(ReplacementFile::Existing::Replace, true) ==
+               ReplacementFile::CommitResult::Committed;
+}
+
+void ArchiveOutput::Discard()
+{
+    if (inPlace >= 0)
+        close(inPlace);
+    inPlace = -1;
+    inPlaceFailed = false;
+    replacing = false;
+    replacement.Discard();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/replacement_file.h"
+
+// Where an archive is written. A regular file at the output path (or at the end of the
+// symbolic links it names, which stay) is replaced only by a complete archive: the
+// archive goes to a temporary file in that folder and takes the file's place when
+// Finish succeeds. Anything else that exists there (a device such as /dev/null, a FIFO)
+// is written into in place, never renamed over.
+class ArchiveOutput {
+public:
+    ArchiveOutput() = default;
+    ~ArchiveOutput();
+    ArchiveOutput(const ArchiveOutput&) = delete;
+    ArchiveOutput& operator=(const ArchiveOutput&) = delete;
+
+    // False when the archive cannot be created there.
+    bool Open(const std::string& outputPath);
+    // False once anything has failed.
+    bool Write(const void* data, std::size_t length);
+    std::uint64_t Position() const { return position; }
+    // Takes back what was written after position. False where that cannot be done (a
+    // device or a FIFO has the bytes already).
+    bool TruncateTo(std::uint64_t length);
+    // Gives the archive its mode, flushes it to the medium and puts it in place. False
+    // when any of that, or any write before, failed; the output path is then untouched.
+    bool Finish();
+    // Drops what was written; the output path stays as it was.
+    void Discard();
+
+private:
+    bool OpenInPlace(const std::string& target);
+    void StartWriteback();
+
+    ReplacementFile replacement;
+    int inPlace = -1;
+    bool inPlaceFailed = false;
+    bool replacing = false;
+    mode_t replacedMode = 0;
+    std::uint64_t position = 0;
+    std::uint64_t writebackStart = 0;
+};

@@ -1,0 +1,29 @@
+#include "engine/listed_file.h"
+
+#include <sys/stat.h>
+
+#include "engine/format/archive_format.h"
+
+std::vector<ListedFile> SurveyListedFiles(const std::vector<std::string>& paths)
+{
+    std::vector<ListedFile> files;
+    files.reserve(paths.size());
+    for (const std::string& path : paths) {
+        ListedFile file;
+        file.path = path;
+        file.name = format::StoredName(path);
+        file.nameFits = file.name.find_first_of("\t\n") == std::string::npos;
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            file.size = static_cast<std::uint64_t>(info.st_size);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::size_t PieceCount(const ListedFile& file)
+{
+    if (file.size <= format::PieceSize)
+        return 1;
+    return static_cast<std::size_t>((file.size + format::PieceSize - 1) / format::PieceSize);
+}

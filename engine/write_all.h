@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+
+// Writes all length bytes to the descriptor, going on after short writes and
+// interruptions. False on any error.
+bool WriteAll(int descriptor, const void* data, std::size_t length);
