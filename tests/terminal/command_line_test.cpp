@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct LineCase {
     bool quiet = false;
     bool displayChosen = false;
 };
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
 
 class CommandLineTest : public testing::TestWithParam<LineCase> {};
 

@@ -564,21 +564,34 @@ big_file() {
     head -c $((768 * 1024 * 1024)) /dev/urandom >big
 }
 
-row_ctrl_c_while_making() {
+# stop_midway SIGNAL ARG...: runs the program with the arguments, and once it has read
+# 64 MiB sends it the signal (reset to its default first: a background job's SIGINT is
+# ignored otherwise); sets $status.
+stop_midway() {
+    local signal=$1
+    shift
+    env --default-signal="$signal" "$program" "$@" 2>"$row/err" &
+    local pid=$!
+    wait_for_reading "$pid" $((64 * 1024 * 1024)) || fail "the run ended before it could be stopped"
+    kill -"$signal" "$pid"
+    wait "$pid"
+    status=$?
+}
+
+# stop_making SIGNAL STATUS: a run that replaces an archive, stopped, leaves the old one.
+stop_making() {
     big_file
     printf 'earlier archive\n' >big.run
     cp big.run earlier
     snapshot
-    env --default-signal=INT "$program" -q -o big.run big --overwrite --password-file pw 2>"$row/err" &
-    local pid=$!
-    wait_for_reading "$pid" $((64 * 1024 * 1024)) || fail "the run ended before it could be stopped"
-    kill -INT "$pid"
-    wait "$pid"
-    status=$?
-    expect_status 130
+    stop_midway "$1" -q -o big.run big --overwrite --password-file pw
+    expect_status "$2"
     expect_same big.run earlier
     expect_untouched
 }
+
+row_ctrl_c_while_making() { stop_making INT 130; }
+row_sighup_while_making() { stop_making HUP 129; }
 
 row_sigterm_while_unpacking() {
     big_file
@@ -587,12 +600,7 @@ row_sigterm_while_unpacking() {
     printf 'earlier file\n' >into/big
     rm big
     snapshot
-    "$program" -q -d into big.run --overwrite --password-file pw 2>"$row/err" &
-    local pid=$!
-    wait_for_reading "$pid" $((64 * 1024 * 1024)) || fail "the run ended before it could be stopped"
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
+    stop_midway TERM -q -d into big.run --overwrite --password-file pw
     expect_status 143
     [[ $(cat into/big) == "earlier file" ]] || fail "the earlier file was changed"
     expect_untouched
@@ -615,7 +623,7 @@ rows=(
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
     password_asked_on_the_terminal passwords_that_differ progress_on_a_terminal
-    ctrl_c_while_making sigterm_while_unpacking
+    ctrl_c_while_making sighup_while_making sigterm_while_unpacking
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

@@ -3,6 +3,7 @@
 // help that the manual page repeats.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EscapeCase {
     std::string text;
     std::string escaped;
 };
+
+void PrintTo(const EscapeCase& row, std::ostream* out) { *out << row.name; }
 
 class EscapedTextTest : public testing::TestWithParam<EscapeCase> {};
 
@@ -88,6 +91,8 @@ struct ProgressCase {
     const char* line;
 };
 
+void PrintTo(const ProgressCase& row, std::ostream* out) { *out << row.name; }
+
 class ProgressLineTest : public testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressLineTest, SaysDoneTotalShareRateAndTimeLeft)
@@ -124,6 +129,8 @@ struct PasswordCase {
     std::string password;
     bool refused;
 };
+
+void PrintTo(const PasswordCase& row, std::ostream* out) { *out << row.name; }
 
 class PasswordRuleTest : public testing::TestWithParam<PasswordCase> {};
 

@@ -10,11 +10,6 @@ set -euo pipefail
 source "$(dirname "$0")/../process/x_session.sh" "$@"
 program=$1
 
-# Waits for a visible window with exactly this title and prints its id.
-find_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
-}
-
 # start NAME ARG...: starts the program with the arguments, logging to $work/NAME.log.
 start() {
     local name=$1
@@ -32,9 +27,9 @@ stop() {
     pids=()
 }
 
+# expect_window TITLE WHY: a visible window with exactly this title appears.
 expect_window() {
-    local title=$1 what=$2
-    [[ -n $(find_window "$title" || true) ]] || fail "no window titled $title $what"
+    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "no window titled $1 $2"
 }
 
 start plain "$program"
