@@ -29,7 +29,6 @@ void TerminalProgress::SetProgressMaximum(int maximum)
 {
     filesDone = 0;
     filesTotal = maximum > 0 ? static_cast<std::uint64_t>(maximum) : 0;
-    Draw(true);
 }
 
 void TerminalProgress::StepProgress()
