@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts beside the program, and the Debian package that
 # `cpack -G DEB` makes of it: quillpack_<version>_<arch>.deb with the stripped program, the
 # manual page made from --help, the desktop entry, the icons, the AppStream metadata, the
