@@ -248,7 +248,9 @@ row_list_reads_the_archive_as_data() {
 }
 
 row_list_not_an_archive() {
-    for file in a.txt missing "$program"; do
+    mkdir folder
+    mkfifo fifo
+    for file in a.txt empty missing folder fifo "$program"; do
         run -l "$file"
         expect_status 3
         expect_err_lines 1

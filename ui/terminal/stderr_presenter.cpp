@@ -23,6 +23,7 @@ const char* KindWord(MessageKind kind)
 
 void StderrPresenter::Present(const std::string& text, MessageKind kind)
 {
+    ++messageCount;
     if (quiet && kind == MessageKind::Information)
         return;
     if (progress)

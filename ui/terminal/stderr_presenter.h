@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/message_presenter.h"
@@ -22,11 +23,14 @@ public:
     // The progress line to clear before a message is written; null for none.
     void SetProgress(TerminalProgress* progress) { this->progress = progress; }
     const std::string& ProgramName() const { return programName; }
+    // How many messages were handed over, shown or not.
+    std::size_t MessageCount() const { return messageCount; }
 
 private:
     std::string programName;
     bool quiet = false;
     TerminalProgress* progress = nullptr;
+    std::size_t messageCount = 0;
 };
 
 }  // namespace terminal

@@ -35,6 +35,15 @@ int Refuse(StderrPresenter& presenter, const std::string& text, int status)
     return status;
 }
 
+// For a failure that the engine may have reported already (it says why a file did not
+// open, not why an empty file or a folder holds no program): says text only when no
+// message came since messagesBefore.
+int SayUnlessSaid(StderrPresenter& presenter, std::size_t messagesBefore, const std::string& text,
+                  int status)
+{
+    return presenter.MessageCount() == messagesBefore ? Refuse(presenter, text, status) : status;
+}
+
 // Whether the running program carries an archive; a program that cannot read itself
 // counts as plain (the run that needs the image says so).
 bool RunningProgramIsArchive()
@@ -88,9 +97,11 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
 
 int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 {
+    const std::size_t messagesBefore = presenter.MessageCount();
     ArchiveEngine engine(presenter);
     if (engine.LoadFailed())
-        return CouldNotWrite;
+        return SayUnlessSaid(presenter, messagesBefore, "this program cannot read its own file",
+                             CouldNotWrite);
     if (engine.ProbeIndex() == 0)
         return Refuse(presenter,
                       "this program is an archive; archives are made by the plain quillpack "
@@ -136,11 +147,14 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
                                            int& status)
 {
     const bool named = !line.operands.empty();
+    const std::size_t messagesBefore = presenter.MessageCount();
     auto engine = named ? std::make_unique<ArchiveEngine>(presenter, line.operands.front())
                         : std::make_unique<ArchiveEngine>(presenter);
-    // The engine has said why it could not read the file.
     if (engine->LoadFailed()) {
-        status = NotAnArchiveOrWrongPassword;
+        status = SayUnlessSaid(presenter, messagesBefore,
+                               (named ? line.operands.front() : std::string("this program")) +
+                                   " is not a Quillpack archive",
+                               NotAnArchiveOrWrongPassword);
         return nullptr;
     }
     if (engine->ProbeIndex() == 0)
