@@ -548,6 +548,16 @@ row_passwords_that_differ() {
     expect_untouched
 }
 
+row_ctrl_c_at_the_password_prompt() {
+    snapshot
+    # Ctrl-C typed on the terminal; then the terminal's settings as the program left them.
+    { sleep 1; printf '\003'; sleep 1; } |
+        script -qec "$program -o out.run a.txt; echo status=\$?; stty -a" /dev/null >"$row/out" 2>"$row/err"
+    grep -q 'status=130' "$row/out" || fail "Ctrl-C at the prompt did not end the run with 130"
+    grep -qE '(^| )echo( |$)' <(tr -d '\r' <"$row/out") || fail "echo was not turned on again"
+    expect_untouched
+}
+
 row_progress_on_a_terminal() {
     mkdir into loud quiet
     script -qec "$program -d loud ab.run --password-file pw" /dev/null >"$row/out" 2>"$row/err"
@@ -624,7 +634,8 @@ rows=(
     extract_write_fails extract_without_password_source extract_password_file_unreadable
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
-    password_asked_on_the_terminal passwords_that_differ progress_on_a_terminal
+    password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
+    progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
 )
 [[ $# -gt 0 ]] && rows=("$@")
