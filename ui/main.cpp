@@ -1,16 +1,40 @@
 #include <QApplication>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/cselfextractor.h"
+#include "ui/terminal/command_line.h"
+#include "ui/terminal/terminal_face.h"
 
-// No argument is interpreted. The loop ends when the window closes; its result is the
-// exit status. The window goes before the application object.
+// The arguments are read before the toolkit is started. Quillpack's own options run in the
+// terminal and need no display. Without them the window opens: the toolkit takes its own
+// options, and bare files are added to the list as Add Files adds them. The loop ends when
+// the window closes; its result is the exit status. The window goes before the
+// application object.
 int main(int argc, char** argv)
 {
+    const terminal::CommandLine line =
+        terminal::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::string programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);
+    if (line.action != terminal::Action::Window)
+        return terminal::RunInTerminal(line, programName);
+    if (const std::optional<int> status = terminal::RefuseWindow(line, programName))
+        return *status;
+
     QApplication application(argc, argv);
     int result = 0;
     {
         cselfextractor window;
+        // Shown first, so that a message about the files stands over the window.
         window.show();
+        if (!line.operands.empty()) {
+            QStringList files;
+            for (const std::string& file : line.operands)
+                files.append(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
+            window.AddChosenFiles(files);
+        }
         result = QApplication::exec();
     }
     return result;

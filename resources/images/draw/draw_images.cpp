@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,12 @@ const PictureFile Pictures[] = {
     {"Information-icon.png", InformationPicture, 32},
 };
 
+// The package picture as the program's icon in the desktop's icon theme, beside the 48-pixel
+// small.png; installed, not compiled in.
+const PictureFile ThemeIcons[] = {
+    {"quillpack-256.png", PackagePicture, 256},
+};
+
 // The icon group: the package picture, hand-tuned at its smallest size.
 struct IconImage {
   const PictureDesign &design;
@@ -42,6 +49,18 @@ bool SavePng(const QImage &image, const QString &path) {
   return writer.write(image);
 }
 
+template <std::size_t N>
+bool WritePictures(const PictureFile (&pictures)[N], const QString &folder) {
+  for (const PictureFile &picture : pictures) {
+    const QString path = folder + picture.name;
+    if (!SavePng(RenderPicture(picture.design, picture.pixels), path)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -50,13 +69,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]) + '/';
-  for (const PictureFile &picture : Pictures) {
-    const QString path = folder + picture.name;
-    if (!SavePng(RenderPicture(picture.design, picture.pixels), path)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      return 1;
-    }
-  }
+  if (!WritePictures(Pictures, folder) || !WritePictures(ThemeIcons, folder)) return 1;
   QList<QImage> icons;
   for (const IconImage &icon : IconImages) icons.append(RenderPicture(icon.design, icon.pixels));
   if (!WriteIconFile(folder + "quillpack.ico", icons)) {

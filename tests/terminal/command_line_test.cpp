@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// How the words after the program's name pick the face and what it does.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/terminal/command_line.h"
+
+using terminal::Action;
+using terminal::CommandLine;
+using terminal::ReadCommandLine;
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    std::vector<std::string> operands = {};
+    std::string output = "";
+    std::string extractTo = "";
+    std::optional<std::string> passwordFile = std::nullopt;
+    bool overwrite = false;
+    bool quiet = false;
+    bool displayChosen = false;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, ReadsTheLine)
+{
+    const LineCase& expected = GetParam();
+    const CommandLine line = ReadCommandLine(expected.arguments);
+    EXPECT_EQ(line.action, expected.action) << line.usageError;
+    if (line.action == Action::Usage) {
+        EXPECT_FALSE(line.usageError.empty());
+        return;
+    }
+    EXPECT_EQ(line.operands, expected.operands);
+    EXPECT_EQ(line.output, expected.output);
+    EXPECT_EQ(line.extractTo, expected.extractTo);
+    EXPECT_EQ(line.passwordFile, expected.passwordFile);
+    EXPECT_EQ(line.overwrite, expected.overwrite);
+    EXPECT_EQ(line.quiet, expected.quiet);
+    EXPECT_EQ(line.displayChosen, expected.displayChosen);
+}
+
+const LineCase Lines[] = {
+    // The window.
+    {"Nothing", {}, Action::Window},
+    {"BareFiles", {"a.txt", "b c"}, Action::Window, {"a.txt", "b c"}},
+    {"ToolkitOptionsWithValues", {"-style", "fusion", "--geometry", "10x10", "-qwindowgeometry",
+                                  "5x5", "-reverse", "--reverse", "-style=fusion", "f"},
+     Action::Window, {"f"}},
+    {"PlatformChoosesADisplay", {"-platform", "offscreen"}, Action::Window, {}, "", "",
+     std::nullopt, false, false, true},
+    {"DisplayWithTwoDashes", {"--display", ":1"}, Action::Window, {}, "", "", std::nullopt,
+     false, false, true},
+    {"DashDashEndsOptions", {"--", "-l", "--help"}, Action::Window, {"-l", "--help"}},
+    {"LoneDashIsAFile", {"-"}, Action::Window, {"-"}},
+    {"ToolkitValueIsNotAFile", {"-style", "-l"}, Action::Window},
+    // Help and version win over everything that is well formed.
+    {"Help", {"--help"}, Action::Help},
+    {"HelpShort", {"-h"}, Action::Help},
+    {"HelpOverAnAction", {"-l", "x", "--help", "-V"}, Action::Help, {"x"}},
+    {"Version", {"-V"}, Action::Version},
+    {"VersionLong", {"--version"}, Action::Version},
+    // Making.
+    {"Make", {"-o", "out.run", "a", "b"}, Action::Make, {"a", "b"}, "out.run"},
+    {"MakeLongWithEquals", {"--output=out.run", "a", "--overwrite", "-q"}, Action::Make, {"a"},
+     "out.run", "", std::nullopt, true, true},
+    {"MakeLongWithValue", {"--output", "out.run", "--password-file", "-", "a"}, Action::Make,
+     {"a"}, "out.run", "", std::string("-")},
+    {"ValueMayLookLikeAnOption", {"-o", "-l", "a"}, Action::Make, {"a"}, "-l"},
+    {"EmptyValueByEquals", {"--password-file=", "-t"}, Action::Test, {}, "", "",
+     std::string("")},
+    // Reading an archive.
+    {"List", {"-l"}, Action::List},
+    {"ListNamed", {"--list", "archive"}, Action::List, {"archive"}},
+    {"Test", {"-t", "--password-file", "pw", "a"}, Action::Test, {"a"}, "", "",
+     std::string("pw")},
+    {"Extract", {"-d", "dir", "--overwrite", "a"}, Action::Extract, {"a"}, "", "dir",
+     std::nullopt, true},
+    {"ExtractLong", {"--extract-to=dir"}, Action::Extract, {}, "", "dir"},
+    {"ToolkitOptionsIgnoredInTheTerminal", {"-platform", "xcb", "-l", "a"}, Action::List, {"a"},
+     "", "", std::nullopt, false, false, true},
+    {"FlagGivenTwice", {"-l", "--list", "a"}, Action::List, {"a"}},
+    // Wrong usage.
+    {"UnknownOption", {"--bogus"}, Action::Usage},
+    {"UnknownShortOption", {"-x"}, Action::Usage},
+    {"NoBundling", {"-lq", "a"}, Action::Usage},
+    {"NoAttachedValue", {"-ofile", "a"}, Action::Usage},
+    {"MissingValue", {"-o"}, Action::Usage},
+    {"MissingToolkitValue", {"-platform"}, Action::Usage},
+    {"ValueToAFlag", {"--list=yes"}, Action::Usage},
+    {"TwoActions", {"-l", "-t", "a"}, Action::Usage},
+    {"OutputTwice", {"-o", "a", "-o", "b", "f"}, Action::Usage},
+    {"PasswordFileTwice", {"-t", "--password-file", "a", "--password-file", "b"},
+     Action::Usage},
+    {"MakeWithoutFiles", {"-o", "out.run"}, Action::Usage},
+    {"TwoArchives", {"-l", "a", "b"}, Action::Usage},
+    {"OverwriteWithList", {"-l", "--overwrite", "a"}, Action::Usage},
+    {"OverwriteWithTest", {"-t", "--overwrite", "a"}, Action::Usage},
+    {"PasswordFileWithList", {"-l", "--password-file", "pw", "a"}, Action::Usage},
+    {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
+    {"OverwriteWithoutAction", {"--overwrite"}, Action::Usage},
+    {"UnknownOptionBeatsHelp", {"--help", "--bogus"}, Action::Usage},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, testing::ValuesIn(Lines),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

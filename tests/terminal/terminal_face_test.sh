@@ -1,0 +1,657 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The terminal face run as a process with no display at all: DISPLAY, WAYLAND_DISPLAY and
+# QT_QPA_PLATFORM unset, and no controlling terminal unless a row gives it one. Each row
+# of the table below makes its own folder, runs the program and checks the exit status,
+# what it printed and what it wrote (or that it wrote nothing).
+#   terminal_face_test.sh PATH_OF_QUILLPACK PATH_OF_MANUAL_PAGE [ROW...]
+set -uo pipefail
+
+[[ $# -ge 2 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK PATH_OF_MANUAL_PAGE [ROW...]" >&2; exit 2; }
+program=$(realpath "$1")
+manual=$(realpath "$2")
+shift 2
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+password="correct horse"
+
+# ---------------------------------------------------------------- helpers
+
+# fail MESSAGE: ends the row, with what the last run printed.
+fail() {
+    echo "    $*"
+    for stream in out err; do
+        [[ -s $row/$stream ]] && { echo "    --- std$stream"; sed 's/^/    /' "$row/$stream" | cat -v | head -20; }
+    done
+    exit 1
+}
+
+# run [ARG...]: runs the program in the row's folder without a controlling terminal,
+# standard input from $row/in when it exists; sets $status, $row/out and $row/err.
+run() {
+    local input=/dev/null
+    [[ -e $row/in ]] && input=$row/in
+    (cd "$row/cwd" && exec setsid -w "$program" "$@") <"$input" >"$row/out" 2>"$row/err"
+    status=$?
+}
+
+# run_as FILE [ARG...]: as run, but starts FILE (an archive) instead of the program.
+run_as() {
+    local file=$1 input=/dev/null
+    shift
+    [[ -e $row/in ]] && input=$row/in
+    (cd "$row/cwd" && exec setsid -w "$file" "$@") <"$input" >"$row/out" 2>"$row/err"
+    status=$?
+}
+
+expect_status() { [[ $status -eq $1 ]] || fail "exit status $status, expected $1"; }
+# expect_err TEXT: standard error holds TEXT (a fixed string).
+expect_err() { grep -qF -- "$1" "$row/err" || fail "standard error lacks: $1"; }
+expect_err_lines() {
+    local lines
+    lines=$(wc -l <"$row/err")
+    [[ $lines -eq $1 ]] || fail "standard error has $lines lines, expected $1"
+}
+expect_no_out() { [[ ! -s $row/out ]] || fail "standard output is not empty"; }
+# expect_untouched: the row's working folder holds exactly what it held before the run.
+snapshot() { (cd "$row/cwd" && find . -printf '%p %s %T@\n' | sort) >"$row/snapshot"; }
+expect_untouched() {
+    diff <(cd "$row/cwd" && find . -printf '%p %s %T@\n' | sort) "$row/snapshot" >/dev/null ||
+        fail "the folder changed: $(diff <(cd "$row/cwd" && find . | sort) <(cut -d' ' -f1 "$row/snapshot"))"
+}
+expect_same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
+# expect_entries ARCHIVE NAME...: the archive lists exactly these names, in this order.
+expect_entries() {
+    local archive=$1
+    shift
+    local listed
+    listed=$("$program" --list "$archive" 2>/dev/null | head -n -1 | cut -f1 | tr '\n' ' ')
+    [[ $listed == "$* " ]] || fail "$archive lists '$listed', expected '$* '"
+}
+
+# Files every row may copy: text, incompressible bytes, an empty file, the password.
+fixtures=$scratch/fixtures
+mkdir -p "$fixtures"
+printf 'hello, world\n%.0s' {1..200} >"$fixtures/a.txt"
+head -c 300000 /dev/urandom >"$fixtures/b.bin"
+: >"$fixtures/empty"
+printf '%s\n' "$password" >"$fixtures/pw"
+"$program" -q -o "$fixtures/ab.run" "$fixtures/a.txt" "$fixtures/b.bin" --password-file "$fixtures/pw" ||
+    { echo "FAIL: cannot make the fixture archive"; exit 1; }
+
+# A row's own folder: cwd/ (where the program runs) with a.txt, b.bin, empty, pw and ab.run.
+new_row() {
+    row=$scratch/rows/$1
+    mkdir -p "$row/cwd"
+    cp -p "$fixtures"/* "$row/cwd/"
+    cd "$row/cwd" || exit 1
+}
+
+# The byte offset of the middle of the block of the last entry of an archive.
+last_block_middle() {
+    local archive=$1 stored
+    stored=$("$program" --list "$archive" | tail -n 2 | head -n 1 | cut -f3)
+    echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
+}
+
+# Waits until the process has read more than BYTES, or has ended.
+wait_for_reading() {
+    local pid=$1 bytes=$2
+    for _ in $(seq 3000); do
+        [[ -r /proc/$pid/io ]] || return 1
+        (( $(awk '/^rchar/ { print $2 }' "/proc/$pid/io") > bytes )) && return 0
+        sleep 0.01
+    done
+    return 1
+}
+
+# ---------------------------------------------------------------- rows: making
+
+row_make() {
+    run -o out.run a.txt b.bin --password-file pw
+    expect_status 0
+    expect_no_out
+    [[ ! -s $row/err ]] || fail "a clean run printed on standard error"
+    [[ -x out.run ]] || fail "the archive is not executable"
+    expect_entries out.run a.txt b.bin
+}
+
+row_make_password_from_stdin() {
+    printf '%s\n' "$password" >"$row/in"
+    run -o out.run a.txt --password-file -
+    expect_status 0
+    run -d . out.run --password-file pw --overwrite
+    expect_status 0
+}
+
+row_make_names_files_left_out() {
+    mkdir folder
+    run -o out.run a.txt empty missing folder b.bin --password-file pw
+    expect_status 1
+    expect_err "empty was left out"
+    expect_err "missing was left out"
+    expect_err "folder was left out"
+    expect_entries out.run a.txt b.bin
+}
+
+row_make_every_file_left_out() {
+    run -o out.run empty --password-file pw
+    expect_status 1
+    run --list out.run
+    expect_status 0
+    expect_err "No files found in archive."
+    [[ $(cat "$row/out") == $'total\t0\t0\t-' ]] || fail "an empty archive's list is wrong"
+    mkdir into
+    run -d into out.run --password-file pw
+    expect_status 0
+    expect_err "No files found in archive."
+    [[ -z $(ls -A into) ]] || fail "an empty archive unpacked something"
+}
+
+row_make_keeps_existing_archive() {
+    printf 'precious\n' >out.run
+    snapshot
+    run -o out.run a.txt --password-file pw
+    expect_status 4
+    expect_err "out.run exists; give --overwrite"
+    expect_untouched
+}
+
+row_make_overwrite_replaces_archive() {
+    printf 'old\n' >out.run
+    run -o out.run a.txt --password-file pw --overwrite
+    expect_status 0
+    expect_entries out.run a.txt
+}
+
+row_make_output_cannot_be_created() {
+    snapshot
+    run -o a.txt/out.run b.bin --password-file pw
+    expect_status 4
+    expect_err_lines 1
+    expect_untouched
+}
+
+row_make_write_fails() {
+    run -o /dev/full a.txt --password-file pw --overwrite
+    expect_status 4
+    expect_err "could not be written"
+}
+
+row_make_from_an_archive_is_refused() {
+    snapshot
+    run_as ./ab.run -o out.run a.txt --password-file pw
+    expect_status 2
+    expect_err "archives are made by the plain quillpack program"
+    expect_untouched
+}
+
+row_make_password_too_short() {
+    printf 'short\n' >pw
+    snapshot
+    run -o out.run a.txt --password-file pw
+    expect_status 2
+    expect_err "Minimum password length should be 8 characters."
+    expect_untouched
+}
+
+row_make_password_empty() {
+    : >pw
+    snapshot
+    run -o out.run a.txt --password-file pw
+    expect_status 2
+    expect_err "Archive pasword is necessary. Please enter a password."
+    expect_untouched
+}
+
+row_make_without_password_source() {
+    snapshot
+    run -o out.run a.txt
+    expect_status 2
+    expect_err "--password-file"
+    expect_untouched
+}
+
+# ---------------------------------------------------------------- rows: listing
+
+row_list_by_the_plain_program() {
+    run --list ab.run
+    expect_status 0
+    [[ ! -s $row/err ]] || fail "listing printed on standard error"
+    local a_size b_size
+    a_size=$(stat -c %s a.txt)
+    b_size=$(stat -c %s b.bin)
+    awk -F'\t' -v a="$a_size" -v b="$b_size" '
+        NR == 1 && !($1 == "a.txt" && $2 == a && $3 > 0 && $3 < a && $4 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 2 && !($1 == "b.bin" && $2 == b && $3 > b && $4 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($1 == "total" && $2 == a + b) { exit 1 }
+        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list is not as expected"
+}
+
+row_list_by_the_archive_itself() {
+    run --list ab.run
+    cp "$row/out" "$row/plain-list"
+    run_as ./ab.run -l
+    expect_status 0
+    expect_same "$row/out" "$row/plain-list"
+}
+
+row_list_reads_the_archive_as_data() {
+    # No execute bit: even root cannot run it, so a list proves it is only read.
+    chmod a-x ab.run
+    run -l ab.run
+    expect_status 0
+    run -t ab.run --password-file pw
+    expect_status 0
+}
+
+row_list_not_an_archive() {
+    mkdir folder
+    mkfifo fifo
+    for file in a.txt empty missing folder fifo "$program"; do
+        run -l "$file"
+        expect_status 3
+        expect_err_lines 1
+    done
+}
+
+row_list_nothing_named() {
+    snapshot
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line
+        expect_status 2
+        expect_err "no ARCHIVE named"
+        expect_untouched
+    done <<'EOF'
+-l
+-t --password-file pw
+-d . --password-file pw
+EOF
+}
+
+# ---------------------------------------------------------------- rows: testing
+
+row_test() {
+    snapshot
+    run -t ab.run --password-file pw
+    expect_status 0
+    expect_no_out
+    expect_untouched
+}
+
+row_test_wrong_password() {
+    printf 'wrong password\n' >pw
+    run -t ab.run --password-file pw
+    expect_status 3
+    expect_err "Incorrect password supplied."
+    expect_err_lines 1
+}
+
+row_test_damaged_entry() {
+    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    snapshot
+    run -t ab.run --password-file pw
+    expect_status 1
+    expect_err "b.bin -- cannot be extracted"
+    expect_untouched
+}
+
+# ---------------------------------------------------------------- rows: unpacking
+
+row_extract() {
+    mkdir into
+    run -d into ab.run --password-file pw
+    expect_status 0
+    expect_no_out
+    expect_same into/a.txt a.txt
+    expect_same into/b.bin b.bin
+}
+
+row_extract_password_with_crlf() {
+    printf '%s\r\n' "$password" >pw
+    mkdir into
+    run --extract-to into ab.run --password-file pw
+    expect_status 0
+    expect_same into/b.bin b.bin
+}
+
+row_extract_password_from_stdin() {
+    printf '%s\n' "$password" >"$row/in"
+    mkdir into
+    run -d into ab.run --password-file -
+    expect_status 0
+    expect_same into/a.txt a.txt
+}
+
+row_extract_by_the_archive_itself() {
+    mkdir into
+    run_as ./ab.run -d into --password-file pw
+    expect_status 0
+    expect_same into/a.txt a.txt
+}
+
+row_extract_wrong_password() {
+    printf 'not the password\n' >pw
+    mkdir into
+    snapshot
+    run -d into ab.run --password-file pw
+    expect_status 3
+    expect_err "Incorrect password supplied."
+    expect_untouched
+}
+
+row_extract_keeps_existing_files() {
+    mkdir into
+    printf 'mine\n' >into/a.txt
+    run -d into ab.run --password-file pw
+    expect_status 1
+    expect_err "a.txt exists in into; kept it"
+    [[ $(cat into/a.txt) == mine ]] || fail "an existing file was replaced without --overwrite"
+    expect_same into/b.bin b.bin
+}
+
+row_extract_overwrite_replaces_files() {
+    mkdir into
+    printf 'mine\n' >into/a.txt
+    run -d into ab.run --password-file pw --overwrite
+    expect_status 0
+    expect_same into/a.txt a.txt
+}
+
+row_extract_two_entries_with_one_name() {
+    mkdir first second into
+    printf 'first\n' >first/same.txt
+    printf 'second\n' >second/same.txt
+    run -o two.run first/same.txt second/same.txt --password-file pw
+    expect_status 0
+    expect_entries two.run same.txt same.txt
+    run -d into two.run --password-file pw
+    expect_status 0
+    [[ $(cat into/same.txt) == first ]] || fail "of two entries with one name the first is not the one left"
+}
+
+row_extract_damaged_entry() {
+    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    mkdir into
+    run -d into ab.run --password-file pw
+    expect_status 1
+    expect_err "b.bin -- cannot be extracted"
+    expect_same into/a.txt a.txt
+    [[ ! -e into/b.bin ]] || fail "a damaged entry was written"
+    [[ $(ls -A into | wc -l) -eq 1 ]] || fail "unpacking left something behind: $(ls -A into)"
+}
+
+row_extract_folder_missing() {
+    snapshot
+    run -d nowhere ab.run --password-file pw
+    expect_status 2
+    expect_err "the folder nowhere does not exist"
+    expect_untouched
+}
+
+row_extract_write_fails() {
+    mkdir into
+    # A file-size limit of one block, with the signal it raises ignored: writes fail EFBIG.
+    (cd "$row/cwd" && trap '' XFSZ && ulimit -f 1 && exec setsid -w "$program" -d into ab.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err "b.bin"
+    [[ ! -e into/b.bin ]] || fail "a file that could not be written was left"
+}
+
+row_extract_without_password_source() {
+    mkdir into
+    snapshot
+    run -d into ab.run
+    expect_status 2
+    expect_err "no terminal"
+    expect_untouched
+}
+
+row_extract_password_file_unreadable() {
+    mkdir into
+    snapshot
+    run -d into ab.run --password-file missing
+    expect_status 2
+    expect_err "cannot read the password file missing"
+    expect_untouched
+}
+
+row_hostile_name_is_escaped() {
+    local name=$'evil\e]0;owned\a\e[2Jname.txt' unstorable=$'line\nfeed'
+    printf 'x\n' >"$name"
+    printf 'x\n' >"$unstorable"
+    # A line feed cannot stand in the index: that file is left out, and named escaped.
+    run -o hostile.run "$name" "$unstorable" --password-file pw
+    expect_status 1
+    expect_err 'line\nfeed was left out'
+    run --list hostile.run
+    expect_status 0
+    [[ $(head -n 1 "$row/out" | cut -f1) == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
+        fail "the name is not listed escaped"
+    mkdir into
+    printf 'mine\n' >"into/$name"
+    run -d into hostile.run --password-file pw
+    expect_status 1
+    expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
+    ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
+}
+
+# ---------------------------------------------------------------- rows: usage and help
+
+row_usage_errors() {
+    mkdir into
+    snapshot
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line
+        expect_status 2
+        expect_err_lines 1
+        expect_untouched
+    done <<'EOF'
+--bogus
+-lq ab.run
+-d
+-o
+-l ab.run b.bin
+-l --overwrite ab.run
+-t -l ab.run
+-o out.run
+-q a.txt
+EOF
+}
+
+row_without_display() {
+    snapshot
+    run
+    expect_status 2
+    expect_err_lines 1
+    expect_err "quillpack -d DIR ARCHIVE"
+    run a.txt
+    expect_status 2
+    run_as ./ab.run
+    expect_status 2
+    expect_err "ab.run -d DIR"
+    expect_untouched
+}
+
+row_help_and_version() {
+    run --help
+    expect_status 0
+    head -n 1 "$row/out" | grep -q '^Usage: quillpack ' || fail "no usage line"
+    [[ $(grep -n 'Making an archive' "$row/out" | cut -d: -f1) -lt $(grep -n 'Unpacking an archive' "$row/out" | cut -d: -f1) ]] ||
+        fail "the plain program's help does not start with making"
+    run_as ./ab.run -h
+    expect_status 0
+    [[ $(grep -n 'Unpacking an archive' "$row/out" | cut -d: -f1) -lt $(grep -n 'Making an archive' "$row/out" | cut -d: -f1) ]] ||
+        fail "an archive's help does not start with unpacking"
+    run -V
+    expect_status 0
+    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line"
+    run_as ./ab.run --version
+    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line from an archive"
+}
+
+row_manual_page_matches_help() {
+    run --help
+    local page
+    page=$(zcat "$manual" | sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g' -e 's/\\e/\\/g' | tr '\n' ' ' | tr -s ' ')
+    # Every option and exit status of --help, and the words that explain it.
+    local term text rows=0
+    while IFS=$'\t' read -r term text; do
+        rows=$((rows + 1))
+        [[ $page == *"$term"* ]] || fail "the manual page lacks $term"
+        [[ $page == *"$text"* ]] || fail "the manual page lacks the text of $term: $text"
+    done < <(awk '
+        function flush() { if (term != "") print term "\t" text; term = "" }
+        /^[A-Z][^:]*:$/ { flush(); section = $0; next }
+        section == "" || section ~ /^Window/ { next }
+        /^  [-0-9]/ || /^      --/ {
+            flush(); line = $0; sub(/^ +/, "", line)
+            n = split(line, parts, /  +/); term = parts[1]; text = (n > 1 ? parts[2] : ""); next
+        }
+        /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
+        { flush() }
+        END { flush() }' "$row/out")
+    # Nine options and six exit statuses.
+    [[ $rows -eq 15 ]] || fail "read $rows options and statuses from --help, expected 15"
+}
+
+# ---------------------------------------------------------------- rows: a terminal
+
+row_password_asked_on_the_terminal() {
+    { sleep 1; printf '%s\n' "$password"; sleep 1; printf '%s\n' "$password"; } |
+        script -qec "$program -o out.run a.txt" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    grep -q 'Password: ' "$row/out" || fail "no prompt"
+    grep -q 'Repeat the password: ' "$row/out" || fail "no second prompt"
+    ! grep -qF "$password" "$row/out" || fail "the password was echoed"
+    mkdir into
+    run -d into out.run --password-file pw
+    expect_status 0
+}
+
+row_passwords_that_differ() {
+    snapshot
+    { sleep 1; printf '%s\n' "$password"; sleep 1; printf 'something else\n'; } |
+        script -qec "$program -o out.run a.txt" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 2
+    grep -q 'the two passwords differ' "$row/out" || fail "no word on the difference"
+    expect_untouched
+}
+
+row_ctrl_c_at_the_password_prompt() {
+    snapshot
+    # Ctrl-C typed on the terminal; then the terminal's settings as the program left them.
+    { sleep 1; printf '\003'; sleep 1; } |
+        script -qec "$program -o out.run a.txt; echo status=\$?; stty -a" /dev/null >"$row/out" 2>"$row/err"
+    grep -q 'status=130' "$row/out" || fail "Ctrl-C at the prompt did not end the run with 130"
+    grep -qE '(^| )echo( |$)' <(tr -d '\r' <"$row/out") || fail "echo was not turned on again"
+    expect_untouched
+}
+
+row_progress_on_a_terminal() {
+    mkdir into loud quiet
+    script -qec "$program -d loud ab.run --password-file pw" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    grep -q '100%' "$row/out" || fail "no progress line on a terminal"
+    script -qec "$program -q -d quiet ab.run --password-file pw" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    [[ ! -s $row/out ]] || fail "--quiet still showed something"
+}
+
+# ---------------------------------------------------------------- rows: stopping
+
+big_file() {
+    head -c $((768 * 1024 * 1024)) /dev/urandom >big
+}
+
+# stop_midway SIGNAL ARG...: runs the program with the arguments, and once it has read
+# 64 MiB sends it the signal (reset to its default first: a background job's SIGINT is
+# ignored otherwise); sets $status.
+stop_midway() {
+    local signal=$1
+    shift
+    env --default-signal="$signal" "$program" "$@" 2>"$row/err" &
+    local pid=$!
+    wait_for_reading "$pid" $((64 * 1024 * 1024)) || fail "the run ended before it could be stopped"
+    kill -"$signal" "$pid"
+    wait "$pid"
+    status=$?
+}
+
+# stop_making SIGNAL STATUS: a run that replaces an archive, stopped, leaves the old one.
+stop_making() {
+    big_file
+    printf 'earlier archive\n' >big.run
+    cp big.run earlier
+    snapshot
+    stop_midway "$1" -q -o big.run big --overwrite --password-file pw
+    expect_status "$2"
+    expect_same big.run earlier
+    expect_untouched
+}
+
+row_ctrl_c_while_making() { stop_making INT 130; }
+row_sighup_while_making() { stop_making HUP 129; }
+
+row_sigterm_while_unpacking() {
+    big_file
+    "$program" -q -o big.run big --password-file pw || fail "cannot make the big archive"
+    mkdir into
+    printf 'earlier file\n' >into/big
+    rm big
+    snapshot
+    stop_midway TERM -q -d into big.run --overwrite --password-file pw
+    expect_status 143
+    [[ $(cat into/big) == "earlier file" ]] || fail "the earlier file was changed"
+    expect_untouched
+}
+
+# ---------------------------------------------------------------- the table
+
+rows=(
+    make make_password_from_stdin make_names_files_left_out make_every_file_left_out
+    make_keeps_existing_archive make_overwrite_replaces_archive make_output_cannot_be_created
+    make_write_fails make_from_an_archive_is_refused make_password_too_short make_password_empty
+    make_without_password_source
+    list_by_the_plain_program list_by_the_archive_itself list_reads_the_archive_as_data
+    list_not_an_archive list_nothing_named
+    test test_wrong_password test_damaged_entry
+    extract extract_password_with_crlf extract_password_from_stdin extract_by_the_archive_itself
+    extract_wrong_password extract_keeps_existing_files extract_overwrite_replaces_files
+    extract_two_entries_with_one_name extract_damaged_entry extract_folder_missing
+    extract_write_fails extract_without_password_source extract_password_file_unreadable
+    hostile_name_is_escaped
+    usage_errors without_display help_and_version manual_page_matches_help
+    password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
+    progress_on_a_terminal
+    ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+)
+[[ $# -gt 0 ]] && rows=("$@")
+
+passed=0
+failed=0
+for name in "${rows[@]}"; do
+    if output=$(new_row "$name" && "row_$name" 2>&1); then
+        echo "PASS $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $name"
+        echo "$output"
+        failed=$((failed + 1))
+    fi
+    rm -rf "$scratch/rows/$name"
+done
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

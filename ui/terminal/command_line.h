@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// What the words after the program's name ask for. Window: no option of Quillpack's own
+// was given; the toolkit's options and the bare files go to the window.
+enum class Action { Window, Usage, Help, Version, Make, List, Test, Extract };
+
+struct CommandLine {
+    Action action = Action::Window;
+    // Usage: one line that says what is wrong.
+    std::string usageError;
+    // Make: the archive to write.
+    std::string output;
+    // Extract: the folder to unpack into.
+    std::string extractTo;
+    // Make and Window: the files. List, Test and Extract: the archive named, if any.
+    std::vector<std::string> operands;
+    std::optional<std::string> passwordFile;
+    bool overwrite = false;
+    bool quiet = false;
+    // A toolkit option that gives the window somewhere to show (-platform, -display).
+    bool displayChosen = false;
+};
+
+// Reads the arguments that follow the program's name. Options are exact words: short ones
+// are never bundled, a value is the next word (long options also take "--name=value").
+// "--" ends the options.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace terminal

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace terminal {
+
+// What the work is counted in: bytes when the engine tells them, else files.
+enum class ProgressUnit { Bytes, Files };
+
+// The text of the terminal's progress line: done and total, the percentage, and once a
+// rate can be told (after half a second), the rate and the time left, e.g.
+// "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left".
+std::string ProgressLine(std::uint64_t done, std::uint64_t total, double seconds,
+                         ProgressUnit unit);
+
+// A byte count in binary units with one decimal above 1 KiB: "512 B", "1.5 KiB".
+std::string ByteCount(std::uint64_t bytes);
+
+}  // namespace terminal
