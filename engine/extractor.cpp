@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -42,8 +43,10 @@ constexpr char CannotExtract[] = " -- cannot be extracted. Continuing with other
 constexpr int MessageLimit = 20;
 // A new file gets these permission bits, less the umask.
 constexpr mode_t NewFileMode = 0666;
-// Results waiting for the calling thread, per worker: each holds one open file.
-constexpr std::size_t ResultsPerWorker = 2;
+// Results waiting for the calling thread, per worker, and at most in all: each holds one
+// open file. Enough that workers go on with small entries while a large one inflates.
+constexpr std::size_t ResultsPerWorker = 8;
+constexpr std::size_t MostResults = 128;
 
 // Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
 // into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
@@ -305,7 +308,8 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
         };
 
     const unsigned workers = WorkerCount();
-    if (!RunOrdered<InflatedEntry>(plan.size(), workers, ResultsPerWorker * workers, produce,
+    const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
+    if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce,
                                    consume, reportBytes))
         return Stopped;
     messages.Finish();

@@ -43,7 +43,11 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
         bool ready = false;
     };
     std::mutex mutex;
-    std::condition_variable changed;
+    // Two conditions, so that a finished job wakes only the caller and a consumed result
+    // only one worker: with many workers and small jobs, waking everyone on every change
+    // costs more than the jobs.
+    std::condition_variable jobAvailable;
+    std::condition_variable resultReady;
     std::vector<Slot> slots(window);
     std::size_t nextJob = 0;
     std::size_t nextConsumed = 0;
@@ -52,7 +56,7 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
     auto work = [&] {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] {
+            jobAvailable.wait(lock, [&] {
                 return stopping || nextJob >= count || nextJob < nextConsumed + window;
             });
             if (stopping || nextJob >= count)
@@ -71,7 +75,8 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
             slot.result = std::move(result);
             slot.error = error;
             slot.ready = true;
-            changed.notify_all();
+            if (job == nextConsumed)
+                resultReady.notify_one();
         }
     };
 
@@ -89,7 +94,7 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
         }
-        changed.notify_all();
+        jobAvailable.notify_all();
         for (std::thread& thread : threads)
             thread.join();
     };
@@ -108,7 +113,7 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
             } else {
                 std::unique_lock<std::mutex> lock(mutex);
                 Slot& slot = slots[i % window];
-                while (!changed.wait_for(lock, WaitingInterval, [&] { return slot.ready; })) {
+                while (!resultReady.wait_for(lock, WaitingInterval, [&] { return slot.ready; })) {
                     if (waiting) {
                         lock.unlock();
                         waiting();
@@ -119,7 +124,7 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
                 error = slot.error;
                 slot = Slot();
                 ++nextConsumed;
-                changed.notify_all();
+                jobAvailable.notify_one();
             }
             if (error)
                 std::rethrow_exception(error);

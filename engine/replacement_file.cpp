@@ -94,9 +94,14 @@ bool ReplacementFile::SetMode(mode_t mode)
     return true;
 }
 
+std::string ReplacementFile::DescriptorPath() const
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
 bool ReplacementFile::LinkUnderHiddenName(std::string& linked)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string self = DescriptorPath();
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string candidate = HiddenName(folder);
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -109,6 +114,21 @@ bool ReplacementFile::LinkUnderHiddenName(std::string& linked)
     return false;
 }
 
+ReplacementFile::CommitResult ReplacementFile::LinkWhereNothingIs()
+{
+    if (linkat(AT_FDCWD, DescriptorPath().c_str(), AT_FDCWD, finalPath.c_str(),
+               AT_SYMLINK_FOLLOW) != 0)
+        return errno == EEXIST ? CommitResult::Exists : CommitResult::Failed;
+    const int closed = close(descriptor);
+    descriptor = -1;
+    if (closed != 0) {
+        // The name was free and is this run's: take back what may be incomplete.
+        unlink(finalPath.c_str());
+        return CommitResult::Failed;
+    }
+    return CommitResult::Committed;
+}
+
 ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing, bool sync)
 {
     if (descriptor < 0 || failed) {
@@ -119,10 +139,19 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing, bool sy
         Discard();
         return CommitResult::Failed;
     }
-    // A file without a name gets a hidden one first: a link cannot replace anything.
-    if (hiddenPath.empty() && !LinkUnderHiddenName(hiddenPath)) {
-        Discard();
-        return CommitResult::Failed;
+    // A file without a name is linked straight to a free final name: one change to the
+    // folder, as creating the file there would be. A taken name is kept, or replaced
+    // through a hidden name, since a link cannot replace anything.
+    if (hiddenPath.empty()) {
+        const CommitResult linked = LinkWhereNothingIs();
+        if (linked != CommitResult::Exists || existing == Existing::Keep) {
+            Discard();
+            return linked;
+        }
+        if (!LinkUnderHiddenName(hiddenPath)) {
+            Discard();
+            return CommitResult::Failed;
+        }
     }
     const int closed = close(descriptor);
     descriptor = -1;

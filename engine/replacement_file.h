@@ -41,7 +41,10 @@ public:
     void Discard();
 
 private:
+    std::string DescriptorPath() const;
     bool LinkUnderHiddenName(std::string& hiddenPath);
+    // Links the nameless file to finalPath when nothing is there; Exists otherwise.
+    CommitResult LinkWhereNothingIs();
 
     std::string finalPath;
     std::string folder;
