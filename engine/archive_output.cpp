@@ -15,7 +15,6 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int MaxLinkHops = 40;
 constexpr mode_t CreatedMode = 0666;
-constexpr std::uint64_t WritebackStretch = 8 << 20;
 
 // The path at the end of the symbolic links that path names, or path itself. False for
 // a loop of links.
@@ -66,7 +65,6 @@ bool ArchiveOutput::Open(const std::string& outputPath)
 {
     Discard();
     position = 0;
-    writebackStart = 0;
     std::string target;
     if (!FollowLinks(outputPath, target))
         return false;
@@ -96,23 +94,9 @@ bool ArchiveOutput::Write(const void* data, std::size_t length)
     } else {
         written = replacement.Write(data, length);
     }
-    if (written) {
+    if (written)
         position += length;
-        StartWriteback();
-    }
     return written;
-}
-
-void ArchiveOutput::StartWriteback()
-{
-    // The archive is synced before it takes the output's place. Handing the medium what
-    // is written as the run goes, without waiting for it, leaves the final sync little
-    // to wait for.
-    if (position - writebackStart < WritebackStretch)
-        return;
-    sync_file_range(replacement.Descriptor(), static_cast<off_t>(writebackStart),
-                    static_cast<off_t>(position - writebackStart), SYNC_FILE_RANGE_WRITE);
-    writebackStart = position;
 }
 
 bool ArchiveOutput::TruncateTo(std::uint64_t length)
@@ -120,7 +104,6 @@ bool ArchiveOutput::TruncateTo(std::uint64_t length)
     if (inPlace >= 0 || !replacement.TruncateTo(length))
         return false;
     position = length;
-    writebackStart = std::min(writebackStart, length);
     return true;
 }
 
@@ -136,7 +119,7 @@ bool ArchiveOutput::Finish()
         return false;
     const mode_t mode = replacing ? ReplacingArchiveMode(replacedMode) : NewArchiveMode(created.st_mode);
     return replacement.SetMode(mode) &&
-           replacement.Commit(ReplacementFile::Existing::Replace, true) ==
+           replacement.Commit(ReplacementFile::Existing::Replace) ==
                ReplacementFile::CommitResult::Committed;
 }
 

@@ -28,7 +28,7 @@ public:
     // Takes back what was written after position. False where that cannot be done (a
     // device or a FIFO has the bytes already).
     bool TruncateTo(std::uint64_t length);
-    // Gives the archive its mode, flushes it to the medium and puts it in place. False
+    // Gives the archive its mode, closes it and puts it in place. False
     // when any of that, or any write before, failed; the output path is then untouched.
     bool Finish();
     // Drops what was written; the output path stays as it was.
@@ -36,7 +36,6 @@ public:
 
 private:
     bool OpenInPlace(const std::string& target);
-    void StartWriteback();
 
     ReplacementFile replacement;
     int inPlace = -1;
@@ -44,5 +43,4 @@ private:
     bool replacing = false;
     mode_t replacedMode = 0;
     std::uint64_t position = 0;
-    std::uint64_t writebackStart = 0;
 };

@@ -285,8 +285,7 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
                 const bool replace =
                     !keepExisting || placedByThisRun.count(planned.name) != 0;
                 switch (result.file->Commit(replace ? ReplacementFile::Existing::Replace
-                                                    : ReplacementFile::Existing::Keep,
-                                            false)) {
+                                                    : ReplacementFile::Existing::Keep)) {
                 case ReplacementFile::CommitResult::Committed:
                     placedByThisRun.insert(planned.name);
                     break;

@@ -129,13 +129,9 @@ ReplacementFile::CommitResult ReplacementFile::LinkWhereNothingIs()
     return CommitResult::Committed;
 }
 
-ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing, bool sync)
+ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
 {
     if (descriptor < 0 || failed) {
-        Discard();
-        return CommitResult::Failed;
-    }
-    if (sync && fsync(descriptor) != 0) {
         Discard();
         return CommitResult::Failed;
     }

@@ -32,11 +32,11 @@ public:
 
     enum class CommitResult { Committed, Exists, Failed };
     enum class Existing { Replace, Keep };
-    // Flushes (with sync: to the medium first), closes and puts the file at finalPath.
+    // Closes the file and puts it at finalPath.
     // Replace: whatever is at finalPath (a file, a link, a FIFO) is replaced, never
     // written through. Keep: Exists when something is at finalPath, which stays.
     // The temporary file is gone afterwards, whatever the result.
-    CommitResult Commit(Existing existing, bool sync);
+    CommitResult Commit(Existing existing);
     // Removes the temporary file; finalPath stays as it was.
     void Discard();
 

@@ -126,7 +126,7 @@ TEST_P(StreamedInflation, AcceptsWhatUncompressAccepts)
     EXPECT_EQ(inflatedBytes.load(), static_cast<std::uint64_t>(result.inflated));
     if (expected) {
         EXPECT_EQ(result.inflated, static_cast<std::int64_t>(expected->size()));
-        ASSERT_EQ(output.Commit(ReplacementFile::Existing::Replace, false),
+        ASSERT_EQ(output.Commit(ReplacementFile::Existing::Replace),
                   ReplacementFile::CommitResult::Committed);
         EXPECT_TRUE(ReadFile(dir / "out") == *expected) << "the bytes differ";
     }

@@ -68,7 +68,7 @@ TEST_P(ReplacementFileTest, CommitReplacesWithoutWritingThrough)
     ReplacementFile file;
     ASSERT_TRUE(file.Create(folder / "target", 0644));
     ASSERT_TRUE(file.Write("new content", 11));
-    EXPECT_EQ(file.Commit(ReplacementFile::Existing::Replace, true),
+    EXPECT_EQ(file.Commit(ReplacementFile::Existing::Replace),
               ReplacementFile::CommitResult::Committed);
 
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "target")));
@@ -86,7 +86,7 @@ TEST_P(ReplacementFileTest, KeepLeavesAnythingThereAsItWas)
     ReplacementFile file;
     ASSERT_TRUE(file.Create(folder / "target", 0644));
     ASSERT_TRUE(file.Write("new content", 11));
-    const auto result = file.Commit(ReplacementFile::Existing::Keep, false);
+    const auto result = file.Commit(ReplacementFile::Existing::Keep);
 
     if (before == Before::Nothing) {
         EXPECT_EQ(result, ReplacementFile::CommitResult::Committed);
@@ -133,7 +133,7 @@ TEST(ReplacementFile, CannotBeCreatedWhereNoFolderIs)
     WriteFile(folder / "plain", "a file, not a folder");
     ReplacementFile file;
     EXPECT_FALSE(file.Create(folder / "plain/target", 0644));
-    EXPECT_EQ(file.Commit(ReplacementFile::Existing::Replace, false),
+    EXPECT_EQ(file.Commit(ReplacementFile::Existing::Replace),
               ReplacementFile::CommitResult::Failed);
 }
 
@@ -144,12 +144,12 @@ TEST(ReplacementFile, ModeIsMaskedAtCreationAndExactAfterSetMode)
     {
         ReplacementFile file;
         ASSERT_TRUE(file.Create(folder / "masked", 0666));
-        ASSERT_EQ(file.Commit(ReplacementFile::Existing::Replace, false),
+        ASSERT_EQ(file.Commit(ReplacementFile::Existing::Replace),
                   ReplacementFile::CommitResult::Committed);
         ReplacementFile exact;
         ASSERT_TRUE(exact.Create(folder / "exact", 0666));
         ASSERT_TRUE(exact.SetMode(0751));
-        ASSERT_EQ(exact.Commit(ReplacementFile::Existing::Replace, false),
+        ASSERT_EQ(exact.Commit(ReplacementFile::Existing::Replace),
                   ReplacementFile::CommitResult::Committed);
     }
     umask(mask);
