@@ -12,8 +12,10 @@
 #include <QToolButton>
 
 #include "engine/archive_engine.h"
+#include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box_presenter.h"
+#include "ui/window_look.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ QToolButton* CreateToolButton(QWidget* window, const char* name, const QRect& ge
     button->setGeometry(geometry);
     button->setIcon(ActiveIcon(iconFile));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setStyle(CompactToolButtonStyle());
     button->setAutoFillBackground(true);
     button->setWhatsThis(QString::fromLatin1(whatsThis));
     return button;
@@ -73,6 +76,8 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     // The title-bar help button enters What's This mode; the toolkit no longer gives it
     // to dialogs by default.
     setWindowFlags(windowFlags() | Qt::WindowContextHelpButtonHint);
+    // Before the engine, whose messages may come first.
+    UseApplicationIcon();
 
     // The engine loads the self image; any trouble with it is reported now, before the
     // window is shown, and leaves archive mode.
@@ -93,6 +98,7 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     setWindowIcon(icon);
     setWhatsThis(QStringLiteral("SelfExtracting Binary"));
 
+    UseCaptionFont(*this);
     CreateWidgets();
     SetModeTexts();
     CreateAboutButton(icon);
@@ -186,6 +192,7 @@ void cselfextractor::CreateAboutButton(QIcon& windowIconObject)
     btnAbout->setIcon(windowIconObject);
     btnAbout->setAutoFillBackground(true);
     btnAbout->setAutoRaise(true);
+    btnAbout->setStyle(CompactToolButtonStyle());
     btnAbout->setWhatsThis(QStringLiteral("About application."));
 }
 
