@@ -18,19 +18,11 @@ bool IsRegularFile(const QString& path)
     return stat(ToLocal8Bit(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool CarriesLocalPaths(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return true;
-    return false;
-}
-
 QStringList DroppedFiles(const QMimeData* data)
 {
     QStringList files;
+    if (!data)
+        return files;
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
@@ -57,19 +49,16 @@ bool FileDrop::eventFilter(QObject* /*watched*/, QEvent* event)
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!(drop->possibleActions() & Qt::CopyAction) ||
-            !CarriesLocalPaths(drop->mimeData())) {
+        const QStringList files = DroppedFiles(drop->mimeData());
+        if (!(drop->possibleActions() & Qt::CopyAction) || files.isEmpty()) {
             drop->ignore();
             return true;
         }
         // Never a move: the files stay where they are.
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        if (event->type() == QEvent::Drop) {
-            const QStringList files = DroppedFiles(drop->mimeData());
-            if (!files.isEmpty())
-                add(files);
-        }
+        if (event->type() == QEvent::Drop)
+            add(files);
         return true;
     }
     default:
