@@ -4,12 +4,7 @@
 #   leave_during_run_test.sh PATH_OF_QUILLPACK
 set -euo pipefail
 
-source "$(dirname "$0")/x_session.sh" "$@"
-
-program=$1
-password="process password"
-
-source "$(dirname "$0")/window_steps.sh"
+source "$(dirname "$0")/window_steps.sh" "$@"
 
 mkdir "$work/in" "$work/out"
 # Incompressible, and large enough to take the writer seconds on every core.

@@ -5,12 +5,7 @@
 #   produced_archive_test.sh PATH_OF_QUILLPACK
 set -euo pipefail
 
-source "$(dirname "$0")/x_session.sh" "$@"
-
-program=$1
-password="process password"
-
-source "$(dirname "$0")/window_steps.sh"
+source "$(dirname "$0")/window_steps.sh" "$@"
 
 mkdir "$work/in" "$work/out"
 printf 'carried inside the archive\n' >"$work/in/hello.txt"

@@ -1,5 +1,10 @@
-# Steps of a person at the program's windows, for the process tests; sourced after
-# x_session.sh. The caller sets password, the text type_password types.
+# Steps of a person at the program's windows, for the process tests that use them;
+# sourced first thing with the test's arguments, in place of x_session.sh:
+#   source "$(dirname "$0")/window_steps.sh" "$@"
+# Sets program (the built quillpack) and password (the text type_password types).
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh" "$@"
+program=$1
+password="process password"
 
 # Buttons at their places in the window: Add Files, "...", Archive or Extract, Leave.
 add_files=(267 271)
