@@ -1,19 +1,25 @@
 // A run works on a worker while the window stays alive: the event loop runs, input to the
 // window is discarded and never replayed, Escape, Leave and closing stop the run and end
 // the window, and the title shows the share of bytes done.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 
+#include "engine/archive_engine.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/opened_window.h"
 #include "tests/ui/self_images.h"
+#include "ui/message_box_presenter.h"
 
 namespace {
 
@@ -76,6 +82,7 @@ class LiveRunTest : public QObject {
 
 private slots:
     void inputDuringARunIsDiscarded();
+    void engineMessagesShowInRealBoxesInOrder();
     void stopRequestsEndTheRunAndTheWindow_data();
     void stopRequestsEndTheRunAndTheWindow();
     void titleShowsTheShareOfBytes_data();
@@ -121,6 +128,54 @@ void LiveRunTest::inputDuringARunIsDiscarded()
     // Input is taken again once the run is over.
     QTest::mouseClick(opened.Child<QToolButton>("btnClear"), Qt::LeftButton);
     QCOMPARE(fileList->count(), 0);
+}
+
+// The engine's message comes from the worker in a real modal box, under the wait cursor,
+// and the run goes on only once it is closed; the command's own "Failed" follows it.
+void LiveRunTest::engineMessagesShowInRealBoxesInOrder()
+{
+    TempDir dir;
+    WriteFile(dir / "self.bin", std::string(4096, 's'));
+    WriteFile(dir / "a.txt", "stored");
+    {
+        MessageRecorder writerMessages;
+        ProgressRecorder writerProgress;
+        ArchiveEngine writer(writerMessages, dir / "self.bin");
+        std::vector<std::string> failed;
+        QCOMPARE(writer.BuildArchive({dir / "a.txt"}, dir / "archive.bin", failed,
+                                     "the right password", &writerProgress),
+                 0);
+    }
+    MessageBoxPresenter boxes;
+    ScriptedFileDialogs dialogs;
+    cselfextractor window(dir / "archive.bin", boxes, dialogs);
+    QVERIFY(window.ExtractMode());
+    std::filesystem::create_directory(dir / "out");
+    window.findChild<QLineEdit*>("edtOutputPath")->setText(QString::fromStdString(dir / "out"));
+    window.findChild<QLineEdit*>("linePassword")->setText("a wrong password");
+    window.show();
+
+    QStringList seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->buttons().isEmpty())
+            return;
+        seen << box->windowTitle() + ": " + box->text() +
+                    (UnderWaitCursor() ? " (during the run)" : "");
+        box->buttons().first()->click();
+    });
+    closer.start(10);
+    bool failed = false;
+    QMetaObject::invokeMethod(&window, "ArchiveorExtractFiles", Qt::DirectConnection,
+                              Q_RETURN_ARG(bool, failed));
+    closer.stop();
+
+    QVERIFY(failed);
+    QCOMPARE(seen, (QStringList{"Error: Incorrect password supplied. (during the run)",
+                                "Information: Failed"}));
+    QVERIFY(std::filesystem::is_empty(dir / "out"));
+    QCOMPARE(window.windowTitle(), QString("Extract"));
 }
 
 void LiveRunTest::stopRequestsEndTheRunAndTheWindow_data()
