@@ -1,5 +1,6 @@
 #include "ui/worker_hop.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
@@ -14,6 +15,7 @@ std::int16_t WorkerHop::Run(const std::function<std::int16_t()>& work)
 {
     QEventLoop runLoop;
     loop = &runLoop;
+    finished = false;
     std::int16_t status = 0;
     std::thread worker([this, &work, &status] {
         status = work();
@@ -21,6 +23,10 @@ std::int16_t WorkerHop::Run(const std::function<std::int16_t()>& work)
     });
     // Ends when the Finished item is handed on, after everything the worker sent before.
     runLoop.exec();
+    // The application is being quit, and its loops, message boxes' too, now return at
+    // once: events are still handed on until the worker has ended.
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     loop = nullptr;
     return status;
@@ -132,6 +138,7 @@ void WorkerHop::HandOn(const Item& item)
         window.AddBytesDone(item.bytes);
         break;
     case Item::Type::Finished:
+        finished = true;
         loop->quit();
         break;
     }

@@ -53,6 +53,7 @@ private:
     MessagePresenter& presenter;
     ProgressWindow& window;
     QEventLoop* loop = nullptr;
+    bool finished = false;
     bool draining = false;
 
     std::mutex mutex;

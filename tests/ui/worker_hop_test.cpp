@@ -53,6 +53,7 @@ class WorkerHopTest : public QObject {
 private slots:
     void workerCallsArriveInOrderOnTheWindowThread();
     void eventLoopRunsDuringTheWork();
+    void runOutlastsAnEarlyEndOfTheEventLoop();
     void callsOnTheWindowThreadAreHandedOnAtOnce();
 };
 
@@ -102,6 +103,27 @@ void WorkerHopTest::eventLoopRunsDuringTheWork()
         return std::int16_t{0};
     });
     QVERIFY(runningSeen);
+}
+
+// The application may end the running loops early (it is being quit): Run still waits for
+// the worker and hands on all it sent.
+void WorkerHopTest::runOutlastsAnEarlyEndOfTheEventLoop()
+{
+    WindowEnd end;
+    WorkerHop hop(end, end);
+    std::atomic<bool> loopEnded{false};
+    QTimer::singleShot(5, [&] {
+        QCoreApplication::exit(0);
+        loopEnded = true;
+    });
+    hop.Run([&] {
+        while (!loopEnded)
+            QThread::msleep(1);
+        QThread::msleep(20);
+        hop.StepProgress();
+        return std::int16_t{0};
+    });
+    QCOMPARE(end.log, QStringList{"step"});
 }
 
 void WorkerHopTest::callsOnTheWindowThreadAreHandedOnAtOnce()
