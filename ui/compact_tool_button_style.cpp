@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
 namespace {
 
 class CompactStyle final : public QProxyStyle {
 public:
+    // The base is a fresh instance of the application's style, which the proxy owns.
+    CompactStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override
     {
