@@ -5,10 +5,6 @@
 # copyright file and the changelog; its dependencies come from dpkg-shlibdeps.
 include(GNUInstallDirs)
 
-# Every archive carries a copy of the program: it must never look for libraries in the
-# folder it lies in. The toolkit's project setup would install it with $ORIGIN.
-set_target_properties(quillpack PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")
-
 set(QUILLPACK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(QUILLPACK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillpack)
 # Debian wants documentation compressed as gzip -9n makes it: no name, no time stamp.

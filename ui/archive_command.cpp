@@ -1,10 +1,11 @@
 // The Archive/Extract command: validates the password and the output field, runs the
-// engine under a wait cursor, lists the files that could not be archived, and ends
-// every run with "Done" or "Failed".
+// engine on a worker thread under a wait cursor, lists the files that could not be
+// archived, and ends every run with "Done" or "Failed", or, asked to stop, ends the program.
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QToolButton>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/archive_engine.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
+#include "ui/run_input_guard.h"
+#include "ui/worker_hop.h"
 
 namespace {
 
@@ -40,8 +43,32 @@ bool EndWithFailed(ArchiveEngine& engine)
 
 }  // namespace
 
+// The window stays alive meanwhile: it repaints, the bar and the title move, and the
+// engine's messages appear in order on this thread. The slot itself returns only after the
+// run, so its callers see it as synchronous.
+std::int16_t cselfextractor::RunOnWorker(const std::function<std::int16_t()>& work)
+{
+    RunInputGuard guard(*this, *btnLeave, [this] { engine->RequestStop(); });
+    byteTotal = 0;
+    shownByteShare = -1;
+    const std::int16_t status = hop->Run(work);
+    setWindowTitle(ModeTitle());
+    return status;
+}
+
+// No further message; the window closes as Leave closes it, now that the run has ended.
+bool cselfextractor::EndStopped()
+{
+    close();
+    return true;
+}
+
 bool cselfextractor::ArchiveorExtractFiles()
 {
+    // Only one run at a time, however the slot is reached.
+    if (hop->Running())
+        return true;
+
     // The password is checked before the mode is looked at; both refusals send the
     // user back to the password field.
     const QString password = linePassword->text();
@@ -66,12 +93,16 @@ bool cselfextractor::ArchiveorExtractFiles()
                                 MessageKind::Information);
             return EndWithFailed(*engine);
         }
+        const std::string folder = ToLocal8Bit(edtOutputPath->text());
+        const std::string password8 = ToLocal8Bit(password);
         std::int16_t status;
         {
             WaitCursor waitCursor;
-            status = engine->ExtractArchive(ToLocal8Bit(edtOutputPath->text()),
-                                            ToLocal8Bit(password), this);
+            status = RunOnWorker(
+                [&] { return engine->ExtractArchive(folder, password8, hop.get()); });
         }
+        if (engine->StopRequested())
+            return EndStopped();
         return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
     }
 
@@ -96,9 +127,14 @@ bool cselfextractor::ArchiveorExtractFiles()
     {
         WaitCursor waitCursor;
         const std::vector<std::string> paths = filePaths;
-        status = engine->BuildArchive(paths, ToLocal8Bit(edtOutputPath->text()), failedFiles,
-                                      ToLocal8Bit(password), this);
+        const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
+        const std::string password8 = ToLocal8Bit(password);
+        status = RunOnWorker([&] {
+            return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
+        });
     }
+    if (engine->StopRequested())
+        return EndStopped();
     // The archive was written without some files: they replace the rows, bare paths
     // without sizes, and the run counts as failed.
     if (status == 0 && !failedFiles.empty()) {

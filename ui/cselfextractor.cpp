@@ -12,8 +12,12 @@
 #include <QToolButton>
 
 #include "engine/archive_engine.h"
+#include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
+#include "ui/file_drop.h"
 #include "ui/message_box_presenter.h"
+#include "ui/window_look.h"
+#include "ui/worker_hop.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ QToolButton* CreateToolButton(QWidget* window, const char* name, const QRect& ge
     button->setGeometry(geometry);
     button->setIcon(ActiveIcon(iconFile));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setStyle(CompactToolButtonStyle());
     button->setAutoFillBackground(true);
     button->setWhatsThis(QString::fromLatin1(whatsThis));
     return button;
@@ -73,11 +78,14 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     // The title-bar help button enters What's This mode; the toolkit no longer gives it
     // to dialogs by default.
     setWindowFlags(windowFlags() | Qt::WindowContextHelpButtonHint);
+    // Before the engine, whose messages may come first.
+    UseApplicationIcon();
 
     // The engine loads the self image; any trouble with it is reported now, before the
     // window is shown, and leaves archive mode.
-    engine = selfImagePath ? std::make_unique<ArchiveEngine>(presenter, *selfImagePath)
-                           : std::make_unique<ArchiveEngine>(presenter);
+    hop = std::make_unique<WorkerHop>(presenter, *this);
+    engine = selfImagePath ? std::make_unique<ArchiveEngine>(*hop, *selfImagePath)
+                           : std::make_unique<ArchiveEngine>(*hop);
     extractMode = engine->ProbeIndex() == 0;
 
     if (objectName().isEmpty())
@@ -93,10 +101,15 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     setWindowIcon(icon);
     setWhatsThis(QStringLiteral("SelfExtracting Binary"));
 
+    UseCaptionFont(*this);
     CreateWidgets();
     SetModeTexts();
     CreateAboutButton(icon);
     ConnectButtons();
+    // Dropped files are added as chosen ones; an archive's window takes none.
+    if (!extractMode)
+        new FileDrop(*lstFileList->viewport(),
+                     [this](const QStringList& files) { AddChosenFiles(files); });
 }
 
 // Creation order is also the keyboard focus order.
@@ -155,14 +168,14 @@ void cselfextractor::CreateWidgets()
 void cselfextractor::SetModeTexts()
 {
     if (extractMode) {
-        setWindowTitle(QCoreApplication::translate("cselfextractor", "Extract"));
+        setWindowTitle(ModeTitle());
         btnAddFiles->setEnabled(false);
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Extract"));
         btnClear->setEnabled(false);
         edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Extract to folder..."));
         lblPassword->setText(QStringLiteral("Archive password"));
     } else {
-        setWindowTitle(QCoreApplication::translate("cselfextractor", "Compress"));
+        setWindowTitle(ModeTitle());
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Archive"));
         edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Save file as..."));
         lblPassword->setText(QStringLiteral("Set archive password"));
@@ -186,6 +199,7 @@ void cselfextractor::CreateAboutButton(QIcon& windowIconObject)
     btnAbout->setIcon(windowIconObject);
     btnAbout->setAutoFillBackground(true);
     btnAbout->setAutoRaise(true);
+    btnAbout->setStyle(CompactToolButtonStyle());
     btnAbout->setWhatsThis(QStringLiteral("About application."));
 }
 
@@ -197,6 +211,14 @@ void cselfextractor::ConnectButtons()
     connect(btnArchive, &QToolButton::clicked, this, &cselfextractor::ArchiveorExtractFiles);
     connect(btnOutputPath, &QToolButton::clicked, this, &cselfextractor::SelectOutputPath);
     connect(btnAbout, &QToolButton::clicked, this, &cselfextractor::About);
+    // Enter in the password field presses the command button of the mode.
+    connect(linePassword, &QLineEdit::returnPressed, btnArchive, &QToolButton::click);
+}
+
+QString cselfextractor::ModeTitle() const
+{
+    return extractMode ? QCoreApplication::translate("cselfextractor", "Extract")
+                       : QCoreApplication::translate("cselfextractor", "Compress");
 }
 
 // The bar's value is left to the toolkit, which resets it when it falls outside the range.
@@ -206,13 +228,39 @@ void cselfextractor::SetProgressMaximum(int maximum)
     progressBar->setMaximum(maximum);
 }
 
-// Runs inside a blocked event loop: the bar's own immediate repaint on a changed value
-// is what moves it on screen.
+// Called on the window's thread, also for a run on a worker: the hop brings each step here.
 void cselfextractor::StepProgress()
 {
     ++progressValue;
     progressBar->setValue(progressValue);
     progressBar->update();
+}
+
+void cselfextractor::SetByteTotal(std::uint64_t total)
+{
+    byteTotal = total;
+    bytesDone = 0;
+    ShowByteShare();
+}
+
+void cselfextractor::AddBytesDone(std::uint64_t bytes)
+{
+    bytesDone += bytes;
+    ShowByteShare();
+}
+
+// Whole percents, never more than 100; a run of no bytes shows none.
+void cselfextractor::ShowByteShare()
+{
+    if (byteTotal == 0)
+        return;
+    const int share = bytesDone >= byteTotal
+                          ? 100
+                          : static_cast<int>(static_cast<long double>(bytesDone) * 100 / byteTotal);
+    if (share == shownByteShare)
+        return;
+    shownByteShare = share;
+    setWindowTitle(ModeTitle() + QLatin1Char(' ') + QString::number(share) + QLatin1Char('%'));
 }
 
 void cselfextractor::changeEvent(QEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ class FileDialogs;
 class MessageBoxPresenter;
 class MessagePresenter;
 class SystemFileDialogs;
+class WorkerHop;
 
 // The main window of both modes. Archive mode packs the listed files into a new
 // self-extracting program; extract mode (the running file carries an archive) unpacks.
@@ -36,6 +39,9 @@ public:
 
     void SetProgressMaximum(int maximum) override;
     void StepProgress() override;
+    // The share of bytes done, in the title ("Compress 42%") while a run lasts.
+    void SetByteTotal(std::uint64_t total) override;
+    void AddBytesDone(std::uint64_t bytes) override;
 
     // Adds files as Add Files adds the ones chosen in its dialog (rows, sizes, the
     // zero-byte message); also for files dropped on the list or named on the command line.
@@ -62,6 +68,13 @@ private:
     void SetModeTexts();
     void CreateAboutButton(QIcon& windowIconObject);
     void ConnectButtons();
+    QString ModeTitle() const;
+    void ShowByteShare();
+    // Runs the engine's work on a worker thread while the window stays alive: input to it
+    // is discarded, except Leave, Escape and closing, which ask the engine to stop.
+    std::int16_t RunOnWorker(const std::function<std::int16_t()>& work);
+    // After a run that was asked to stop: ends as Leave does.
+    bool EndStopped();
 
     QListWidget* lstFileList = nullptr;
     QToolButton* btnAddFiles = nullptr;
@@ -79,10 +92,15 @@ private:
     std::vector<std::string> filePaths;
     const int MinPasswordLength = 8;
     int progressValue = 0;
+    std::uint64_t byteTotal = 0;
+    std::uint64_t bytesDone = 0;
+    int shownByteShare = -1;
 
     // Used only by the public default constructor, which owns its presenter and dialogs.
     std::unique_ptr<MessageBoxPresenter> ownedPresenter;
     std::unique_ptr<SystemFileDialogs> ownedDialogs;
     MessagePresenter& presenter;
     FileDialogs& dialogs;
+    // The engine's presenter and, during a run, its progress window: the hop to this thread.
+    std::unique_ptr<WorkerHop> hop;
 };

@@ -7,6 +7,7 @@
 #include "ui/cselfextractor.h"
 #include "ui/terminal/command_line.h"
 #include "ui/terminal/terminal_face.h"
+#include "ui/toolkit_paths.h"
 
 // The arguments are read before the toolkit is started. Quillpack's own options run in the
 // terminal and need no display. Without them the window opens: the toolkit takes its own
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = terminal::RefuseWindow(line, programName))
         return *status;
 
+    PinToolkitToSystemPaths();
     QApplication application(argc, argv);
     int result = 0;
     {

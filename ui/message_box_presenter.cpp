@@ -32,5 +32,7 @@ void MessageBoxPresenter::Present(const std::string& text, MessageKind kind)
     // No standard buttons requested: the toolkit then shows its single OK button.
     QMessageBox box(style.icon, QString::fromLatin1(style.title), FromLocal8Bit(text),
                     QMessageBox::NoButton);
+    // Texts carry stored names from archives: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +15,7 @@
 #include "tests/ui/described_messages.h"
 #include "tests/ui/opened_window.h"
 #include "tests/ui/self_images.h"
+#include "ui/cabout.h"
 
 namespace {
 
@@ -71,6 +74,9 @@ private slots:
     void buttonsReachTheirSlots();
     void leaveClosesTheWindowAndEndsTheLoop_data() { AddModeRows(); }
     void leaveClosesTheWindowAndEndsTheLoop();
+    void enterInThePasswordFieldPressesTheCommandButton_data();
+    void enterInThePasswordFieldPressesTheCommandButton();
+    void everyWindowCarriesThePackageIcon();
 
 private:
     void AddModeRows();
@@ -494,6 +500,54 @@ void MainWindowTest::leaveClosesTheWindowAndEndsTheLoop()
     // The last window closing ends the loop with its normal result.
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::enterInThePasswordFieldPressesTheCommandButton_data()
+{
+    QTest::addColumn<Image>("image");
+    QTest::addColumn<int>("key");
+    QTest::newRow("archive mode: Return") << Image::Program << int(Qt::Key_Return);
+    QTest::newRow("archive mode: Enter of the keypad") << Image::Program << int(Qt::Key_Enter);
+    QTest::newRow("extract mode: Return") << Image::MarkedCopy << int(Qt::Key_Return);
+    QTest::newRow("extract mode: Enter of the keypad") << Image::MarkedCopy << int(Qt::Key_Enter);
+}
+
+// The short password shows that the command ran: it refuses with its own messages.
+void MainWindowTest::enterInThePasswordFieldPressesTheCommandButton()
+{
+    QFETCH(Image, image);
+    QFETCH(int, key);
+
+    OpenedWindow opened(PathOf(image));
+    opened.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(opened.window.get()));
+    auto* password = opened.Child<QLineEdit>("linePassword");
+    password->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(password, "short");
+    QCOMPARE(DescribeMessages(opened.messages.messages), QStringList());
+    QTest::keyClick(password, Qt::Key(key));
+    QCOMPARE(DescribeMessages(opened.messages.messages),
+             (QStringList{"Warning: Minimum password length should be 8 characters.",
+                          "Information: Failed"}));
+    QVERIFY(opened.window->isVisible());
+}
+
+// Windows that set no icon of their own (About, message boxes, file dialogs) show the
+// package picture, once the main window exists; its own messages can come before it is
+// shown.
+void MainWindowTest::everyWindowCarriesThePackageIcon()
+{
+    const QImage package(PackagePicture);
+    OpenedWindow opened(PathOf(Image::Program));
+    cAbout about;
+    QMessageBox box(QMessageBox::Information, "Information", "Done");
+    QFileDialog dialog;
+    for (QWidget* window : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&box),
+                            static_cast<QWidget*>(&dialog)}) {
+        const QIcon icon = window->windowIcon();
+        QVERIFY2(!icon.isNull(), window->metaObject()->className());
+        QCOMPARE(Drawn(icon, package, QIcon::Normal), Rgba(package));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

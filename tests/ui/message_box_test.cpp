@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +17,9 @@ struct SeenBox {
     bool callHadReturned = false;
     QString title;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QString labelText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     Qt::WindowModality modality = Qt::NonModal;
@@ -61,6 +65,12 @@ void MessageBoxTest::showsOneModalBoxUntilClosed_data()
                                     << "Error" << QMessageBox::Critical
                                     << QString::fromUtf8("/data/résumé.txt -- cannot be "
                                                          "extracted. Continuing with other files.");
+    // A stored name from a hostile archive that looks like markup is shown as it is.
+    const char* markup = "<img src=\"/etc/x.png\"><b>bold</b>&amp;.txt -- cannot be extracted. "
+                         "Continuing with other files.";
+    QTest::newRow("stored name that looks like markup")
+        << MessageKind::Error << QByteArray(markup) << "Error" << QMessageBox::Critical
+        << QString::fromLatin1(markup);
 }
 
 void MessageBoxTest::showsOneModalBoxUntilClosed()
@@ -89,6 +99,14 @@ void MessageBoxTest::showsOneModalBoxUntilClosed()
         seen.callHadReturned = returned;
         seen.title = box->windowTitle();
         seen.text = box->text();
+        seen.textFormat = box->textFormat();
+        // The label that shows the text, as the user reads it.
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == box->text()) {
+                seen.labelText = label->text();
+                seen.labelFormat = label->textFormat();
+            }
+        }
         seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             seen.buttons.append(box->standardButton(button));
@@ -110,6 +128,9 @@ void MessageBoxTest::showsOneModalBoxUntilClosed()
     QCOMPARE(seen.title, title);
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.text, shown);
+    QCOMPARE(seen.textFormat, Qt::PlainText);
+    QCOMPARE(seen.labelText, shown);
+    QCOMPARE(seen.labelFormat, Qt::PlainText);
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(!seen.hasParent);

@@ -1,0 +1,174 @@
+// Files dropped on the file list in archive mode are added exactly as if they had been
+// chosen with Add Files; folders and what is not a local regular file are left out, a drag
+// is only ever a copy, and an archive's window takes no drop.
+#include <sys/stat.h>
+
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest>
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+#include "tests/ui/described_messages.h"
+#include "tests/ui/opened_window.h"
+#include "tests/ui/self_images.h"
+
+namespace {
+
+// What the drop did: whether each of its events was taken, and as what.
+struct DropOutcome {
+    bool enterAccepted = false;
+    bool dropAccepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags the items over the list's viewport and lets them go, as a file manager does.
+DropOutcome DropOnList(OpenedWindow& opened, const QList<QUrl>& items, Qt::DropActions actions)
+{
+    QWidget* viewport = opened.Child<QListWidget>("lstFileList")->viewport();
+    QMimeData data;
+    data.setUrls(items);
+    const QPointF at(20, 20);
+    DropOutcome outcome;
+    QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    outcome.enterAccepted = enter.isAccepted();
+    if (!outcome.enterAccepted)
+        return outcome;
+    QDragMoveEvent move(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    outcome.dropAccepted = move.isAccepted() && drop.isAccepted();
+    outcome.action = drop.dropAction();
+    return outcome;
+}
+
+}  // namespace
+
+class FileDropTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dropAddsLikeAddFiles_data();
+    void dropAddsLikeAddFiles();
+    void archiveWindowRefusesDrops();
+
+private:
+    TempDir dir;
+    QString Path(const char* name) const { return QString::fromStdString(dir / name); }
+};
+
+void FileDropTest::initTestCase()
+{
+    WriteFile(dir / "a.txt", std::string(3000, 'a'));
+    WriteFile(dir / "b.bin", std::string(5000, 'b'));
+    WriteFile(dir / "empty.txt", "");
+    WriteFile(dir / "r\xc3\xa9sum\xc3\xa9.txt", "non-ASCII name");
+    std::filesystem::create_directory(dir / "folder");
+    WriteFile(dir / "folder/inside.txt", "in a folder");
+    std::filesystem::create_symlink(dir / "a.txt", dir / "link-to-a");
+    std::filesystem::create_symlink(dir / "folder", dir / "link-to-folder");
+    QVERIFY(mkfifo((dir / "fifo").c_str(), 0600) == 0);
+    std::filesystem::create_directory(dir / "many");
+    for (int i = 0; i < 1000; ++i)
+        WriteFile(dir / ("many/" + std::to_string(i) + ".txt"), std::string(1 + i, 'm'));
+}
+
+void FileDropTest::dropAddsLikeAddFiles_data()
+{
+    // dropped: the items of the drag; chosen: what the same files chosen in the Add Files
+    // dialog would be (empty: the drag is refused and nothing changes).
+    QTest::addColumn<QList<QUrl>>("dropped");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<int>("actions");
+
+    const auto local = [this](const char* name) { return QUrl::fromLocalFile(Path(name)); };
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+
+    QTest::newRow("files, in the order dropped")
+        << QList<QUrl>{local("b.bin"), local("a.txt"), local("b.bin")}
+        << QStringList{Path("b.bin"), Path("a.txt"), Path("b.bin")} << copyOrMove;
+    QTest::newRow("a zero-byte file brings the zero-byte message")
+        << QList<QUrl>{local("a.txt"), local("empty.txt")}
+        << QStringList{Path("a.txt"), Path("empty.txt")} << copyOrMove;
+    QTest::newRow("non-ASCII name")
+        << QList<QUrl>{local("r\xc3\xa9sum\xc3\xa9.txt")}
+        << QStringList{Path("r\xc3\xa9sum\xc3\xa9.txt")} << int(Qt::CopyAction);
+    QTest::newRow("a folder among files is left out")
+        << QList<QUrl>{local("a.txt"), local("folder"), local("b.bin")}
+        << QStringList{Path("a.txt"), Path("b.bin")} << copyOrMove;
+    QTest::newRow("a link to a file is the file, a link to a folder is left out")
+        << QList<QUrl>{local("link-to-a"), local("link-to-folder")}
+        << QStringList{Path("link-to-a")} << copyOrMove;
+    QTest::newRow("a FIFO, a missing file and a web address are left out")
+        << QList<QUrl>{local("fifo"), local("no-such-file"), QUrl("https://example.org/a.txt"),
+                       local("a.txt")}
+        << QStringList{Path("a.txt")} << copyOrMove;
+    QTest::newRow("only a folder: refused") << QList<QUrl>{local("folder")} << QStringList()
+                                            << copyOrMove;
+    QTest::newRow("only a web address: refused")
+        << QList<QUrl>{QUrl("https://example.org/a.txt")} << QStringList() << copyOrMove;
+    QTest::newRow("a drag that can only move: refused")
+        << QList<QUrl>{local("a.txt")} << QStringList() << int(Qt::MoveAction);
+
+    QList<QUrl> thousand;
+    QStringList thousandChosen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString path = QString::fromStdString(dir / ("many/" + std::to_string(i) + ".txt"));
+        thousand << QUrl::fromLocalFile(path);
+        thousandChosen << path;
+    }
+    QTest::newRow("a thousand files") << thousand << thousandChosen << copyOrMove;
+}
+
+void FileDropTest::dropAddsLikeAddFiles()
+{
+    QFETCH(QList<QUrl>, dropped);
+    QFETCH(QStringList, chosen);
+    QFETCH(int, actions);
+
+    // The same files chosen in the dialog of another window, after a first choice in both.
+    OpenedWindow chosenWindow(PlainProgramImage());
+    OpenedWindow droppedOn(PlainProgramImage());
+    for (OpenedWindow* opened : {&chosenWindow, &droppedOn}) {
+        opened->dialogs.openAnswers.enqueue({Path("a.txt")});
+        QVERIFY(QMetaObject::invokeMethod(opened->window.get(), "AddFiles"));
+        opened->messages.messages.clear();
+    }
+    if (!chosen.isEmpty()) {
+        chosenWindow.dialogs.openAnswers.enqueue(chosen);
+        QVERIFY(QMetaObject::invokeMethod(chosenWindow.window.get(), "AddFiles"));
+    }
+
+    const DropOutcome outcome = DropOnList(droppedOn, dropped, Qt::DropActions(actions));
+
+    QCOMPARE(outcome.enterAccepted, !chosen.isEmpty());
+    QCOMPARE(outcome.dropAccepted, !chosen.isEmpty());
+    if (outcome.dropAccepted)
+        QCOMPARE(outcome.action, Qt::CopyAction);
+    QCOMPARE(droppedOn.Rows(), chosenWindow.Rows());
+    QCOMPARE(droppedOn.Entries(), chosenWindow.Entries());
+    QCOMPARE(DescribeMessages(droppedOn.messages.messages),
+             DescribeMessages(chosenWindow.messages.messages));
+    QCOMPARE(droppedOn.dialogs.openCalls, 1);
+    QCOMPARE(droppedOn.Entries().size(), 1 + chosen.size());
+}
+
+void FileDropTest::archiveWindowRefusesDrops()
+{
+    TempDir marked;
+    OpenedWindow opened(WriteMarkedProgramCopy(marked, "marked"));
+    QVERIFY(opened.window->ExtractMode());
+    const DropOutcome outcome =
+        DropOnList(opened, {QUrl::fromLocalFile(Path("a.txt"))}, Qt::CopyAction);
+    QVERIFY(!outcome.enterAccepted);
+    QCOMPARE(opened.Rows(), QStringList());
+    QCOMPARE(opened.Entries(), QStringList());
+    QCOMPARE(DescribeMessages(opened.messages.messages), QStringList());
+}
+
+QTEST_MAIN(FileDropTest)
+#include "file_drop_test.moc"

@@ -1,0 +1,67 @@
+#include "ui/file_drop.h"
+
+#include <sys/stat.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include "ui/local_8bit.h"
+
+namespace {
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat status;
+    return stat(ToLocal8Bit(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+QStringList DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (IsRegularFile(path))
+            files << path;
+    }
+    return files;
+}
+
+}  // namespace
+
+FileDrop::FileDrop(QWidget& target, std::function<void(const QStringList&)> add)
+    : QObject(&target), add(std::move(add))
+{
+    target.setAcceptDrops(true);
+    target.installEventFilter(this);
+}
+
+bool FileDrop::eventFilter(QObject* /*watched*/, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = DroppedFiles(drop->mimeData());
+        if (!(drop->possibleActions() & Qt::CopyAction) || files.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        // Never a move: the files stay where they are.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop)
+            add(files);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

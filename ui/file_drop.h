@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Lets files be dropped on a widget and hands their local paths, in the order dropped, to
+// add; folders, anything else that is not a regular file, and items that are not local
+// files are left out. A drag that carries no such file, or cannot be a copy, is refused:
+// the source keeps its files in any case.
+class FileDrop final : public QObject {
+public:
+    FileDrop(QWidget& target, std::function<void(const QStringList&)> add);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QStringList&)> add;
+};
