@@ -88,19 +88,25 @@ protected:
         std::string received;
         pollfd ready{pipeEnds[0], POLLIN, 0};
         char chunk[4096];
+        bool ended = false;
         while (poll(&ready, 1, ChildSeconds * 1000) == 1) {
             const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
-            if (got <= 0)
+            if (got <= 0) {
+                ended = got == 0;
                 break;
+            }
             received.append(chunk, static_cast<std::size_t>(got));
         }
         close(pipeEnds[0]);
         int exitStatus = 0;
-        if (waitpid(child, &exitStatus, WNOHANG) == 0) {
+        // The pipe closes as the child exits, a moment before it can be waited for: only a
+        // child that never closed it is stuck.
+        if (!ended) {
             kill(child, SIGKILL);
             waitpid(child, &exitStatus, 0);
             return {};
         }
+        waitpid(child, &exitStatus, 0);
 
         ChildRun run;
         long long number = 0;
