@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/child_measure.h"
 
 #include <sys/types.h>

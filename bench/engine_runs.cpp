@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/engine_runs.h"
 
 #include <cstdio>

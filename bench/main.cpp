@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the engine's archive and extract runs, on a generated corpus and on one large
 // generated file, against the single-core floors of the same work timed in the same run,
 // and its start over a 2 GiB archive; reports their peak memory and the archive's size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/verify.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/archive_engine.h"
 
 #include <cstring>

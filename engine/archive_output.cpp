@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/archive_output.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive writer: the self image, one zlib block per listed file, the two verifier
 // words and the index area, in that order. Nothing is held whole: the self image and
 // every file go through in pieces, and the archive takes the output's place only once

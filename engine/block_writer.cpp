@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/block_writer.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/checked_decimal.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/entry_inflation.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/executable_mode.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extractor run: tests the password against the verifier and inflates every entry
 // into a folder, from the last entry to the first, locating each block backwards from
 // the verifier words.

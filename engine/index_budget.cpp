@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/index_budget.h"
 
 #include <zlib.h>

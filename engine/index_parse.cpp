@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index text of a probed archive: its entry lines, their sizes, and the verifier
 // words just before it. The text may be damaged or hostile: every size is parsed without
 // overflow and every parse ends.

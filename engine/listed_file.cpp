@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/listed_file.h"
 
 #include <sys/stat.h>

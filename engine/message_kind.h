@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The three kinds of message the program shows; each gives its box a title and an icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/module_path.h"
 
 #ifdef _WIN32

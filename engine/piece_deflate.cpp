@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/piece_deflate.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/piece_source.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/usable_cores.h"
 
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The number of cores this process may run on (its affinity mask, not the cores online);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the extractor. Each input becomes an archive file over a stand-in
 // program, which the engine reads by position; the archive is extracted into a fresh
 // folder: once as it came, and once with the verifier words of the password written into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The shape of a fuzz input and the image made from it, shared by the fuzz target and

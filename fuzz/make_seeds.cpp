@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the fuzz target's seeds from real writer output: archives of a few small sets of
 // files over the stand-in program, with the fuzz password, each cut down to the input
 // that the target turns back into that very archive.

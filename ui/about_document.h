@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rich-text document of the About dialog, untranslated. The dialog passes it through

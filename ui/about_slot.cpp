@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/cabout.h"
 #include "ui/cselfextractor.h"
 

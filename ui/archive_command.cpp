@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Archive/Extract command: validates the password and the output field, runs the
 // engine on a worker thread under a wait cursor, lists the files that could not be
 // archived, and ends every run with "Done" or "Failed", or, asked to stop, ends the program.

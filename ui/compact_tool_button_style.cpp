@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/compact_tool_button_style.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction of the main window: the engine first (its probe fixes the mode), then the
 // fixed-size window with its eleven children at absolute positions, the texts of the
 // mode, and the button connections. Also the two progress operations the engine calls.

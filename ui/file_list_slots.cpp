@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slots that gather a run's inputs: the chosen files and the output path.
 #include <sys/stat.h>
 

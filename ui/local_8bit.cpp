@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/local_8bit.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/run_input_guard.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Makes the toolkit load its plugins from the system's plugin folder only, never from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/blowfish/blowfish.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tables are generated: python3 make_tables.py rewrites blowfish_tables.cpp.
 

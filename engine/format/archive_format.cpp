@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/format/archive_format.h"
 
 #include <locale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inflating a block in pieces accepts exactly what one uncompress call into a buffer of
 // the stored size accepts, and gives the same bytes: a differential table over good and
 // damaged blocks, small ones and ones of many pieces.

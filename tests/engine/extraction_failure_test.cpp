@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extraction over what may already be in the folder, and over a disk that fills up: an
 // earlier file, or what a link under an entry's name points to, survives unless a
 // complete new file takes its place; nothing partial and no temporary file is left; no

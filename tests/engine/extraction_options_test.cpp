@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal face asks of the engine: the list of entries with their sizes, a run
 // that tests without writing, a run that keeps existing files, and the outcome of every
 // entry in index order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extractor over archives made by the writer, over archives assembled by hand, and
 // over damaged and hostile images: every run ends in its messages and status, nothing
 // outside the image is read and nothing is written outside the chosen folder.

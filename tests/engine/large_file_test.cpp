@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file above 4 GiB goes into an archive and comes back out whole: sizes, positions and
 // the running distance are 64-bit all the way. The input is sparse, with data at both
 // ends and across the 4 GiB mark, and each file is removed as soon as it has served.

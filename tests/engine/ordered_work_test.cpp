@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/ordered_work.h"
 
 #include <gtest/gtest.h>

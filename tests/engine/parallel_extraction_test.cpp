@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extraction on many threads: messages, steps, reports and files come out as on one
 // thread, the per-entry messages are capped with one closing count, and a stop leaves
 // complete files only.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Leave during a long archive run, with the real program under a virtual X server: once
 # the title counts bytes done ("Compress 12%"), Leave ends the program within a second; no temporary file is left, and the earlier file at the output path is as it was.
 #   leave_during_run_test.sh PATH_OF_QUILLPACK

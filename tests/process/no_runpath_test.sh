@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # No binary the build makes, nor the program as installed, carries an RPATH or RUNPATH
 # that could make the loader look beside the file or in the current folder: an entry
 # that is empty (the current folder), relative, or holds $ORIGIN fails the test.

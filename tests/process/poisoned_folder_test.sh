@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An archive started from a folder that holds a broken library of every name the program
 # needs, broken platforms/ and platformthemes/ plugins and a qt.conf pointing the toolkit
 # at them, and started with that folder as the current one, opens its window as anywhere

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The round trip as a person makes it, with real processes under a virtual X server:
 # the program archives two files through its own dialogs; the archive it writes is
 # executable, opens a window titled "Extract", and gives the files back byte for byte.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Steps of a person at the program's windows, for the process tests that use them;
 # sourced first thing with the test's arguments, in place of x_session.sh:
 #   source "$(dirname "$0")/window_steps.sh" "$@"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program under a virtual X server: started as built it opens a 421 x 301
 # window titled "Compress", and Leave ends it with exit status 0; a copy of it with the
 # marker "*IDX*" exactly 102400 bytes before its end opens a window titled "Extract".

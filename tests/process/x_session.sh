@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # For the process tests, sourced first thing with the test's arguments:
 #   source "$(dirname "$0")/x_session.sh" "$@"
 # Runs the calling test again under its own virtual X server (one argument: the built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A fixture for extraction tests: an archive file assembled by hand (or by the writer),

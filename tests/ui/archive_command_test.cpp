@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Archive/Extract command over both modes: for every situation the messages in
 // their order (text, kind, and whether the wait cursor covered them), the result, the
 // focus, the rows, the progress bar and what the run leaves on disk.

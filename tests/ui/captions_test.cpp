@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every caption of both modes is shown whole in its fixed place: each label's and
 // button's preferred width is at most the width it is given.
 #include <QAbstractButton>

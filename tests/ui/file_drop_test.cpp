@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped on the file list in archive mode are added exactly as if they had been
 // chosen with Add Files; folders and what is not a local regular file are left out, a drag
 // is only ever a copy, and an archive's window takes no drop.

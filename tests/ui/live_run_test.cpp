@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run works on a worker while the window stays alive: the event loop runs, input to the
 // window is discarded and never replayed, Escape, Leave and closing stop the run and end
 // the window, and the title shows the share of bytes done.

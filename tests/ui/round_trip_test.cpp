@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole round trip through the real window: files chosen, output named, password
 // typed and Archive pressed over the built program as self image; then a window over
 // the produced archive, which must come up in extract mode and give the files back.

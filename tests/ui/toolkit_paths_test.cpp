@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Once the toolkit is pinned before the application object is made, it looks for plugins
 // in the system's plugin folder only: not in the program's own folder, nor in a folder the
 // environment names (which is left as it was); its paths come from the compiled-in qt.conf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hop between a worker and the window's thread: what the worker sends arrives on the
 // window's thread in the order sent, a message holds the worker until its box is closed,
 // and calls made on the window's thread are handed on at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the seven PNG pictures and the Windows icon group into the folder given as argument.
 // Usage: draw_images <folder>
 

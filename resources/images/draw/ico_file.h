@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a Windows icon file (.ico) of 32-bit images.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's pictures, drawn with QPainter. Each painter draws on a square canvas of its
 // design size (in design units); RenderPicture scales it to the pixel size wanted.
 #pragma once
