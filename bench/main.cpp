@@ -116,13 +116,18 @@ Timings MeasureDataSet(const DataSet& set, const Corpus& corpus, int runs, bool 
 {
     Timings timings;
     std::printf("timing the writer on the %s ...\n", set.name.c_str());
+    // Each writer run makes a new archive, as a user mostly does: the last run's is removed
+    // before the clock starts. Replacing a file adds the file system's own work on the old
+    // file and its flush of the new one at the rename, to the engine and the floor alike.
     MeasurePair(
         set.name + " writer", runs, warmUp,
         [&](Stopwatch& stopwatch) {
+            std::filesystem::remove(set.archive);
             return RunEngineWriter(corpus, SelfImagePath, set.archive, Password, stopwatch);
         },
         timings.writer,
         [&](Stopwatch& stopwatch) {
+            std::filesystem::remove(set.floorArchive);
             return RunWriterFloor(corpus, SelfImagePath, set.floorArchive, set.floorSizes,
                                   stopwatch);
         },
