@@ -29,8 +29,8 @@ public:
     // Takes back what was written after position. False where that cannot be done (a
     // device or a FIFO has the bytes already).
     bool TruncateTo(std::uint64_t length);
-    // Gives the archive its mode, closes it and puts it in place. False
-    // when any of that, or any write before, failed; the output path is then untouched.
+    // Gives the archive its mode, closes it and puts it in place. False when any of that,
+    // or any write before, failed; the output path is then untouched.
     bool Finish();
     // Drops what was written; the output path stays as it was.
     void Discard();

@@ -8,12 +8,14 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/archive_engine.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
+#include "ui/password_rule.h"
 #include "ui/run_input_guard.h"
 #include "ui/worker_hop.h"
 
@@ -73,17 +75,9 @@ bool cselfextractor::ArchiveorExtractFiles()
     // The password is checked before the mode is looked at; both refusals send the
     // user back to the password field.
     const QString password = linePassword->text();
-    if (password.isEmpty()) {
-        engine->ShowMessage("Archive pasword is necessary. Please enter a password.",
-                            MessageKind::Information);
-        linePassword->setFocus(Qt::OtherFocusReason);
-        return EndWithFailed(*engine);
-    }
-    // Counted in the toolkit's 16-bit characters, not in bytes.
-    if (password.length() < MinPasswordLength) {
-        engine->ShowMessage("Minimum password length should be " +
-                                std::to_string(MinPasswordLength) + " characters.",
-                            MessageKind::Warning);
+    if (const std::optional<PasswordProblem> problem =
+            RefusedPassword(password, MinPasswordLength)) {
+        engine->ShowMessage(problem->text, problem->kind);
         linePassword->setFocus(Qt::OtherFocusReason);
         return EndWithFailed(*engine);
     }

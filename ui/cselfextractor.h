@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/progress_window.h"
+#include "ui/password_rule.h"
 
 class QIcon;
 class QLabel;
@@ -91,7 +92,7 @@ private:
     std::unique_ptr<ArchiveEngine> engine;
     bool extractMode = false;
     std::vector<std::string> filePaths;
-    const int MinPasswordLength = 8;
+    const int MinPasswordLength = MinimumPasswordLength;
     int progressValue = 0;
     std::uint64_t byteTotal = 0;
     std::uint64_t bytesDone = 0;

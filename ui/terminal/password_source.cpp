@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ui/password_rule.h"
+
 namespace terminal {
 namespace {
-
-constexpr int MinPasswordLength = 8;
 
 // Reads up to the first line feed. The line feed and a carriage return before it are
 // dropped.
@@ -113,13 +113,11 @@ PasswordRead AskPassword(const std::string& prompt, std::string& password, std::
 
 std::optional<std::string> PasswordRefusal(const std::string& password)
 {
-    if (password.empty())
-        return std::string("Archive pasword is necessary. Please enter a password.");
     const QString decoded =
         QString::fromLocal8Bit(password.data(), static_cast<qsizetype>(password.size()));
-    if (decoded.length() < MinPasswordLength)
-        return "Minimum password length should be " + std::to_string(MinPasswordLength) +
-               " characters.";
+    if (const std::optional<PasswordProblem> problem =
+            RefusedPassword(decoded, MinimumPasswordLength))
+        return problem->text;
     return std::nullopt;
 }
 
