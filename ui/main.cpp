@@ -7,6 +7,7 @@
 
 #include "ui/cselfextractor.h"
 #include "ui/terminal/command_line.h"
+#include "ui/terminal/stop_signals.h"
 #include "ui/terminal/terminal_face.h"
 #include "ui/toolkit_paths.h"
 
@@ -20,8 +21,11 @@ int main(int argc, char** argv)
     const terminal::CommandLine line =
         terminal::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     const std::string programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);
-    if (line.action != terminal::Action::Window)
-        return terminal::RunInTerminal(line, programName);
+    if (line.action != terminal::Action::Window) {
+        const int status = terminal::RunInTerminal(line, programName);
+        terminal::EndByStoppingSignal(status);
+        return status;
+    }
     if (const std::optional<int> status = terminal::RefuseWindow(line, programName))
         return *status;
 

@@ -550,10 +550,20 @@ row_passwords_that_differ() {
 
 row_ctrl_c_at_the_password_prompt() {
     snapshot
-    # Ctrl-C typed on the terminal; then the terminal's settings as the program left them.
+    # The program started from a shell script, as a script starts it; Ctrl-C typed on the
+    # terminal. The program must end by the signal, after its cleanup, so that the script
+    # stops too (ending with 130 instead would let it carry on). Then the terminal's
+    # settings as the program left them. Perl waits with Ctrl-C ignored, so it survives to
+    # report.
+    cat >"$row/probe.pl" <<'EOF'
+system('bash', '-c', '"$@"; echo carried on', 'bash', @ARGV);
+printf "script ended by signal %d\n", $? & 127;
+system('stty', '-a');
+EOF
     { sleep 1; printf '\003'; sleep 1; } |
-        script -qec "$program -o out.run a.txt; echo status=\$?; stty -a" /dev/null >"$row/out" 2>"$row/err"
-    grep -q 'status=130' "$row/out" || fail "Ctrl-C at the prompt did not end the run with 130"
+        script -qec "exec perl $row/probe.pl $program -o out.run a.txt" /dev/null >"$row/out" 2>"$row/err"
+    grep -q 'script ended by signal 2' "$row/out" || fail "Ctrl-C at the prompt did not stop the script"
+    ! grep -q 'carried on' "$row/out" || fail "the script carried on after Ctrl-C"
     grep -qE '(^| )echo( |$)' <(tr -d '\r' <"$row/out") || fail "echo was not turned on again"
     expect_untouched
 }

@@ -2,8 +2,10 @@
 #include "ui/terminal/stop_signals.h"
 
 #include <atomic>
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <iterator>
 
 #include "engine/archive_engine.h"
@@ -51,6 +53,21 @@ StopSignals::~StopSignals()
 int StopSignals::Caught() const
 {
     return caughtSignal;
+}
+
+void EndByStoppingSignal(int exitStatus)
+{
+    const int number = exitStatus - 128;
+    if (std::find(std::begin(StopSignals::Handled), std::end(StopSignals::Handled), number) ==
+        std::end(StopSignals::Handled))
+        return;
+    std::fflush(nullptr);
+    std::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(number);
 }
 
 }  // namespace terminal

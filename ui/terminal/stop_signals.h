@@ -30,4 +30,10 @@ private:
     struct sigaction previous[std::size(Handled)];
 };
 
+// For a run that a caught signal stopped (exitStatus 128 + one of Handled), once it has
+// cleaned up: ends the program by that signal, so that a calling shell sees the signal,
+// not an ordinary exit, and a script stops on Ctrl-C as well; the shell reports 128 + N.
+// Returns for any other status.
+void EndByStoppingSignal(int exitStatus);
+
 }  // namespace terminal

@@ -85,7 +85,9 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                 return Refuse(presenter, "the two passwords differ", WrongUsage);
         }
     }
-    if (read == PasswordRead::Interrupted && signals.Caught() != 0)
+    // A signal that came just before the read began does not interrupt it: whatever the
+    // read gave, a caught signal ends the run.
+    if (signals.Caught() != 0)
         return signals.ExitStatus();
     if (read != PasswordRead::Read) {
         if (line.passwordFile)
