@@ -48,6 +48,10 @@ constexpr mode_t NewFileMode = 0666;
 // open file. Enough that workers go on with small entries while a large one inflates.
 constexpr std::size_t ResultsPerWorker = 8;
 constexpr std::size_t MostResults = 128;
+// Entries of at least this many bytes start ahead of that window, on up to half the
+// workers, with as many results again waiting at most, so that a large entry after many small ones does not hold the run up when its
+// turn comes.
+constexpr std::int64_t LargeEntryBytes = format::PieceSize;
 
 // Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
 // into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
@@ -309,8 +313,14 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
 
     const unsigned workers = WorkerCount();
     const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
-    if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce,
-                                   consume, reportBytes))
+    EarlyJobs largeEntries;
+    largeEntries.isEarly = [&plan](std::size_t job) {
+        return plan[job].inflatable && plan[job].block.size >= LargeEntryBytes;
+    };
+    largeEntries.running = std::max(1u, workers / 2);
+    largeEntries.held = resultsAhead;
+    if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce, consume,
+                                   reportBytes, largeEntries))
         return Stopped;
     messages.Finish();
     reports = std::move(decided);
