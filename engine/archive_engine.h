@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/build_options.h"
 #include "engine/extraction_report.h"
 #include "engine/format/archive_format.h"
 #include "engine/input_file.h"
@@ -30,6 +31,8 @@ public:
 
     // The status of a run that RequestStop ended.
     static constexpr std::int16_t Stopped = -7;
+    // The status of a run that was to keep an existing output and found one (no message).
+    static constexpr std::int16_t OutputExists = -8;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
@@ -64,6 +67,11 @@ public:
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window);
+    // As above, with the terminal face's choice; OutputExists when the output is to be
+    // kept and something is there, before the run or when it ends (nothing written then).
+    std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
+                              std::vector<std::string>& failedFiles, const std::string& password,
+                              ProgressWindow* window, const BuildOptions& options);
 
     // Splits the index text into stored names and "u|c" size fields, in index order. An
     // entry line without a tab before its line feed has a name but no size field.
@@ -119,7 +127,8 @@ public:
 private:
     void LoadSelfImage(std::string path);
     std::int16_t WriteArchive(const std::string& outputPath, std::vector<std::string>& failedFiles,
-                              const std::string& password, ProgressWindow* window);
+                              const std::string& password, ProgressWindow* window,
+                              const BuildOptions& options);
 
     MessagePresenter& presenter;
     std::vector<std::string> fileList;

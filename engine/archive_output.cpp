@@ -62,28 +62,35 @@ bool ArchiveOutput::OpenInPlace(const std::string& target)
     return false;
 }
 
-bool ArchiveOutput::Open(const std::string& outputPath)
+ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool keepExisting)
 {
     Discard();
     position = 0;
+    struct stat info;
+    if (keepExisting) {
+        // Not even a link is followed: whatever is at the path stays.
+        if (lstat(outputPath.c_str(), &info) == 0)
+            return Result::Exists;
+        keeping = true;
+        return replacement.Create(outputPath, CreatedMode) ? Result::Done : Result::Failed;
+    }
     std::string target;
     if (!FollowLinks(outputPath, target))
-        return false;
-    struct stat info;
+        return Result::Failed;
     if (stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
-            return false;
+            return Result::Failed;
         if (!S_ISREG(info.st_mode)) {
             if (OpenInPlace(target))
-                return true;
+                return Result::Done;
             // Never renamed over: what cannot be written into is not an output.
             if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-                return false;
+                return Result::Failed;
         }
         replacing = true;
         replacedMode = info.st_mode;
     }
-    return replacement.Create(target, CreatedMode);
+    return replacement.Create(target, CreatedMode) ? Result::Done : Result::Failed;
 }
 
 bool ArchiveOutput::Write(const void* data, std::size_t length)
@@ -108,20 +115,26 @@ bool ArchiveOutput::TruncateTo(std::uint64_t length)
     return true;
 }
 
-bool ArchiveOutput::Finish()
+ArchiveOutput::Result ArchiveOutput::Finish()
 {
     if (inPlace >= 0) {
         const bool closed = close(inPlace) == 0;
         inPlace = -1;
-        return closed && !inPlaceFailed;
+        return closed && !inPlaceFailed ? Result::Done : Result::Failed;
     }
     struct stat created;
     if (!replacing && fstat(replacement.Descriptor(), &created) != 0)
-        return false;
+        return Result::Failed;
     const mode_t mode = replacing ? ReplacingArchiveMode(replacedMode) : NewArchiveMode(created.st_mode);
-    return replacement.SetMode(mode) &&
-           replacement.Commit(ReplacementFile::Existing::Replace) ==
-               ReplacementFile::CommitResult::Committed;
+    if (!replacement.SetMode(mode))
+        return Result::Failed;
+    switch (replacement.Commit(keeping ? ReplacementFile::Existing::Keep
+                                       : ReplacementFile::Existing::Replace)) {
+    case ReplacementFile::CommitResult::Committed: return Result::Done;
+    case ReplacementFile::CommitResult::Exists: return Result::Exists;
+    case ReplacementFile::CommitResult::Failed: break;
+    }
+    return Result::Failed;
 }
 
 void ArchiveOutput::Discard()
@@ -131,5 +144,6 @@ void ArchiveOutput::Discard()
     inPlace = -1;
     inPlaceFailed = false;
     replacing = false;
+    keeping = false;
     replacement.Discard();
 }

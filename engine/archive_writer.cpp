@@ -80,6 +80,15 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          std::vector<std::string>& failedFiles,
                                          const std::string& password, ProgressWindow* window)
 {
+    return BuildArchive(list, outputPath, failedFiles, password, window, BuildOptions{});
+}
+
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options)
+{
     if (list.empty()) {
         ShowMessage("List empty, nothing to do.", MessageKind::Information);
         return 0;
@@ -89,7 +98,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
     // that no exception leaves the engine. The output path is then untouched.
     try {
         fileList = list;
-        return WriteArchive(outputPath, failedFiles, password, window);
+        return WriteArchive(outputPath, failedFiles, password, window, options);
     } catch (...) {
         return -1;
     }
@@ -97,7 +106,8 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
 
 std::int16_t ArchiveEngine::WriteArchive(const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window)
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options)
 {
     progressWindow = window;
     if (!progressWindow)
@@ -109,10 +119,12 @@ std::int16_t ArchiveEngine::WriteArchive(const std::string& outputPath,
         return Stopped;
 
     ArchiveOutput output;
-    const bool opened = output.Open(outputPath);
+    const ArchiveOutput::Result opened = output.Open(outputPath, !options.replaceExisting);
     std::vector<std::uint32_t> words;
     MakeVerifier(password, words);
-    if (!opened) {
+    if (opened == ArchiveOutput::Result::Exists)
+        return OutputExists;
+    if (opened != ArchiveOutput::Result::Done) {
         ShowMessage(CannotCreate, MessageKind::Warning);
         return -2;
     }
@@ -151,5 +163,10 @@ std::int16_t ArchiveEngine::WriteArchive(const std::string& outputPath,
     if (StopRequested())
         return Stopped;
     // An archive that was not completely flushed, closed and made executable is no archive.
-    return output.Finish() ? 0 : -6;
+    switch (output.Finish()) {
+    case ArchiveOutput::Result::Done: return 0;
+    case ArchiveOutput::Result::Exists: return OutputExists;
+    case ArchiveOutput::Result::Failed: break;
+    }
+    return -6;
 }

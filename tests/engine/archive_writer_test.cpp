@@ -809,4 +809,83 @@ INSTANTIATE_TEST_SUITE_P(
                                   ArchiveEngine::Stopped}),
     RowName());
 
+// An output that is to be kept: the run writes only where nothing is, before and after
+// it. Whatever is at the output path (or comes there while the archive is made) stays as
+// it is, no message is shown and no temporary file is left.
+enum class AtTheOutput { Nothing, AFile, ADanglingLink, AFileThatComesDuringTheRun };
+
+struct KeptOutputCase {
+    const char* name;
+    AtTheOutput at;
+    std::int16_t status;
+};
+
+// Puts a file at a path when the first listed file is done.
+class FileAppearingWindow final : public ProgressWindow {
+public:
+    explicit FileAppearingWindow(std::string path) : path(std::move(path)) {}
+    void SetProgressMaximum(int) override {}
+    void StepProgress() override
+    {
+        if (++steps == 1)
+            WriteFile(path, "came meanwhile");
+    }
+
+    std::string path;
+    int steps = 0;
+};
+
+class KeptOutputTest : public ArchiveWriterTest,
+                       public ::testing::WithParamInterface<KeptOutputCase> {};
+
+TEST_P(KeptOutputTest, WritesOnlyWhereNothingIs)
+{
+    const std::vector<std::string> list = {Make("a", ContentFor("a")), Make("b", ContentFor("b"))};
+    if (GetParam().at == AtTheOutput::AFile)
+        WriteFile(output, "earlier file");
+    if (GetParam().at == AtTheOutput::ADanglingLink)
+        std::filesystem::create_symlink(dir / "nowhere", output);
+    const std::set<std::string> before = FolderNames();
+    FileAppearingWindow window(GetParam().at == AtTheOutput::AFileThatComesDuringTheRun
+                                   ? output
+                                   : dir / "unrelated");
+    BuildOptions keep;
+    keep.replaceExisting = false;
+
+    EXPECT_EQ(engine->BuildArchive(list, output, failedFiles, Password, &window, keep),
+              GetParam().status);
+
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(failedFiles.empty());
+    switch (GetParam().at) {
+    case AtTheOutput::Nothing:
+        EXPECT_EQ(ReadFile(output), Expected({{dir / "a", ContentFor("a")}, {dir / "b", ContentFor("b")}}));
+        break;
+    case AtTheOutput::AFile:
+        EXPECT_EQ(ReadFile(output), "earlier file");
+        EXPECT_EQ(FolderNames(), before);
+        break;
+    case AtTheOutput::ADanglingLink:
+        EXPECT_TRUE(std::filesystem::is_symlink(output));
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+        EXPECT_EQ(FolderNames(), before);
+        break;
+    case AtTheOutput::AFileThatComesDuringTheRun:
+        EXPECT_EQ(ReadFile(output), "came meanwhile");
+        EXPECT_EQ(FolderNames(), (std::set<std::string>{"a", "b", "self-image", "archive"}));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, KeptOutputTest,
+    ::testing::Values(KeptOutputCase{"NothingThere", AtTheOutput::Nothing, 0},
+                      KeptOutputCase{"AFileThere", AtTheOutput::AFile, ArchiveEngine::OutputExists},
+                      KeptOutputCase{"ADanglingLinkThere", AtTheOutput::ADanglingLink,
+                                     ArchiveEngine::OutputExists},
+                      KeptOutputCase{"AFileComesDuringTheRun",
+                                     AtTheOutput::AFileThatComesDuringTheRun,
+                                     ArchiveEngine::OutputExists}),
+    RowName());
+
 }  // namespace

@@ -109,9 +109,9 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
                       "this program is an archive; archives are made by the plain quillpack "
                       "program",
                       WrongUsage);
+    const std::string outputExists = line.output + " exists; give --overwrite to replace it";
     if (!line.overwrite && Exists(line.output))
-        return Refuse(presenter, line.output + " exists; give --overwrite to replace it",
-                      CouldNotWrite);
+        return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
     std::string password;
@@ -124,11 +124,17 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
         progress.SetProgressMaximum(static_cast<int>(line.operands.size()));
-        status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress);
+        BuildOptions options;
+        options.replaceExisting = line.overwrite;
+        status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
+                                     options);
         presenter.SetProgress(nullptr);
     }
     if (status == ArchiveEngine::Stopped)
         return signals.ExitStatus();
+    // Something came to the output path while the archive was made.
+    if (status == ArchiveEngine::OutputExists)
+        return Refuse(presenter, outputExists, CouldNotWrite);
     if (status != 0) {
         // The writer has said why when the output could not be created (-2).
         if (status != -2)
