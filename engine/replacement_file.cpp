@@ -36,6 +36,15 @@ std::string HiddenName(const std::string& folder)
     return name;
 }
 
+// A nameless file is given its name through /proc/self/fd. Where that is missing (a
+// chroot or container without /proc) the file could be written but never put in place,
+// so temporary files are made under a hidden name instead. Looked at once per process.
+bool NamelessFilesCanBeNamed()
+{
+    static const bool named = access("/proc/self/fd", X_OK) == 0;
+    return named;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -49,9 +58,11 @@ bool ReplacementFile::Create(const std::string& path, mode_t mode)
     finalPath = path;
     folder = FolderOf(path);
     failed = false;
-    descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (descriptor >= 0)
-        return true;
+    if (NamelessFilesCanBeNamed()) {
+        descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (descriptor >= 0)
+            return true;
+    }
     // No O_TMPFILE on this file system (or a kernel without it): a named hidden file.
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string candidate = HiddenName(folder);
