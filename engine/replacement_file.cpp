@@ -36,12 +36,20 @@ std::string HiddenName(const std::string& folder)
     return name;
 }
 
-// A nameless file is given its name through /proc/self/fd. Where that is missing (a
+// A nameless file is given its name through /proc/self/fd. Where that does not work (a
 // chroot or container without /proc) the file could be written but never put in place,
-// so temporary files are made under a hidden name instead. Looked at once per process.
+// so temporary files are made under a hidden name instead. Tried once per process.
 bool NamelessFilesCanBeNamed()
 {
-    static const bool named = access("/proc/self/fd", X_OK) == 0;
+    static const bool named = [] {
+        const int root = open("/", O_PATH | O_CLOEXEC);
+        if (root < 0)
+            return false;
+        struct stat info;
+        const bool resolves = stat(("/proc/self/fd/" + std::to_string(root)).c_str(), &info) == 0;
+        close(root);
+        return resolves;
+    }();
     return named;
 }
 

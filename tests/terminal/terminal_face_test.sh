@@ -311,26 +311,28 @@ row_extract() {
     expect_same into/b.bin b.bin
 }
 
-row_extract_without_proc() {
-    # In a chroot or container without /proc a new file cannot be named through it: each
-    # is made under a hidden name first. Needs a mount namespace (root, or user namespaces).
+row_extract_without_proc_fd() {
+    # Where files cannot be named through /proc/self/fd (a chroot or container without
+    # /proc) each is made under a hidden name first. Here an empty folder is mounted over
+    # it in a mount namespace of the run's own (root, or user namespaces).
     local flags
     for flags in -m -rm ""; do
         [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
     done
-    [[ -n $flags ]] || { echo "    skipped: no mount namespace to hide /proc in"; return 0; }
-    without_proc() {
-        (cd "$row/cwd" && unshare $flags sh -c 'umount -l /proc && exec "$0" "$@"' "$program" "$@") \
+    [[ -n $flags ]] || { echo "    skipped: no mount namespace to hide /proc/self/fd in"; return 0; }
+    without_proc_fd() {
+        (cd "$row/cwd" &&
+            unshare $flags sh -c 'mount -t tmpfs none /proc/$$/fd && exec "$0" "$@"' "$program" "$@") \
             </dev/null >"$row/out" 2>"$row/err"
         status=$?
     }
     mkdir into
     printf 'earlier file\n' >into/a.txt
-    without_proc -d into ab.run --password-file pw
+    without_proc_fd -d into ab.run --password-file pw
     expect_status 1
     [[ $(cat into/a.txt) == "earlier file" ]] || fail "the earlier file was replaced without --overwrite"
     expect_same into/b.bin b.bin
-    without_proc -d into ab.run --overwrite --password-file pw
+    without_proc_fd -d into ab.run --overwrite --password-file pw
     expect_status 0
     expect_same into/a.txt a.txt
     [[ -z $(find into -name '.quillpack-*') ]] || fail "a hidden temporary file was left"
@@ -667,7 +669,7 @@ rows=(
     extract_wrong_password extract_keeps_existing_files extract_overwrite_replaces_files
     extract_two_entries_with_one_name extract_damaged_entry extract_folder_missing
     extract_write_fails extract_without_password_source extract_password_file_unreadable
-    extract_without_proc
+    extract_without_proc_fd
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
