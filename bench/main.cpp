@@ -205,7 +205,7 @@ void AddMemoryRow(const char* run, const Series& corpus, const Series& large, un
 {
     const double peak = std::max(corpus.PeakMiB(), large.PeakMiB());
     const double budget = MemoryBaseMiB + MemoryPerWorkerMiB * workers;
-    rows.push_back({std::string("peak memory of a ") + run + " run",
+    rows.push_back({std::string("peak memory of one ") + run + " run",
                     Format("%.1f MiB (corpus %.1f, large %.1f)", peak, corpus.PeakMiB(),
                            large.PeakMiB()),
                     Format("<= %.0f MiB (64 + 8 x %u workers)", budget, workers), peak <= budget});
