@@ -49,8 +49,8 @@ constexpr mode_t NewFileMode = 0666;
 constexpr std::size_t ResultsPerWorker = 8;
 constexpr std::size_t MostResults = 128;
 // Entries of at least this many bytes start ahead of that window, on up to half the
-// workers, with as many results again waiting at most, so that a large entry after many small ones does not hold the run up when its
-// turn comes.
+// workers and with as many results again waiting at most, so that a large entry after
+// many small ones does not hold the run up when its turn comes.
 constexpr std::int64_t LargeEntryBytes = format::PieceSize;
 
 // Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)

@@ -21,12 +21,12 @@
 //
 // Besides the result being consumed, at most `window` jobs (and early.held long ones,
 // below) are running or waiting to be consumed at a time, which bounds the memory of a
-// run whatever `count` is. When consume returns false no new job
-// starts; jobs already running finish and their results are dropped. An exception thrown
-// by produce reaches the caller when its result's turn comes. When no thread can be
-// started, the jobs run on the calling thread. While the calling thread waits for a
-// result it calls waiting() about every WaitingInterval (to report progress that workers
-// count, from the one thread that may report). Returns false when consume stopped the run.
+// run whatever `count` is. When consume returns false no new job starts; jobs already
+// running finish and their results are dropped. An exception thrown by produce reaches
+// the caller when its result's turn comes. When no thread can be started, the jobs run
+// on the calling thread. While the calling thread waits for a result it calls waiting()
+// about every WaitingInterval (to report progress that workers count, from the one
+// thread that may report). Returns false when consume stopped the run.
 //
 // Long jobs (those for which early.isEarly holds) need not wait for the window: they
 // start in their own order, before the others, on at most early.running workers at a

@@ -859,7 +859,8 @@ TEST_P(KeptOutputTest, WritesOnlyWhereNothingIs)
     EXPECT_TRUE(failedFiles.empty());
     switch (GetParam().at) {
     case AtTheOutput::Nothing:
-        EXPECT_EQ(ReadFile(output), Expected({{dir / "a", ContentFor("a")}, {dir / "b", ContentFor("b")}}));
+        EXPECT_EQ(ReadFile(output),
+                  Expected({{dir / "a", ContentFor("a")}, {dir / "b", ContentFor("b")}}));
         break;
     case AtTheOutput::AFile:
         EXPECT_EQ(ReadFile(output), "earlier file");

@@ -83,7 +83,8 @@ TEST_P(OrderedWorkTest, ConsumesInOrderWithinTheWindow)
     const std::size_t held = shape.earlyEvery != 0 ? std::max<std::size_t>(shape.earlyHeld, 1) : 0;
     EXPECT_LE(mostAlive.load(),
               static_cast<int>(std::max<std::size_t>(shape.window, 1) + held + 1));
-    EXPECT_LE(mostEarlyRunning.load(), static_cast<int>(std::max<std::size_t>(shape.earlyRunning, 1)));
+    EXPECT_LE(mostEarlyRunning.load(),
+              static_cast<int>(std::max<std::size_t>(shape.earlyRunning, 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderedWorkTest,
