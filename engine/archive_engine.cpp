@@ -34,9 +34,7 @@ void ArchiveEngine::LoadSelfImage(std::string path)
     if (opened != InputFile::OpenResult::Opened || selfImage.Size() == 0) {
         loadFailed = true;
         selfImage.Close();
-        return;
     }
-    imageSize = selfImage.Size();
 }
 
 std::int16_t ArchiveEngine::ProbeIndex()
@@ -47,9 +45,9 @@ std::int16_t ArchiveEngine::ProbeIndex()
         return -1;
     }
     carriesArchive = false;
-    if (imageSize < indexAreaSize)
+    if (ImageSize() < indexAreaSize)
         return -4;
-    const std::int64_t offset = imageSize - indexAreaSize;
+    const std::int64_t offset = ImageSize() - indexAreaSize;
     std::vector<unsigned char> area(static_cast<std::size_t>(indexAreaSize));
     // An image that shrank since it was opened cannot give its index area.
     if (!selfImage.ReadAt(offset, area.data(), area.size()))

@@ -113,7 +113,7 @@ public:
     const std::vector<std::string>& FileList() const { return fileList; }
     std::int32_t IndexAreaSizeValue() const { return indexAreaSize; }
     // The size of the self image when it was opened; 0 when loading failed.
-    std::int64_t ImageSize() const { return imageSize; }
+    std::int64_t ImageSize() const { return selfImage.Size(); }
     // Where the index area begins in the self image, once ProbeIndex has looked there.
     std::optional<std::int64_t> IndexOffset() const { return indexOffset; }
     // The index area as ProbeIndex read it (empty before).
@@ -133,7 +133,6 @@ private:
     MessagePresenter& presenter;
     std::vector<std::string> fileList;
     std::int32_t indexAreaSize;
-    std::int64_t imageSize = 0;
     std::optional<std::int64_t> indexOffset;
     std::vector<unsigned char> indexArea;
     bool carriesArchive = false;

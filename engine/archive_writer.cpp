@@ -150,8 +150,8 @@ std::int16_t ArchiveEngine::WriteArchive(const std::string& outputPath,
     case BlocksOutcome::Stopped: return Stopped;
     }
     indexText += format::EndMarker;
-    // Never longer than the survey's estimate (a file that changed since is not stored);
-    // the area holds no more all the same.
+    // The survey's estimate allows compressBound per file; a file of several pieces may
+    // have needed a few bytes more.
     if (indexText.size() > areaSize) {
         ShowMessage(IndexTooLong, MessageKind::Warning);
         return -6;

@@ -19,8 +19,7 @@ constexpr unsigned PiecesInFlightPerWorker = 4;
 // The block of the file in hand, as far as it has been written.
 struct BlockInHand {
     bool failed = false;
-    std::uint64_t start = 0;
-    std::uint64_t length = 0;
+    std::uint64_t start = 0;  // its length is what the output has gained since
     std::uint32_t adler = 0;
 };
 
@@ -35,11 +34,10 @@ public:
     }
 
     // False ends the run; outcome then says why.
-    bool Consume(std::size_t job, PieceSource::Result& result)
+    bool Consume(PieceSource::Result& result)
     {
-        const std::vector<PieceSource::Unit> units = source.UnitsOf(job);
-        for (std::size_t i = 0; i < units.size(); ++i)
-            if (!ConsumePiece(units[i], result.pieces[i]))
+        for (std::size_t i = 0; i < result.units.size(); ++i)
+            if (!ConsumePiece(result.units[i], result.pieces[i]))
                 return false;
         if (engine.StopRequested()) {
             outcome = BlocksOutcome::Stopped;
@@ -54,7 +52,7 @@ private:
     bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece)
     {
         if (unit.piece == 0)
-            block = BlockInHand{false, output.Position(), 0, 0};
+            block = BlockInHand{false, output.Position(), 0};
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
             outcome = BlocksOutcome::Stopped;
@@ -75,7 +73,9 @@ private:
             break;
         }
         if (unit.last) {
-            source.Release(unit.file);
+            // A file of one piece was released when its piece was made.
+            if (unit.piece != 0)
+                source.Release(unit.file);
             if (!block.failed && !EndBlock(unit))
                 return false;
         }
@@ -89,7 +89,6 @@ private:
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
-        block.length += piece.length;
         window.AddBytesDone(result.inputLength);
         return true;
     }
@@ -107,9 +106,8 @@ private:
         StoreBlockTrailer(block.adler, trailer);
         if (!output.Write(trailer, sizeof trailer))
             return Broken();
-        block.length += sizeof trailer;
         const ListedFile& file = files[unit.file];
-        indexText += format::EntryLine(file.name, file.size, block.length);
+        indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
         window.StepProgress();
         return true;
     }
@@ -142,6 +140,6 @@ BlocksOutcome WriteBlocks(ArchiveEngine& engine, const std::vector<ListedFile>& 
     RunOrdered<PieceSource::Result>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) { return source.Produce(job); },
-        [&](std::size_t job, PieceSource::Result& result) { return consumer.Consume(job, result); });
+        [&](std::size_t, PieceSource::Result& result) { return consumer.Consume(result); });
     return consumer.outcome;
 }

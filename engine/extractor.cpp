@@ -60,6 +60,15 @@ constexpr std::int64_t LargeEntryBytes = format::PieceSize;
 constexpr std::int64_t MaxInflateRatio = 1032;
 constexpr std::int64_t InflateSlack = 64;
 
+// Whether a block of storedSize bytes could inflate to size bytes; a bound beyond the
+// 64-bit range holds any size.
+bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
+{
+    constexpr std::int64_t LargestBoundedStore =
+        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / MaxInflateRatio;
+    return storedSize > LargestBoundedStore || size <= MaxInflateRatio * storedSize + InflateSlack;
+}
+
 // Names that would not make a file inside the folder. A stored name never holds '/'.
 bool IsRefusedName(const std::string& name)
 {
@@ -107,8 +116,7 @@ std::vector<PlannedEntry> PlanEntries(const std::vector<IndexEntry>& entries,
         }
         const std::int64_t start = indexOffset - distance;
         planned.inflatable = !IsRefusedName(entry.name) && entry.size && entry.storedSize &&
-                             start >= 0 &&
-                             *entry.size <= MaxInflateRatio * *entry.storedSize + InflateSlack;
+                             start >= 0 && CouldInflateTo(*entry.storedSize, *entry.size);
         if (planned.inflatable) {
             planned.block = {start, *entry.storedSize, *entry.size};
             struct stat info;
@@ -122,7 +130,6 @@ std::vector<PlannedEntry> PlanEntries(const std::vector<IndexEntry>& entries,
 // What a worker hands the calling thread for one entry.
 struct InflatedEntry {
     EntryOutcome outcome = EntryOutcome::Damaged;
-    bool stopped = false;
     std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
 };
 
@@ -169,7 +176,6 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, bool writeFiles, const I
             const InflateResult inflation =
                 InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
             inflated = inflation.inflated;
-            result.stopped = inflation.outcome == InflateOutcome::Stopped;
             result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)
                 result.file.reset();
@@ -281,7 +287,8 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
     EntryMessages messages(*this);
     const std::function<bool(std::size_t, InflatedEntry&)> consume =
         [&](std::size_t job, InflatedEntry& result) {
-            if (result.stopped || StopRequested())
+            // An entry whose inflation stopped was stopped by this request.
+            if (StopRequested())
                 return false;
             const PlannedEntry& planned = plan[job];
             if (result.file) {
@@ -292,7 +299,8 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
                 switch (result.file->Commit(replace ? ReplacementFile::Existing::Replace
                                                     : ReplacementFile::Existing::Keep)) {
                 case ReplacementFile::CommitResult::Committed:
-                    placedByThisRun.insert(planned.name);
+                    if (keepExisting)
+                        placedByThisRun.insert(planned.name);
                     break;
                 case ReplacementFile::CommitResult::Exists:
                     result.outcome = EntryOutcome::Skipped;

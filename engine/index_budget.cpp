@@ -3,20 +3,9 @@
 
 #include <zlib.h>
 
-#include <string>
-
 #include "engine/format/archive_format.h"
 
-namespace {
-
-std::uint64_t DecimalDigits(std::uint64_t value)
-{
-    return std::to_string(value).size();
-}
-
 static_assert(sizeof(uLong) >= sizeof(std::uint64_t), "compressBound takes every file size");
-
-}  // namespace
 
 std::uint64_t LongestIndexText(const std::vector<ListedFile>& files)
 {
@@ -24,8 +13,7 @@ std::uint64_t LongestIndexText(const std::vector<ListedFile>& files)
     for (const ListedFile& file : files) {
         if (file.size == 0 || !file.nameFits)
             continue;
-        length += file.name.size() + 1 + DecimalDigits(file.size) + 1 +
-                  DecimalDigits(compressBound(file.size)) + 1;
+        length += format::EntryLine(file.name, file.size, compressBound(file.size)).size();
     }
     return length;
 }

@@ -6,8 +6,9 @@
 
 #include "engine/listed_file.h"
 
-// The longest index text the listed files could need: the markers, and for each file
-// that may be stored its name, a tab, the digits of its size, '|', the digits of the
-// largest block zlib may make of it (compressBound) and a line feed. Known before any
-// file is read, so that a list the index area cannot describe is refused at once.
+// The index text the listed files should need at most: the markers, and for each file
+// that may be stored its entry line with the largest block zlib makes of it in one call
+// (compressBound). Known before any file is read, so that a list the index area cannot
+// describe is refused at once. A file of several pieces may come out a few bytes above
+// compressBound (each piece ends with a flush), so the writer checks the real text again.
 std::uint64_t LongestIndexText(const std::vector<ListedFile>& files);

@@ -6,26 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 InputFile::~InputFile()
 {
     Close();
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), size(std::exchange(other.size, 0))
-{
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        descriptor = std::exchange(other.descriptor, -1);
-        size = std::exchange(other.size, 0);
-    }
-    return *this;
 }
 
 InputFile::OpenResult InputFile::Open(const std::string& path)

@@ -14,8 +14,6 @@ public:
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&& other) noexcept;
 
     enum class OpenResult { Opened, Missing, NotRegular };
     // Missing: the path could not be opened at all (absent, no permission).

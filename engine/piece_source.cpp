@@ -89,7 +89,8 @@ PieceSource::Piece PieceSource::Fail(std::size_t file, Outcome outcome)
 PieceSource::Result PieceSource::Produce(std::size_t job)
 {
     Result result;
-    for (const Unit& unit : UnitsOf(job)) {
+    result.units = UnitsOf(job);
+    for (const Unit& unit : result.units) {
         result.pieces.push_back(ProducePiece(unit));
         // A file of one piece is done with.
         if (unit.piece == 0 && unit.last)

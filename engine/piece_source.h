@@ -43,21 +43,23 @@ public:
         std::size_t inputLength = 0;
     };
 
-    // A job's pieces, in the order of its units.
+    // A job's units and their pieces, in the same order.
     struct Result {
+        std::vector<Unit> units;
         std::vector<Piece> pieces;
     };
 
     PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine);
 
     std::size_t JobCount() const { return jobCount; }
-    std::vector<Unit> UnitsOf(std::size_t job) const;
-    // Thread-safe; jobs holding pieces of one file may run at once.
+    // Thread-safe; jobs holding pieces of one file may run at once. A file of one piece
+    // is closed here.
     Result Produce(std::size_t job);
-    // Closes the file; the writer calls it after the file's last piece.
+    // Closes a file of several pieces; the writer calls it after the file's last piece.
     void Release(std::size_t file);
 
 private:
+    std::vector<Unit> UnitsOf(std::size_t job) const;
     struct FileSlot {
         std::mutex mutex;
         bool tried = false;
