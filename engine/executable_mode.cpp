@@ -11,7 +11,9 @@ namespace {
 
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t ReadBits = S_IRUSR | S_IRGRP | S_IROTH;
-constexpr mode_t ModeBits = 07777;
+// A replaced file's set-user-ID and set-group-ID bits are not carried over: the archive
+// is a new program, and writing into the old file would have cleared them too.
+constexpr mode_t KeptModeBits = 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
 constexpr char UmaskField[] = "Umask:";
 
 // The process's file creation mask, read without changing it: umask() can only set it,
@@ -43,7 +45,7 @@ mode_t WithExecuteForRead(mode_t mode)
 
 mode_t ReplacingArchiveMode(mode_t existing)
 {
-    return WithExecuteForRead(existing & ModeBits);
+    return WithExecuteForRead(existing & KeptModeBits);
 }
 
 mode_t NewArchiveMode(mode_t created)

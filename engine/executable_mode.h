@@ -5,8 +5,8 @@
 
 // An archive is a program, so it is left executable. A new archive gets 0777 masked by
 // the umask, as a linker gives its output; one that replaces a file keeps that file's
-// mode and gains an execute bit for each read bit it already has, so a private file
-// stays private.
+// mode (less set-user-ID and set-group-ID) and gains an execute bit for each read bit
+// it already has, so a private file stays private.
 
 // The mode of an archive that replaces a file of mode existing.
 mode_t ReplacingArchiveMode(mode_t existing);

@@ -628,7 +628,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, ReplacedFileModeTest,
                                            ReplacedFileModeCase{"Mode0600", 0600, 0700},
                                            ReplacedFileModeCase{"Mode0644", 0644, 0755},
                                            ReplacedFileModeCase{"Mode0755", 0755, 0755},
-                                           ReplacedFileModeCase{"Mode0200", 0200, 0200}),
+                                           ReplacedFileModeCase{"Mode0200", 0200, 0200},
+                                           ReplacedFileModeCase{"SetIdBitsDropped", 06755, 0755},
+                                           ReplacedFileModeCase{"StickyBitKept", 01644, 01755}),
                          RowName());
 
 // A file of several pieces is one zlib stream that one uncompress call decodes (the hand
