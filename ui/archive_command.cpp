@@ -51,9 +51,8 @@ bool EndWithFailed(ArchiveEngine& engine)
 // run, so its callers see it as synchronous.
 std::int16_t cselfextractor::RunOnWorker(const std::function<std::int16_t()>& work)
 {
+    const WaitCursor waitCursor;
     RunInputGuard guard(*this, *btnLeave, [this] { engine->RequestStop(); });
-    byteTotal = 0;
-    shownByteShare = -1;
     const std::int16_t status = hop->Run(work);
     setWindowTitle(ModeTitle());
     return status;
@@ -90,12 +89,8 @@ bool cselfextractor::ArchiveorExtractFiles()
         }
         const std::string folder = ToLocal8Bit(edtOutputPath->text());
         const std::string password8 = ToLocal8Bit(password);
-        std::int16_t status;
-        {
-            WaitCursor waitCursor;
-            status = RunOnWorker(
-                [&] { return engine->ExtractArchive(folder, password8, hop.get()); });
-        }
+        const std::int16_t status =
+            RunOnWorker([&] { return engine->ExtractArchive(folder, password8, hop.get()); });
         if (engine->StopRequested())
             return EndStopped();
         return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
@@ -118,16 +113,12 @@ bool cselfextractor::ArchiveorExtractFiles()
     }
 
     std::vector<std::string> failedFiles;
-    std::int16_t status;
-    {
-        WaitCursor waitCursor;
-        const std::vector<std::string> paths = filePaths;
-        const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
-        const std::string password8 = ToLocal8Bit(password);
-        status = RunOnWorker([&] {
-            return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
-        });
-    }
+    const std::vector<std::string> paths = filePaths;
+    const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
+    const std::string password8 = ToLocal8Bit(password);
+    std::int16_t status = RunOnWorker([&] {
+        return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
+    });
     if (engine->StopRequested())
         return EndStopped();
     // The archive was written without some files: they replace the rows, bare paths

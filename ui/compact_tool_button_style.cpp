@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
 namespace {
@@ -11,7 +10,7 @@ namespace {
 class CompactStyle final : public QProxyStyle {
 public:
     // The base is a fresh instance of the application's style, which the proxy owns.
-    CompactStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    CompactStyle() : QProxyStyle(QApplication::style()->name()) {}
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
                            const QWidget* widget) const override

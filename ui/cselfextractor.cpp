@@ -168,15 +168,14 @@ void cselfextractor::CreateWidgets()
 // field with it to learn that no path was chosen.
 void cselfextractor::SetModeTexts()
 {
+    setWindowTitle(ModeTitle());
     if (extractMode) {
-        setWindowTitle(ModeTitle());
         btnAddFiles->setEnabled(false);
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Extract"));
         btnClear->setEnabled(false);
         edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Extract to folder..."));
         lblPassword->setText(QStringLiteral("Archive password"));
     } else {
-        setWindowTitle(ModeTitle());
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Archive"));
         edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Save file as..."));
         lblPassword->setText(QStringLiteral("Set archive password"));
@@ -241,6 +240,7 @@ void cselfextractor::SetByteTotal(std::uint64_t total)
 {
     byteTotal = total;
     bytesDone = 0;
+    shownByteShare = -1;
     ShowByteShare();
 }
 

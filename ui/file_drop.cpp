@@ -50,8 +50,12 @@ bool FileDrop::eventFilter(QObject* /*watched*/, QEvent* event)
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = DroppedFiles(drop->mimeData());
-        if (!(drop->possibleActions() & Qt::CopyAction) || files.isEmpty()) {
+        QStringList files;
+        if (event->type() != QEvent::DragMove) {
+            files = DroppedFiles(drop->mimeData());
+            dragTaken = (drop->possibleActions() & Qt::CopyAction) && !files.isEmpty();
+        }
+        if (!dragTaken) {
             drop->ignore();
             return true;
         }

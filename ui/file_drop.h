@@ -20,4 +20,7 @@ protected:
 
 private:
     std::function<void(const QStringList&)> add;
+    // Whether the drag in progress was taken when it entered; its moves do not look at
+    // the files again.
+    bool dragTaken = false;
 };

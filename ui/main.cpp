@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/cselfextractor.h"
+#include "ui/local_8bit.h"
 #include "ui/terminal/command_line.h"
 #include "ui/terminal/stop_signals.h"
 #include "ui/terminal/terminal_face.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         if (!line.operands.empty()) {
             QStringList files;
             for (const std::string& file : line.operands)
-                files.append(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
+                files.append(FromLocal8Bit(file));
             window.AddChosenFiles(files);
         }
         result = QApplication::exec();
