@@ -2,7 +2,10 @@
 #include "ui/terminal/help_text.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "ui/password_rule.h"
 
 namespace terminal {
 
@@ -101,10 +104,12 @@ const Section ExitStatus{
     10,
 };
 
-const char* const PasswordNote =
-    "The password must have at least 8 characters. It gates unpacking and encrypts "
-    "nothing: the files are only compressed. It is never taken from the command line, "
-    "where every user of the machine could read it.";
+// The rule's length is the one both faces check.
+const std::string PasswordNote =
+    "The password must have at least " + std::to_string(MinimumPasswordLength) +
+    " characters. It gates unpacking and encrypts nothing: the files are only compressed. "
+    "It is never taken from the command line, where every user of the machine could read "
+    "it.";
 
 std::vector<const Section*> Sections(bool isArchive)
 {
@@ -211,14 +216,14 @@ std::string ManualPage()
     page += ".SH DESCRIPTION\n" + Roff(Description) + "\n";
     for (const Section* section : Sections(false)) {
         const bool exitStatus = section == &ExitStatus;
+        if (section == &Making)
+            page += ".SH OPTIONS\n";
         page += exitStatus ? std::string(".SH EXIT STATUS\n")
                            : ".SS " + Roff(section->title) + "\n";
         if (*section->lead)
             page += ".PP\n" + Roff(section->lead) + "\n";
         for (const Row& row : section->rows)
             page += ".TP\n.B " + Roff(row.term) + "\n" + Roff(row.text) + "\n";
-        if (section == &Making)
-            page.insert(page.rfind(".SS "), ".SH OPTIONS\n");
     }
     page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";
     return page;

@@ -24,8 +24,7 @@ std::string Duration(double seconds)
     return buffer;
 }
 
-}  // namespace
-
+// A byte count in binary units with one decimal above 1 KiB: "512 B", "1.5 KiB".
 std::string ByteCount(std::uint64_t bytes)
 {
     static const char* const Units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
@@ -43,6 +42,8 @@ std::string ByteCount(std::uint64_t bytes)
     std::snprintf(buffer, sizeof buffer, "%.1f %s", value, Units[unit]);
     return buffer;
 }
+
+}  // namespace
 
 std::string ProgressLine(std::uint64_t done, std::uint64_t total, double seconds,
                          ProgressUnit unit)

@@ -15,7 +15,4 @@ enum class ProgressUnit { Bytes, Files };
 std::string ProgressLine(std::uint64_t done, std::uint64_t total, double seconds,
                          ProgressUnit unit);
 
-// A byte count in binary units with one decimal above 1 KiB: "512 B", "1.5 KiB".
-std::string ByteCount(std::uint64_t bytes);
-
 }  // namespace terminal
