@@ -21,7 +21,6 @@ struct ChildReport {
     int ok;
     double seconds;
     long peakKiB;
-    long baselineKiB;
 };
 
 // A "Name:   1234 kB" line of /proc/self/status, in KiB; -1 when it is missing.
@@ -46,7 +45,6 @@ void ResetPeakMemory()
 {
     ResetPeakMemory();
     ChildReport report{};
-    report.baselineKiB = StatusKiB("VmRSS");
     Stopwatch stopwatch;
     try {
         report.ok = work(stopwatch) ? 1 : 0;
@@ -101,6 +99,5 @@ Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work)
     measurement.ok = measurement.failure.empty();
     measurement.seconds = report.seconds;
     measurement.peakMiB = report.peakKiB / 1024.0;
-    measurement.baselineMiB = report.baselineKiB / 1024.0;
     return measurement;
 }

@@ -23,7 +23,6 @@ struct Measurement {
     std::string failure;     // why not, when !ok
     double seconds = 0;      // what the work's stopwatch measured
     double peakMiB = 0;      // the child's peak resident memory (VmHWM)
-    double baselineMiB = 0;  // its resident memory before the work began
 };
 
 // Runs work in a child process of its own, so that each run's peak memory is its own

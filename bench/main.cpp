@@ -208,7 +208,9 @@ void AddMemoryRow(const char* run, const Series& corpus, const Series& large, un
     rows.push_back({std::string("peak memory of one ") + run + " run",
                     Format("%.1f MiB (corpus %.1f, large %.1f)", peak, corpus.PeakMiB(),
                            large.PeakMiB()),
-                    Format("<= %.0f MiB (64 + 8 x %u workers)", budget, workers), peak <= budget});
+                    Format("<= %.0f MiB (%.0f + %.0f x %u workers)", budget, MemoryBaseMiB,
+                           MemoryPerWorkerMiB, workers),
+                    peak <= budget});
 }
 
 int RunBenchmark()

@@ -135,10 +135,14 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
 // engine makes none.
 bool WithPasswordVerifier(std::string& image)
 {
-    MessageRecorder ignored;
-    ArchiveEngine maker(ignored, std::string());
-    std::vector<std::uint32_t> words;
-    maker.MakeVerifier(fuzz::Password, words);
+    // The same words for every input: made once.
+    static const std::vector<std::uint32_t> words = [] {
+        MessageRecorder ignored;
+        ArchiveEngine maker(ignored, std::string());
+        std::vector<std::uint32_t> made;
+        maker.MakeVerifier(fuzz::Password, made);
+        return made;
+    }();
     if (words.size() != 2)
         return false;
     unsigned char* index =

@@ -19,6 +19,7 @@
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
 #include "tests/support/archive_image.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -70,25 +71,6 @@ RecordedMessage CannotOpen(const std::string& path)
 {
     return {path + " cannot be opened for reading.", MessageKind::Error};
 }
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return static_cast<mode_t>(-1);
-    return info.st_mode & 07777;
-}
-
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous(umask(mask)) {}
-    ~ScopedUmask() { umask(previous); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t previous;
-};
 
 struct DecodedEntry {
     std::string name;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_mode.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -141,8 +142,8 @@ TEST(ReplacementFile, CannotBeCreatedWhereNoFolderIs)
 TEST(ReplacementFile, ModeIsMaskedAtCreationAndExactAfterSetMode)
 {
     TempDir folder;
-    const mode_t mask = umask(022);
     {
+        const ScopedUmask mask(022);
         ReplacementFile file;
         ASSERT_TRUE(file.Create(folder / "masked", 0666));
         ASSERT_EQ(file.Commit(ReplacementFile::Existing::Replace),
@@ -153,7 +154,6 @@ TEST(ReplacementFile, ModeIsMaskedAtCreationAndExactAfterSetMode)
         ASSERT_EQ(exact.Commit(ReplacementFile::Existing::Replace),
                   ReplacementFile::CommitResult::Committed);
     }
-    umask(mask);
     struct stat info;
     ASSERT_EQ(stat((folder / "masked").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);

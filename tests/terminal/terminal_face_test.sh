@@ -28,16 +28,9 @@ fail() {
     exit 1
 }
 
-# run [ARG...]: runs the program in the row's folder without a controlling terminal,
-# standard input from $row/in when it exists; sets $status, $row/out and $row/err.
-run() {
-    local input=/dev/null
-    [[ -e $row/in ]] && input=$row/in
-    (cd "$row/cwd" && exec setsid -w "$program" "$@") <"$input" >"$row/out" 2>"$row/err"
-    status=$?
-}
-
-# run_as FILE [ARG...]: as run, but starts FILE (an archive) instead of the program.
+# run_as FILE [ARG...]: starts FILE (the program or an archive) in the row's folder
+# without a controlling terminal, standard input from $row/in when it exists; sets
+# $status, $row/out and $row/err.
 run_as() {
     local file=$1 input=/dev/null
     shift
@@ -45,6 +38,9 @@ run_as() {
     (cd "$row/cwd" && exec setsid -w "$file" "$@") <"$input" >"$row/out" 2>"$row/err"
     status=$?
 }
+
+# run [ARG...]: run_as for the program itself.
+run() { run_as "$program" "$@"; }
 
 expect_status() { [[ $status -eq $1 ]] || fail "exit status $status, expected $1"; }
 # expect_err TEXT: standard error holds TEXT (a fixed string).
