@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/posix_file.h"
-#include "engine/write_all.h"
+#include "engine/platform/posix/write_all.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "bench/posix_file.h"
 #include "bench/report.h"
 #include "bench/verify.h"
-#include "engine/usable_cores.h"
+#include "engine/platform/usable_cores.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <new>
 
-#include "engine/write_all.h"
+#include "engine/platform/posix/write_all.h"
 
 bool ReadFully(int fd, void* data, std::size_t length)
 {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/format/archive_format.h"
-#include "engine/module_path.h"
-#include "engine/usable_cores.h"
+#include "engine/platform/module_path.h"
+#include "engine/platform/usable_cores.h"
 
 ArchiveEngine::ArchiveEngine(MessagePresenter& presenter)
     : ArchiveEngine(presenter, RunningExecutablePath())

@@ -11,7 +11,7 @@
 #include "engine/build_options.h"
 #include "engine/extraction_report.h"
 #include "engine/format/archive_format.h"
-#include "engine/input_file.h"
+#include "engine/platform/input_file.h"
 #include "engine/message_kind.h"
 #include "engine/message_presenter.h"
 #include "engine/progress_window.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/archive_engine.h"
-#include "engine/input_file.h"
+#include "engine/platform/input_file.h"
 
 std::int16_t ArchiveEngine::ReadWholeFile(const std::string& path,
                                           std::unique_ptr<unsigned char[]>& buffer,

@@ -7,9 +7,9 @@
 
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
-#include "ui/terminal/command_line.h"
-#include "ui/terminal/stop_signals.h"
-#include "ui/terminal/terminal_face.h"
+#include "terminal/command_line.h"
+#include "terminal/stop_signals.h"
+#include "terminal/terminal_face.h"
 #include "ui/toolkit_paths.h"
 
 // The arguments are read before the toolkit is started. Quillpack's own options run in the

@@ -9,7 +9,7 @@
 #include <QLibraryInfo>
 #include <QStringList>
 
-#include "engine/module_path.h"
+#include "engine/platform/module_path.h"
 #include "ui/local_8bit.h"
 
 // The plugin folder comes from the compiled-in qt.conf, which pins it to the system's Qt.

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/entry_inflation.h"
-#include "engine/input_file.h"
-#include "engine/replacement_file.h"
+#include "engine/extract/entry_inflation.h"
+#include "engine/platform/input_file.h"
+#include "engine/platform/replacement_file.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
-#include "engine/checked_decimal.h"
+#include "engine/format/checked_decimal.h"
 #include "tests/support/extraction_fixture.h"
 
 namespace {

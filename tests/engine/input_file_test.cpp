@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/input_file.h"
+#include "engine/platform/input_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/ordered_work.h"
+#include "engine/work/ordered_work.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/replacement_file.h"
+#include "engine/platform/replacement_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

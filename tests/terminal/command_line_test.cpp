@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/terminal/command_line.h"
+#include "terminal/command_line.h"
 
 using terminal::Action;
 using terminal::CommandLine;

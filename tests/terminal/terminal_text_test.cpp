@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/terminal/entry_list.h"
-#include "ui/terminal/escaped_text.h"
-#include "ui/terminal/help_text.h"
-#include "ui/terminal/password_source.h"
-#include "ui/terminal/progress_line.h"
+#include "terminal/entry_list.h"
+#include "terminal/escaped_text.h"
+#include "terminal/help_text.h"
+#include "terminal/password_source.h"
+#include "terminal/progress_line.h"
 
 namespace {
 

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/file_permissions.h"
+
+// A regular file opened for reading at given positions only (no mapping, no shared
+// file position, so several threads may read one file at once). Opening never blocks:
+// a FIFO, device, socket or folder is refused, as is anything swapped for one.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    enum class OpenResult { Opened, Missing, NotRegular };
+    // Missing: the path could not be opened at all (absent, no permission).
+    // NotRegular: it opened, but is not a regular file; it is closed again.
+    OpenResult Open(const std::string& path);
+    bool IsOpen() const { return handle != platform::NoHandle; }
+    // The size when it was opened.
+    std::int64_t Size() const { return size; }
+    // Reads exactly length bytes from offset; false on any error or short read (the file
+    // shrank), or when the range lies outside [0, Size()).
+    bool ReadAt(std::int64_t offset, void* buffer, std::size_t length) const;
+    void Close();
+
+private:
+    platform::NativeHandle handle = platform::NoHandle;
+    std::int64_t size = 0;
+};

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "engine/platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+InputFile::~InputFile()
+{
+    Close();
+}
+
+InputFile::OpenResult InputFile::Open(const std::string& path)
+{
+    Close();
+    // O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait.
+    const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0)
+        return OpenResult::Missing;
+    struct stat info;
+    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(opened);
+        return OpenResult::NotRegular;
+    }
+    handle = opened;
+    size = static_cast<std::int64_t>(info.st_size);
+    return OpenResult::Opened;
+}
+
+bool InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t length) const
+{
+    if (handle == platform::NoHandle || offset < 0 || offset > size ||
+        length > static_cast<std::uint64_t>(size - offset))
+        return false;
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (length > 0) {
+        const ssize_t got = pread(static_cast<int>(handle), out, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void InputFile::Close()
+{
+    if (handle != platform::NoHandle)
+        close(static_cast<int>(handle));
+    handle = platform::NoHandle;
+    size = 0;
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+// How a stored name (UTF-8, one part, never holding '/') meets this system's file names.
+namespace platform {
+
+// Whether this system can hold a file of that name: always on POSIX; on Windows not a
+// reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension), nothing
+// ending in a dot or a space, none of <>:"|?*\ or a control character, and valid UTF-8.
+bool CanHoldName(const std::string& name);
+
+// Whether the file system takes two names that differ only in case for one (Windows).
+bool NamesIgnoreCase();
+
+// The name as the file system compares it: the name itself where case counts, its
+// case-folded form where it does not.
+std::string ComparedName(const std::string& name);
+
+// A stored name placed in folder, with the system's separator between them.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace platform

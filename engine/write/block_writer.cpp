@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "engine/write/block_writer.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/format/archive_format.h"
+#include "engine/work/ordered_work.h"
+#include "engine/write/piece_deflate.h"
+#include "engine/write/piece_source.h"
+
+namespace {
+
+// Jobs (each about a piece of input) alive at a time, per worker: enough that one slow
+// piece does not idle the others, few enough that a run's memory stays a few pieces per
+// worker.
+constexpr unsigned PiecesInFlightPerWorker = 4;
+
+// The block of the file in hand, as far as it has been written.
+struct BlockInHand {
+    bool failed = false;
+    std::uint64_t start = 0;  // its length is what the output has gained since
+    std::uint32_t adler = 0;
+};
+
+class BlockConsumer {
+public:
+    BlockConsumer(ArchiveEngine& engine, const std::vector<ListedFile>& files,
+                  PieceSource& source, ArchiveOutput& output, ProgressWindow& window,
+                  std::vector<std::string>& failedFiles, std::string& indexText)
+        : engine(engine), files(files), source(source), output(output), window(window),
+          failedFiles(failedFiles), indexText(indexText)
+    {
+    }
+
+    // False ends the run; outcome then says why.
+    bool Consume(PieceSource::Result& result)
+    {
+        for (std::size_t i = 0; i < result.units.size(); ++i)
+            if (!ConsumePiece(result.units[i], result.pieces[i]))
+                return false;
+        if (engine.StopRequested()) {
+            outcome = BlocksOutcome::Stopped;
+            return false;
+        }
+        return true;
+    }
+
+    BlocksOutcome outcome = BlocksOutcome::Written;
+
+private:
+    bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece)
+    {
+        if (unit.piece == 0)
+            block = BlockInHand{false, output.Position(), 0};
+        switch (piece.outcome) {
+        case PieceSource::Outcome::Stopped:
+            outcome = BlocksOutcome::Stopped;
+            return false;
+        case PieceSource::Outcome::Deflated:
+            if (!block.failed && !WritePiece(unit, piece))
+                return false;
+            break;
+        case PieceSource::Outcome::CannotOpen:
+            if (!block.failed)
+                engine.ShowMessage(files[unit.file].path + " cannot be opened for reading.",
+                                   MessageKind::Error);
+            [[fallthrough]];
+        case PieceSource::Outcome::Unusable:
+        case PieceSource::Outcome::Skipped:
+            if (!block.failed && !DropBlock(unit))
+                return false;
+            break;
+        }
+        if (unit.last) {
+            // A file of one piece was released when its piece was made.
+            if (unit.piece != 0)
+                source.Release(unit.file);
+            if (!block.failed && !EndBlock(unit))
+                return false;
+        }
+        return true;
+    }
+
+    bool WritePiece(const PieceSource::Unit& unit, const PieceSource::Piece& result)
+    {
+        const DeflatedPiece& piece = result.deflated;
+        if (!output.Write(piece.bytes.get(), piece.length))
+            return Broken();
+        block.adler =
+            unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
+        window.AddBytesDone(result.inputLength);
+        return true;
+    }
+
+    bool DropBlock(const PieceSource::Unit& unit)
+    {
+        block.failed = true;
+        failedFiles.push_back(files[unit.file].path);
+        return output.Position() == block.start || output.TruncateTo(block.start) || Broken();
+    }
+
+    bool EndBlock(const PieceSource::Unit& unit)
+    {
+        unsigned char trailer[BlockTrailerSize];
+        StoreBlockTrailer(block.adler, trailer);
+        if (!output.Write(trailer, sizeof trailer))
+            return Broken();
+        const ListedFile& file = files[unit.file];
+        indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
+        window.StepProgress();
+        return true;
+    }
+
+    bool Broken()
+    {
+        outcome = BlocksOutcome::WriteFailed;
+        return false;
+    }
+
+    ArchiveEngine& engine;
+    const std::vector<ListedFile>& files;
+    PieceSource& source;
+    ArchiveOutput& output;
+    ProgressWindow& window;
+    std::vector<std::string>& failedFiles;
+    std::string& indexText;
+    BlockInHand block;
+};
+
+}  // namespace
+
+BlocksOutcome WriteBlocks(ArchiveEngine& engine, const std::vector<ListedFile>& files,
+                          ArchiveOutput& output, ProgressWindow& window,
+                          std::vector<std::string>& failedFiles, std::string& indexText)
+{
+    PieceSource source(files, engine);
+    BlockConsumer consumer(engine, files, source, output, window, failedFiles, indexText);
+    const unsigned workers = engine.WorkerCount();
+    RunOrdered<PieceSource::Result>(
+        source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
+        [&](std::size_t job) { return source.Produce(job); },
+        [&](std::size_t, PieceSource::Result& result) { return consumer.Consume(result); });
+    return consumer.outcome;
+}

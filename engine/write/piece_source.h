@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/archive_engine.h"
+#include "engine/platform/input_file.h"
+#include "engine/write/listed_file.h"
+#include "engine/write/piece_deflate.h"
+
+// The listed files as one flat list of jobs of about a piece of input each, in list
+// order, read and deflated on whichever worker thread takes a job: a file larger than a
+// piece gives one job per piece, smaller files next to each other share one, so that
+// every job is worth the hand-over and the ordered window holds about as much work as it
+// holds jobs. A file is opened by the first of its pieces to run; a file of one piece is
+// closed by its job, a longer one when the writer is done with it, so that only the files
+// inside the window are open. Once one piece of a file fails, its other pieces skip.
+class PieceSource {
+public:
+    // One piece of one file.
+    struct Unit {
+        std::size_t file;
+        std::size_t piece;
+        bool last;  // the file's last piece
+    };
+
+    enum class Outcome {
+        Deflated,
+        CannotOpen,  // the file does not open: the user is told
+        Unusable,    // not a regular file, empty, changed since the survey, unreadable,
+                     // or out of memory: it fails without a message
+        Skipped,     // another piece of the file failed
+        Stopped,     // the run was asked to stop
+    };
+
+    struct Piece {
+        Outcome outcome = Outcome::Skipped;
+        DeflatedPiece deflated;
+        std::size_t inputLength = 0;
+    };
+
+    // A job's units and their pieces, in the same order.
+    struct Result {
+        std::vector<Unit> units;
+        std::vector<Piece> pieces;
+    };
+
+    PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine);
+
+    std::size_t JobCount() const { return jobCount; }
+    // Thread-safe; jobs holding pieces of one file may run at once. A file of one piece
+    // is closed here.
+    Result Produce(std::size_t job);
+    // Closes a file of several pieces; the writer calls it after the file's last piece.
+    void Release(std::size_t file);
+
+private:
+    std::vector<Unit> UnitsOf(std::size_t job) const;
+    struct FileSlot {
+        std::mutex mutex;
+        bool tried = false;
+        Outcome openOutcome = Outcome::Unusable;
+        InputFile input;
+        std::atomic<bool> failed{false};
+    };
+
+    Outcome OpenOnce(std::size_t file);
+    Piece Fail(std::size_t file, Outcome outcome);
+    Piece ProducePiece(const Unit& unit);
+
+    const std::vector<ListedFile>& files;
+    const ArchiveEngine& engine;
+    std::vector<std::size_t> firstJob;  // of each file
+    std::vector<std::size_t> endJob;    // one past each file's last job
+    std::size_t jobCount = 0;
+    std::unique_ptr<FileSlot[]> slots;
+};

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/help_text.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ui/password_rule.h"
+
+namespace terminal {
+
+const char* const Version = QUILLPACK_VERSION;
+
+namespace {
+
+struct Row {
+    const char* term;  // an option with its value, or an exit status
+    const char* text;
+};
+
+struct Section {
+    const char* title;
+    const char* lead;  // a sentence under the title, or ""
+    std::vector<Row> rows;
+    std::size_t textColumn = 24;  // where the rows' texts start in --help
+};
+
+const char* const Summary = "pack files into a self-extracting program, and unpack one";
+
+const char* const Description =
+    "Quillpack writes a copy of itself with the files appended and compressed: an archive "
+    "that is a program. Run without options, it opens its window; FILEs named then are "
+    "added to the window's list. Run as an archive, the window unpacks. With one of the "
+    "options below it works in the terminal, needs no display and opens no window.";
+
+const Section Making{
+    "Making an archive",
+    "",
+    {
+        {"-o, --output ARCHIVE",
+         "write ARCHIVE, a program that unpacks the FILEs; empty and unreadable files are "
+         "named and left out"},
+        {"--overwrite",
+         "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
+         "they are named and kept)"},
+    },
+};
+
+const Section MakingFromArchive{
+    "Making an archive",
+    "Archives are made by the plain quillpack program only; an archive refuses -o.",
+    {},
+};
+
+const Section Unpacking{
+    "Unpacking an archive",
+    "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
+    "read as data and never run.",
+    {
+        {"-l, --list",
+         "list the entries: name, size in bytes, stored size in bytes and the stored size as "
+         "a percentage of the size, tab-separated, then a total line; asks for no password"},
+        {"-t, --test", "check the password and every entry without writing anything"},
+        {"-d, --extract-to DIR",
+         "unpack into DIR, which must exist; of two entries with one name the first is kept"},
+    },
+};
+
+const Section Common{
+    "Options for every run",
+    "",
+    {
+        {"--password-file FILE",
+         "read the password from the first line of FILE (- for standard input); without "
+         "it the password is asked on the terminal, twice when making an archive"},
+        {"-q, --quiet", "show no progress and no information messages, only warnings and errors"},
+        {"-h, --help", "show this help and exit"},
+        {"-V, --version", "show the version and exit"},
+    },
+};
+
+const Section Window{
+    "Window options",
+    "Passed to the toolkit when the window opens: -platform NAME, -display NAME, -style NAME, "
+    "-geometry GEOMETRY, -qwindowgeometry GEOMETRY, -reverse (also with two dashes).",
+    {},
+};
+
+const Section ExitStatus{
+    "Exit status",
+    "",
+    {
+        {"0", "everything done (an archive with no entries lists and unpacks as empty)"},
+        {"1", "done, but some files were left out, damaged or skipped (each named)"},
+        {"2",
+         "wrong usage: unknown option, missing value, no password source, password file "
+         "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
+        {"3", "wrong password, or the file named is not an archive"},
+        {"4",
+         "could not write: the output cannot be created or exists (see --overwrite), a "
+         "write failed, the disk is full, the index does not fit"},
+        {"128+N", "stopped by signal N (130 for Ctrl-C); nothing half-written is left"},
+    },
+    10,
+};
+
+// The rule's length is the one both faces check.
+const std::string PasswordNote =
+    "The password must have at least " + std::to_string(MinimumPasswordLength) +
+    " characters. It gates unpacking and encrypts nothing: the files are only compressed. "
+    "It is never taken from the command line, where every user of the machine could read "
+    "it.";
+
+std::vector<const Section*> Sections(bool isArchive)
+{
+    if (isArchive)
+        return {&Unpacking, &Common, &MakingFromArchive, &Window, &ExitStatus};
+    return {&Making, &Unpacking, &Common, &Window, &ExitStatus};
+}
+
+constexpr std::size_t Width = 79;
+
+// The words of text filled into lines of at most Width columns, the first starting at
+// column `at` of a line already holding that much, the others indented to `indent`.
+std::string Fill(const std::string& text, std::size_t at, std::size_t indent)
+{
+    std::string out;
+    std::size_t column = at;
+    std::size_t start = 0;
+    bool lineEmpty = true;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t length = end - start;
+        if (!lineEmpty && column + 1 + length > Width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out.append(text, start, length);
+        column += length;
+        lineEmpty = false;
+        start = end + 1;
+    }
+    return out + "\n";
+}
+
+// Roff text: backslashes doubled, every '-' a minus sign, and no line that starts with a
+// dot or an apostrophe.
+std::string Roff(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out.insert(0, "\\&");
+    return out;
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& programName, bool isArchive)
+{
+    std::string text;
+    if (isArchive) {
+        text += "Usage: " + programName + " [OPTION]... (-l | -t | -d DIR)\n";
+        text += "  or:  " + programName + "\n";
+    } else {
+        text += "Usage: " + programName + " [OPTION]... -o ARCHIVE FILE...\n";
+        text += "  or:  " + programName + " [OPTION]... (-l | -t | -d DIR) ARCHIVE\n";
+        text += "  or:  " + programName + " [FILE]...\n";
+    }
+    text += Fill(std::string("Quillpack ") + Version + ": " + Summary + ".", 0, 0);
+    text += Fill(Description, 0, 0);
+    for (const Section* section : Sections(isArchive)) {
+        text += "\n" + std::string(section->title) + ":\n";
+        if (*section->lead)
+            text += "  " + Fill(section->lead, 2, 2);
+        for (const Row& row : section->rows) {
+            std::string term = row.term;
+            // Long options without a short form line up with those that have one.
+            term = (term[0] == '-' && term[1] == '-' ? "      " : "  ") + term;
+            const std::size_t column = section->textColumn;
+            if (term.size() + 2 > column)
+                text += term + "\n" + std::string(column, ' ');
+            else
+                text += term + std::string(column - term.size(), ' ');
+            text += Fill(row.text, column, column);
+        }
+    }
+    text += "\n" + Fill(PasswordNote, 0, 0);
+    return text;
+}
+
+std::string ManualPage()
+{
+    std::string page;
+    page += ".TH QUILLPACK 1 \"\" \"Quillpack " + std::string(Version) + "\" \"User Commands\"\n";
+    page += ".SH NAME\nquillpack \\- " + Roff(Summary) + "\n";
+    page += ".SH SYNOPSIS\n";
+    page += ".B quillpack\n[\\fIOPTION\\fR]... \\fB\\-o\\fR \\fIARCHIVE FILE\\fR...\n.br\n";
+    page += ".B quillpack\n[\\fIOPTION\\fR]... (\\fB\\-l\\fR | \\fB\\-t\\fR | \\fB\\-d\\fR "
+            "\\fIDIR\\fR) \\fIARCHIVE\\fR\n.br\n";
+    page += ".B quillpack\n[\\fIFILE\\fR]...\n";
+    page += ".SH DESCRIPTION\n" + Roff(Description) + "\n";
+    for (const Section* section : Sections(false)) {
+        const bool exitStatus = section == &ExitStatus;
+        if (section == &Making)
+            page += ".SH OPTIONS\n";
+        page += exitStatus ? std::string(".SH EXIT STATUS\n")
+                           : ".SS " + Roff(section->title) + "\n";
+        if (*section->lead)
+            page += ".PP\n" + Roff(section->lead) + "\n";
+        for (const Row& row : section->rows)
+            page += ".TP\n.B " + Roff(row.term) + "\n" + Roff(row.text) + "\n";
+    }
+    page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";
+    return page;
+}
+
+}  // namespace terminal

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/stop_signals.h"
+
+#include <atomic>
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
+
+#include "engine/archive_engine.h"
+
+namespace terminal {
+namespace {
+
+std::atomic<ArchiveEngine*> stoppedEngine{nullptr};
+volatile std::sig_atomic_t caughtSignal = 0;
+static_assert(std::atomic<ArchiveEngine*>::is_always_lock_free, "used in a signal handler");
+
+extern "C" void RequestStopOnSignal(int number)
+{
+    if (caughtSignal == 0)
+        caughtSignal = number;
+    if (ArchiveEngine* engine = stoppedEngine.load())
+        engine->RequestStop();
+}
+
+}  // namespace
+
+StopSignals::StopSignals(ArchiveEngine& engine)
+{
+    caughtSignal = 0;
+    stoppedEngine.store(&engine);
+    struct sigaction action {};
+    action.sa_handler = RequestStopOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a read waiting for a password returns
+    // A signal ignored when the program started (nohup, a background job) stays ignored.
+    for (std::size_t i = 0; i < std::size(Handled); ++i) {
+        sigaction(Handled[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN)
+            sigaction(Handled[i], &action, nullptr);
+    }
+}
+
+StopSignals::~StopSignals()
+{
+    for (std::size_t i = 0; i < std::size(Handled); ++i)
+        sigaction(Handled[i], &previous[i], nullptr);
+    stoppedEngine.store(nullptr);
+}
+
+int StopSignals::Caught() const
+{
+    return caughtSignal;
+}
+
+void EndByStoppingSignal(int exitStatus)
+{
+    const int number = exitStatus - 128;
+    if (std::find(std::begin(StopSignals::Handled), std::end(StopSignals::Handled), number) ==
+        std::end(StopSignals::Handled))
+        return;
+    std::fflush(nullptr);
+    std::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(number);
+}
+
+}  // namespace terminal

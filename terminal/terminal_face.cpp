@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// The terminal face: makes, lists, tests and unpacks archives on the engine, with the
+// password from a file or the terminal and progress on standard error. Its exit status
+// comes from what the engine returns and from its per-entry reports, never from the
+// messages' texts.
+#include "terminal/terminal_face.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/archive_engine.h"
+#include "terminal/entry_list.h"
+#include "terminal/exit_status.h"
+#include "terminal/help_text.h"
+#include "terminal/password_source.h"
+#include "terminal/stderr_presenter.h"
+#include "terminal/stop_signals.h"
+#include "terminal/terminal_progress.h"
+
+namespace terminal {
+namespace {
+
+class SilentPresenter final : public MessagePresenter {
+public:
+    void Present(const std::string&, MessageKind) override {}
+};
+
+int Refuse(StderrPresenter& presenter, const std::string& text, int status)
+{
+    presenter.Present(text, MessageKind::Error);
+    return status;
+}
+
+// For a failure that the engine may have reported already (it says why a file did not
+// open, not why an empty file or a folder holds no program): says text only when no
+// message came since messagesBefore.
+int SayUnlessSaid(StderrPresenter& presenter, std::size_t messagesBefore, const std::string& text,
+                  int status)
+{
+    return presenter.MessageCount() == messagesBefore ? Refuse(presenter, text, status) : status;
+}
+
+// Whether the running program carries an archive; a program that cannot read itself
+// counts as plain (the run that needs the image says so).
+bool RunningProgramIsArchive()
+{
+    SilentPresenter silent;
+    ArchiveEngine engine(silent);
+    return !engine.LoadFailed() && engine.ProbeIndex() == 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The password from the file named, or asked on the terminal (twice when making an
+// archive), checked against the window's rule. Nothing: it is in password. Otherwise the
+// exit status to end with, the reason said.
+std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& presenter,
+                                  const StopSignals& signals, bool confirm,
+                                  std::string& password)
+{
+    std::string error;
+    PasswordRead read = line.passwordFile ? ReadPasswordFile(*line.passwordFile, password, error)
+                                          : AskPassword("Password: ", password, error);
+    if (read == PasswordRead::Read) {
+        if (const std::optional<std::string> refusal = PasswordRefusal(password))
+            return Refuse(presenter, *refusal, WrongUsage);
+        if (confirm && !line.passwordFile) {
+            std::string repeated;
+            read = AskPassword("Repeat the password: ", repeated, error);
+            if (read == PasswordRead::Read && repeated != password)
+                return Refuse(presenter, "the two passwords differ", WrongUsage);
+        }
+    }
+    // A signal that came just before the read began does not interrupt it: whatever the
+    // read gave, a caught signal ends the run.
+    if (signals.Caught() != 0)
+        return signals.ExitStatus();
+    if (read != PasswordRead::Read) {
+        if (line.passwordFile)
+            error = "cannot read the password file " + *line.passwordFile + ": " + error;
+        return Refuse(presenter, error, WrongUsage);
+    }
+    return std::nullopt;
+}
+
+int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
+{
+    const std::size_t messagesBefore = presenter.MessageCount();
+    ArchiveEngine engine(presenter);
+    if (engine.LoadFailed())
+        return SayUnlessSaid(presenter, messagesBefore, "this program cannot read its own file",
+                             CouldNotWrite);
+    if (engine.ProbeIndex() == 0)
+        return Refuse(presenter,
+                      "this program is an archive; archives are made by the plain quillpack "
+                      "program",
+                      WrongUsage);
+    const std::string outputExists = line.output + " exists; give --overwrite to replace it";
+    if (!line.overwrite && Exists(line.output))
+        return Refuse(presenter, outputExists, CouldNotWrite);
+
+    const StopSignals signals(engine);
+    std::string password;
+    if (const std::optional<int> status = ObtainPassword(line, presenter, signals, true, password))
+        return *status;
+
+    std::vector<std::string> failedFiles;
+    std::int16_t status;
+    {
+        TerminalProgress progress(!line.quiet);
+        presenter.SetProgress(&progress);
+        progress.SetProgressMaximum(static_cast<int>(line.operands.size()));
+        BuildOptions options;
+        options.replaceExisting = line.overwrite;
+        status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
+                                     options);
+        presenter.SetProgress(nullptr);
+    }
+    if (status == ArchiveEngine::Stopped)
+        return signals.ExitStatus();
+    // Something came to the output path while the archive was made.
+    if (status == ArchiveEngine::OutputExists)
+        return Refuse(presenter, outputExists, CouldNotWrite);
+    if (status != 0) {
+        // The writer has said why when the output could not be created (-2).
+        if (status != -2)
+            presenter.Present("the archive " + line.output + " could not be written completely",
+                              MessageKind::Error);
+        return CouldNotWrite;
+    }
+    for (const std::string& path : failedFiles)
+        presenter.Present(path + " was left out of the archive (empty, unreadable or not a "
+                                 "regular file)",
+                          MessageKind::Error);
+    return failedFiles.empty() ? Done : DoneWithProblems;
+}
+
+// The engine over the archive to read: the one named, read as data, or the running
+// program. Null when there is none, with status set and the reason said.
+std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresenter& presenter,
+                                           int& status)
+{
+    const bool named = !line.operands.empty();
+    const std::size_t messagesBefore = presenter.MessageCount();
+    auto engine = named ? std::make_unique<ArchiveEngine>(presenter, line.operands.front())
+                        : std::make_unique<ArchiveEngine>(presenter);
+    if (engine->LoadFailed()) {
+        status = SayUnlessSaid(presenter, messagesBefore,
+                               (named ? line.operands.front() : std::string("this program")) +
+                                   " is not a Quillpack archive",
+                               NotAnArchiveOrWrongPassword);
+        return nullptr;
+    }
+    if (engine->ProbeIndex() == 0)
+        return engine;
+    status = named ? Refuse(presenter, line.operands.front() + " is not a Quillpack archive",
+                            NotAnArchiveOrWrongPassword)
+                   : Refuse(presenter,
+                            "no ARCHIVE named, and this program carries none (see " +
+                                presenter.ProgramName() + " --help)",
+                            WrongUsage);
+    return nullptr;
+}
+
+int ListArchive(const CommandLine& line, StderrPresenter& presenter)
+{
+    int status = Done;
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
+    if (!engine)
+        return status;
+    std::vector<EntryInfo> entries;
+    engine->ListEntries(entries);
+    if (entries.empty())
+        presenter.Present("No files found in archive.", MessageKind::Information);
+    std::fputs(EntryListText(entries).c_str(), stdout);
+    bool damaged = false;
+    for (const EntryInfo& entry : entries) {
+        if (!entry.usable) {
+            presenter.Present(entry.name + " -- its sizes in the index are damaged",
+                              MessageKind::Error);
+            damaged = true;
+        }
+    }
+    if (std::fflush(stdout) != 0)
+        return Refuse(presenter, "the list could not be written to standard output",
+                      CouldNotWrite);
+    return damaged ? DoneWithProblems : Done;
+}
+
+// Test (nothing written) and Extract.
+int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
+{
+    const bool writeFiles = line.action == Action::Extract;
+    if (writeFiles && !IsFolder(line.extractTo))
+        return Refuse(presenter, "the folder " + line.extractTo + " does not exist", WrongUsage);
+    int status = Done;
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
+    if (!engine)
+        return status;
+
+    const StopSignals signals(*engine);
+    std::string password;
+    if (const std::optional<int> refused =
+            ObtainPassword(line, presenter, signals, false, password))
+        return *refused;
+
+    ExtractOptions options;
+    options.writeFiles = writeFiles;
+    options.replaceExisting = line.overwrite;
+    std::vector<EntryReport> reports;
+    std::int16_t result;
+    {
+        TerminalProgress progress(!line.quiet);
+        presenter.SetProgress(&progress);
+        result = engine->ExtractArchive(writeFiles ? line.extractTo : std::string(), password,
+                                        &progress, options, reports);
+        presenter.SetProgress(nullptr);
+    }
+    if (result == ArchiveEngine::Stopped)
+        return signals.ExitStatus();
+    // The extractor has said "Incorrect password supplied.".
+    if (result == -1)
+        return NotAnArchiveOrWrongPassword;
+    if (result != 0)
+        return Refuse(presenter, "the archive could not be unpacked", CouldNotWrite);
+
+    // Damaged entries and files that could not be written have been named by the
+    // extractor; files kept are named here.
+    status = Done;
+    for (const EntryReport& report : reports) {
+        switch (report.outcome) {
+        case EntryOutcome::Extracted: break;
+        case EntryOutcome::Damaged:
+            status = std::max<int>(status, DoneWithProblems);
+            break;
+        case EntryOutcome::Skipped:
+            presenter.Present(report.name + " exists in " + line.extractTo +
+                                  "; kept it (give --overwrite to replace it)",
+                              MessageKind::Error);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
+        case EntryOutcome::NotWritten: status = CouldNotWrite; break;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string ProgramName(const char* argument0)
+{
+    const std::string name = argument0 && *argument0 ? argument0 : "quillpack";
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos || slash + 1 == name.size() ? name : name.substr(slash + 1);
+}
+
+int RunInTerminal(const CommandLine& line, const std::string& programName)
+{
+    StderrPresenter presenter(programName);
+    presenter.SetQuiet(line.quiet);
+    switch (line.action) {
+    case Action::Usage:
+        return Refuse(presenter, line.usageError + " (see " + programName + " --help)",
+                      WrongUsage);
+    case Action::Help:
+        std::fputs(HelpText(programName, RunningProgramIsArchive()).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+    case Action::Version:
+        std::printf("quillpack %s\n", Version);
+        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+    case Action::Make: return MakeArchive(line, presenter);
+    case Action::List: return ListArchive(line, presenter);
+    case Action::Test:
+    case Action::Extract: return InflateArchive(line, presenter);
+    case Action::Window: break;
+    }
+    return WrongUsage;
+}
+
+std::optional<int> RefuseWindow(const CommandLine& line, const std::string& programName)
+{
+    StderrPresenter presenter(programName);
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!line.displayChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+        !set("QT_QPA_PLATFORM"))
+        return Refuse(presenter,
+                      "there is no display for the window; to unpack in a terminal: " +
+                          programName + " -d DIR" +
+                          (RunningProgramIsArchive() ? "" : " ARCHIVE") + " (see " + programName +
+                          " --help)",
+                      WrongUsage);
+    if (!line.operands.empty() && RunningProgramIsArchive())
+        return Refuse(presenter,
+                      "this program is an archive and takes no FILE; to unpack in a terminal: " +
+                          programName + " -d DIR",
+                      WrongUsage);
+    return std::nullopt;
+}
+
+}  // namespace terminal
