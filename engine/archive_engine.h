@@ -29,10 +29,22 @@ public:
     ArchiveEngine(MessagePresenter& presenter, std::string selfImagePath);
     ~ArchiveEngine();
 
-    // The status of a run that RequestStop ended.
+    // The results that callers tell apart, by name (each operation below says which it
+    // gives; -1 also stands for the failures that need no telling apart).
+    static constexpr std::int16_t Succeeded = 0;
+    // CheckPassword, and ExtractArchive after its message.
+    static constexpr std::int16_t WrongPassword = -1;
+    // BuildArchive: the output could not be created; its Warning has been shown.
+    static constexpr std::int16_t OutputNotCreated = -2;
+    // ProbeIndex and ListEntries: the image carries no archive.
+    static constexpr std::int16_t NoArchive = -4;
+    // A run that RequestStop ended.
     static constexpr std::int16_t Stopped = -7;
-    // The status of a run that was to keep an existing output and found one (no message).
+    // A run that was to keep an existing output and found one (no message).
     static constexpr std::int16_t OutputExists = -8;
+    // ExtractArchive: memory ran out outside any single entry; "Not enough memory to go
+    // on." has been shown.
+    static constexpr std::int16_t OutOfMemory = -9;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
