@@ -6,6 +6,7 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/platform/module_path.h"
+#include "engine/run/engine_texts.h"
 #include "engine/platform/usable_cores.h"
 
 ArchiveEngine::ArchiveEngine(MessagePresenter& presenter)
@@ -28,7 +29,7 @@ void ArchiveEngine::LoadSelfImage(std::string path)
     // plain program costs.
     const InputFile::OpenResult opened = selfImage.Open(modulePath);
     if (opened == InputFile::OpenResult::Missing)
-        ShowMessage(modulePath + " cannot be opened for reading.", MessageKind::Error);
+        ShowMessage(engine_text::CannotBeOpenedForReading(modulePath), MessageKind::Error);
     // An empty image, or one that is no regular file, holds no program: no message here,
     // as for a read that delivers nothing.
     if (opened != InputFile::OpenResult::Opened || selfImage.Size() == 0) {
@@ -40,24 +41,23 @@ void ArchiveEngine::LoadSelfImage(std::string path)
 std::int16_t ArchiveEngine::ProbeIndex()
 {
     if (loadFailed) {
-        ShowMessage("Application cannot be created properly. Restart me and try again.",
-                    MessageKind::Error);
+        ShowMessage(engine_text::NotLoaded, MessageKind::Error);
         return -1;
     }
     carriesArchive = false;
     if (ImageSize() < indexAreaSize)
-        return -4;
+        return NoArchive;
     const std::int64_t offset = ImageSize() - indexAreaSize;
     std::vector<unsigned char> area(static_cast<std::size_t>(indexAreaSize));
     // An image that shrank since it was opened cannot give its index area.
     if (!selfImage.ReadAt(offset, area.data(), area.size()))
-        return -4;
+        return NoArchive;
     indexOffset = offset;
     indexArea = std::move(area);
     // Only the marker itself is compared; the line feed after it is not.
     carriesArchive =
         std::memcmp(indexArea.data(), format::IndexMarker, format::IndexMarkerLength) == 0;
-    return carriesArchive ? 0 : -4;
+    return carriesArchive ? Succeeded : NoArchive;
 }
 
 void ArchiveEngine::ShowMessage(const std::string& text, MessageKind kind)

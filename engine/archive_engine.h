@@ -11,10 +11,11 @@
 #include "engine/build_options.h"
 #include "engine/extraction_report.h"
 #include "engine/format/archive_format.h"
-#include "engine/platform/input_file.h"
 #include "engine/message_kind.h"
 #include "engine/message_presenter.h"
+#include "engine/platform/input_file.h"
 #include "engine/progress_window.h"
+#include "engine/run/run_context.h"
 
 // The one non-visual object of the program. It keeps the running executable's own file
 // (the self image) open for its whole life and reads it by position only, tells whether
@@ -138,9 +139,7 @@ public:
 
 private:
     void LoadSelfImage(std::string path);
-    std::int16_t WriteArchive(const std::string& outputPath, std::vector<std::string>& failedFiles,
-                              const std::string& password, ProgressWindow* window,
-                              const BuildOptions& options);
+    RunContext ContextFor(ProgressWindow& window) const;
 
     MessagePresenter& presenter;
     std::vector<std::string> fileList;

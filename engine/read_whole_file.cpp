@@ -5,6 +5,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/platform/input_file.h"
+#include "engine/run/engine_texts.h"
 
 std::int16_t ArchiveEngine::ReadWholeFile(const std::string& path,
                                           std::unique_ptr<unsigned char[]>& buffer,
@@ -13,7 +14,7 @@ std::int16_t ArchiveEngine::ReadWholeFile(const std::string& path,
     InputFile in;
     const InputFile::OpenResult opened = in.Open(path);
     if (opened == InputFile::OpenResult::Missing) {
-        ShowMessage(path + " cannot be opened for reading.", MessageKind::Error);
+        ShowMessage(engine_text::CannotBeOpenedForReading(path), MessageKind::Error);
         return -2;
     }
     buffer.reset();

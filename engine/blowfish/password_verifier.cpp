@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "engine/blowfish/password_verifier.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 
-#include "engine/archive_engine.h"
 #include "engine/blowfish/blowfish.h"
 #include "engine/format/archive_format.h"
 
@@ -49,33 +49,26 @@ void KeyWithPassword(BlowfishContext& context, const std::string& password)
 
 }  // namespace
 
-std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
-                                         std::vector<std::uint32_t>& words)
+VerifierWords MakeVerifierWords(const std::string& password)
 {
     BlowfishContext context;
     KeyWithPassword(context, password);
-    std::uint32_t left = LeftHalf(password);
-    std::uint32_t right = RightHalf(password);
-    BlowfishEncrypt(context, left, right);
-    words.push_back(left);
-    words.push_back(right);
-    return 0;
+    VerifierWords words{LeftHalf(password), RightHalf(password)};
+    BlowfishEncrypt(context, words.left, words.right);
+    return words;
 }
 
-std::int16_t ArchiveEngine::CheckPassword(const std::string& password,
-                                          const std::vector<const unsigned char*>& locations)
+bool VerifierMatches(const std::string& password, VerifierWords stored)
 {
-    // Two locations are needed: the stored right half, then the stored left half.
-    if (locations.size() < 2)
-        return -1;
     BlowfishContext context;
     KeyWithPassword(context, password);
-    std::uint32_t right = format::LoadWord(locations[0]);
-    std::uint32_t left = format::LoadWord(locations[1]);
-    BlowfishDecrypt(context, left, right);
-    if (right != RightHalf(password))
-        return -1;
-    if (left != LeftHalf(password))
-        return -1;
-    return 0;
+    BlowfishDecrypt(context, stored.left, stored.right);
+    return stored.right == RightHalf(password) && stored.left == LeftHalf(password);
+}
+
+std::optional<VerifierWords> StoredVerifierWords(const std::vector<const unsigned char*>& locations)
+{
+    if (locations.size() < 2)
+        return std::nullopt;
+    return VerifierWords{format::LoadWord(locations[1]), format::LoadWord(locations[0])};
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/format/archive_format.h"
+#include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
 #include "engine/write/piece_deflate.h"
 #include "engine/write/piece_source.h"
@@ -25,11 +26,11 @@ struct BlockInHand {
 
 class BlockConsumer {
 public:
-    BlockConsumer(ArchiveEngine& engine, const std::vector<ListedFile>& files,
-                  PieceSource& source, ArchiveOutput& output, ProgressWindow& window,
+    BlockConsumer(const RunContext& run, const std::vector<ListedFile>& files,
+                  PieceSource& source, ArchiveOutput& output,
                   std::vector<std::string>& failedFiles, std::string& indexText)
-        : engine(engine), files(files), source(source), output(output), window(window),
-          failedFiles(failedFiles), indexText(indexText)
+        : run(run), files(files), source(source), output(output), failedFiles(failedFiles),
+          indexText(indexText)
     {
     }
 
@@ -39,7 +40,7 @@ public:
         for (std::size_t i = 0; i < result.units.size(); ++i)
             if (!ConsumePiece(result.units[i], result.pieces[i]))
                 return false;
-        if (engine.StopRequested()) {
+        if (run.StopRequested()) {
             outcome = BlocksOutcome::Stopped;
             return false;
         }
@@ -63,8 +64,8 @@ private:
             break;
         case PieceSource::Outcome::CannotOpen:
             if (!block.failed)
-                engine.ShowMessage(files[unit.file].path + " cannot be opened for reading.",
-                                   MessageKind::Error);
+                run.ShowMessage(engine_text::CannotBeOpenedForReading(files[unit.file].path),
+                                MessageKind::Error);
             [[fallthrough]];
         case PieceSource::Outcome::Unusable:
         case PieceSource::Outcome::Skipped:
@@ -89,7 +90,7 @@ private:
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
-        window.AddBytesDone(result.inputLength);
+        run.progress.AddBytesDone(result.inputLength);
         return true;
     }
 
@@ -108,7 +109,7 @@ private:
             return Broken();
         const ListedFile& file = files[unit.file];
         indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
-        window.StepProgress();
+        run.progress.StepProgress();
         return true;
     }
 
@@ -118,11 +119,10 @@ private:
         return false;
     }
 
-    ArchiveEngine& engine;
+    const RunContext& run;
     const std::vector<ListedFile>& files;
     PieceSource& source;
     ArchiveOutput& output;
-    ProgressWindow& window;
     std::vector<std::string>& failedFiles;
     std::string& indexText;
     BlockInHand block;
@@ -130,13 +130,13 @@ private:
 
 }  // namespace
 
-BlocksOutcome WriteBlocks(ArchiveEngine& engine, const std::vector<ListedFile>& files,
-                          ArchiveOutput& output, ProgressWindow& window,
-                          std::vector<std::string>& failedFiles, std::string& indexText)
+BlocksOutcome WriteBlocks(const RunContext& run, const std::vector<ListedFile>& files,
+                          ArchiveOutput& output, std::vector<std::string>& failedFiles,
+                          std::string& indexText)
 {
-    PieceSource source(files, engine);
-    BlockConsumer consumer(engine, files, source, output, window, failedFiles, indexText);
-    const unsigned workers = engine.WorkerCount();
+    PieceSource source(files, run.stopFlag);
+    BlockConsumer consumer(run, files, source, output, failedFiles, indexText);
+    const unsigned workers = run.workers;
     RunOrdered<PieceSource::Result>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) { return source.Produce(job); },

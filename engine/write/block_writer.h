@@ -4,21 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive_engine.h"
 #include "engine/platform/archive_output.h"
+#include "engine/run/run_context.h"
 #include "engine/write/listed_file.h"
-#include "engine/progress_window.h"
 
 enum class BlocksOutcome { Written, WriteFailed, Stopped };
 
 // Writes one block per listed file to output, in list order, and its entry line to
-// indexText. The pieces are read and deflated on the engine's worker threads; this
-// thread writes them in order and alone shows messages and advances the window: a
+// indexText. The pieces are read and deflated on the run's worker threads; this
+// thread writes them in order and alone shows messages and advances the progress: a
 // StepProgress per stored file, AddBytesDone per piece written. A file that does not
 // open is named in a message; it, and every file that cannot be read in full or is no
 // regular file, goes to failedFiles, and whatever of its block was written is taken
 // back. WriteFailed: the output broke, or a failed block could not be taken back from
 // an output that is written in place.
-BlocksOutcome WriteBlocks(ArchiveEngine& engine, const std::vector<ListedFile>& files,
-                          ArchiveOutput& output, ProgressWindow& window,
-                          std::vector<std::string>& failedFiles, std::string& indexText);
+BlocksOutcome WriteBlocks(const RunContext& run, const std::vector<ListedFile>& files,
+                          ArchiveOutput& output, std::vector<std::string>& failedFiles,
+                          std::string& indexText);

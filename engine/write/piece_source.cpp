@@ -13,8 +13,8 @@ constexpr std::size_t FilesPerJob = 64;
 
 }  // namespace
 
-PieceSource::PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine)
-    : files(files), engine(engine), slots(new FileSlot[files.size()])
+PieceSource::PieceSource(const std::vector<ListedFile>& files, const std::atomic<bool>& stopFlag)
+    : files(files), stopFlag(stopFlag), slots(new FileSlot[files.size()])
 {
     firstJob.reserve(files.size());
     endJob.reserve(files.size());
@@ -102,7 +102,7 @@ PieceSource::Result PieceSource::Produce(std::size_t job)
 PieceSource::Piece PieceSource::ProducePiece(const Unit& unit)
 {
     Piece result;
-    if (engine.StopRequested()) {
+    if (stopFlag.load(std::memory_order_relaxed)) {
         result.outcome = Outcome::Stopped;
         return result;
     }

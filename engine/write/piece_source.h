@@ -7,7 +7,6 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/archive_engine.h"
 #include "engine/platform/input_file.h"
 #include "engine/write/listed_file.h"
 #include "engine/write/piece_deflate.h"
@@ -49,7 +48,8 @@ public:
         std::vector<Piece> pieces;
     };
 
-    PieceSource(const std::vector<ListedFile>& files, const ArchiveEngine& engine);
+    // stopFlag is asked before each piece.
+    PieceSource(const std::vector<ListedFile>& files, const std::atomic<bool>& stopFlag);
 
     std::size_t JobCount() const { return jobCount; }
     // Thread-safe; jobs holding pieces of one file may run at once. A file of one piece
@@ -73,7 +73,7 @@ private:
     Piece ProducePiece(const Unit& unit);
 
     const std::vector<ListedFile>& files;
-    const ArchiveEngine& engine;
+    const std::atomic<bool>& stopFlag;
     std::vector<std::size_t> firstJob;  // of each file
     std::vector<std::size_t> endJob;    // one past each file's last job
     std::size_t jobCount = 0;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The engine's view of its archive: the index it probed, the entries in it and the
+// password verifier before it.
+
+#include <utility>
+
+#include "engine/archive_engine.h"
+#include "engine/blowfish/password_verifier.h"
+#include "engine/format/index_reader.h"
+
+std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
+                                         std::vector<std::uint32_t>& words)
+{
+    const VerifierWords made = MakeVerifierWords(password);
+    words.push_back(made.left);
+    words.push_back(made.right);
+    return Succeeded;
+}
+
+std::int16_t ArchiveEngine::CheckPassword(const std::string& password,
+                                          const std::vector<const unsigned char*>& locations)
+{
+    const std::optional<VerifierWords> stored = StoredVerifierWords(locations);
+    return stored && VerifierMatches(password, *stored) ? Succeeded : WrongPassword;
+}
+
+void ArchiveEngine::ParseIndex(std::vector<std::string>& entryNames,
+                               std::vector<std::optional<std::string>>& sizeFields)
+{
+    for (format::IndexLine& line : format::ReadIndexLines(indexArea.data(), indexArea.size())) {
+        entryNames.push_back(std::move(line.name));
+        sizeFields.push_back(std::move(line.sizeField));
+    }
+}
+
+std::int16_t ArchiveEngine::LocateVerifier(std::vector<const unsigned char*>& locations)
+{
+    // Without a probed index area, or without room for the two words before it, there
+    // is no verifier to point at.
+    if (!indexOffset || *indexOffset < static_cast<std::int64_t>(format::VerifierSize) ||
+        !selfImage.ReadAt(*indexOffset - format::VerifierSize, verifierWords, sizeof verifierWords))
+        return Succeeded;
+    const unsigned char* areaStart = verifierWords + sizeof verifierWords;
+    locations.push_back(areaStart - format::RightWordDistance);
+    locations.push_back(areaStart - format::LeftWordDistance);
+    return Succeeded;
+}
+
+std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
+{
+    if (!carriesArchive)
+        return NoArchive;
+    for (format::IndexEntry& entry : format::ReadIndexEntries(indexArea.data(), indexArea.size())) {
+        EntryInfo info;
+        info.name = std::move(entry.name);
+        info.usable = entry.size && entry.storedSize;
+        if (info.usable) {
+            info.size = *entry.size;
+            info.storedSize = *entry.storedSize;
+        }
+        entries.push_back(std::move(info));
+    }
+    return Succeeded;
+}

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The engine's two runs, as thin adapters: each checks what the design asks of its
+// caller, hands the run its context, and turns the run's named status into the int
+// result its callers know.
+
+#include <exception>
+#include <new>
+
+#include "engine/archive_engine.h"
+#include "engine/blowfish/password_verifier.h"
+#include "engine/extract/extractor.h"
+#include "engine/format/index_reader.h"
+#include "engine/run/engine_texts.h"
+#include "engine/write/archive_writer.h"
+
+namespace {
+
+// -1 for the failures callers need not tell apart (the index that did not fit and the
+// tail share -6 with every other failure after the blocks).
+std::int16_t ResultOf(WriteStatus status)
+{
+    switch (status) {
+    case WriteStatus::Written: return ArchiveEngine::Succeeded;
+    case WriteStatus::NotWritten: return -1;
+    case WriteStatus::OutputNotCreated: return ArchiveEngine::OutputNotCreated;
+    case WriteStatus::IndexTooLong:
+    case WriteStatus::TailNotWritten: return -6;
+    case WriteStatus::Stopped: return ArchiveEngine::Stopped;
+    case WriteStatus::OutputExists: return ArchiveEngine::OutputExists;
+    }
+    return -1;
+}
+
+std::int16_t ResultOf(ExtractStatus status)
+{
+    switch (status) {
+    case ExtractStatus::Done:
+    case ExtractStatus::NoEntries: return ArchiveEngine::Succeeded;
+    case ExtractStatus::WrongPassword: return ArchiveEngine::WrongPassword;
+    case ExtractStatus::Stopped: return ArchiveEngine::Stopped;
+    }
+    return -1;
+}
+
+}  // namespace
+
+RunContext ArchiveEngine::ContextFor(ProgressWindow& window) const
+{
+    return RunContext{presenter, window, stopRequested, WorkerCount()};
+}
+
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window)
+{
+    return BuildArchive(list, outputPath, failedFiles, password, window, BuildOptions{});
+}
+
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options)
+{
+    if (list.empty()) {
+        ShowMessage(engine_text::ListEmpty, MessageKind::Information);
+        return Succeeded;
+    }
+    // The piece buffers are allocated without throwing; this catches the rest (the list
+    // copies, the index text, a worker thread's bookkeeping running out of memory) so
+    // that no exception leaves the engine. The output path is then untouched.
+    try {
+        fileList = list;
+        progressWindow = window;
+        // Without the program in front the archive could not run: touch no file.
+        if (!progressWindow || loadFailed)
+            return -1;
+        if (StopRequested())
+            return Stopped;
+        return ResultOf(WriteArchive(ContextFor(*window), selfImage, fileList, outputPath,
+                                     MakeVerifierWords(password), options, failedFiles));
+    } catch (...) {
+        return -1;
+    }
+}
+
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+                                           ProgressWindow* window)
+{
+    std::vector<EntryReport> reports;
+    return ExtractArchive(folder, password, window, ExtractOptions{}, reports);
+}
+
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+                                           ProgressWindow* window, const ExtractOptions& options,
+                                           std::vector<EntryReport>& reports)
+{
+    reports.clear();
+    progressWindow = window;
+    if (!window)
+        return -1;
+    if (StopRequested())
+        return Stopped;
+    // Allocations inside an entry fail that entry alone. Whatever else the run cannot
+    // allocate (the entries, the plan, the ordered work's bookkeeping) ends it here,
+    // with every temporary file gone and every earlier file as it was.
+    try {
+        const std::vector<format::IndexEntry> entries =
+            format::ReadIndexEntries(indexArea.data(), indexArea.size());
+        std::vector<const unsigned char*> locations;
+        LocateVerifier(locations);
+        const ArchiveContents archive{selfImage, indexOffset.value_or(0), entries,
+                                      StoredVerifierWords(locations)};
+        return ResultOf(ExtractEntries(ContextFor(*window), archive, password, folder, options,
+                                       reports));
+    } catch (const std::exception&) {
+        reports.clear();
+        try {
+            ShowMessage(engine_text::OutOfMemory, MessageKind::Error);
+        } catch (const std::exception&) {
+            // Not even the message could be had; the status still says why.
+        }
+        return OutOfMemory;
+    }
+}

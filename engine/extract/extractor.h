@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/blowfish/password_verifier.h"
+#include "engine/extraction_report.h"
+#include "engine/format/index_reader.h"
+#include "engine/platform/input_file.h"
+#include "engine/run/run_context.h"
+
+// How an extraction run ended.
+enum class ExtractStatus {
+    Done,           // the run went through; single entries may have failed, each named
+    NoEntries,      // the index holds no entry (Information shown)
+    WrongPassword,  // the password does not match, or no verifier was found (Error shown)
+    Stopped,        // the run was asked to stop
+};
+
+// The archive an extraction reads: the self image, where its index area begins, the
+// entries of that index and the verifier words before it (none when they cannot be read).
+struct ArchiveContents {
+    const InputFile& image;
+    std::int64_t indexOffset = 0;
+    const std::vector<format::IndexEntry>& entries;
+    std::optional<VerifierWords> verifier;
+};
+
+// Tests the password against the verifier and inflates every entry into folder (or, when
+// options say so, only checks them), from the last entry to the first. Each file takes the
+// place of an earlier one of its name only once it is complete; of two entries with one
+// name the first of the index is left. When the run goes through, reports gets one line
+// per entry in index order; it is empty otherwise. An allocation failure inside one entry
+// fails that entry; one outside any entry throws std::bad_alloc to the caller, after
+// every temporary file has been removed.
+ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archive,
+                             const std::string& password, const std::string& folder,
+                             const ExtractOptions& options, std::vector<EntryReport>& reports);

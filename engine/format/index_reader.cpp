@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "engine/format/index_reader.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/format/archive_format.h"
+#include "engine/format/checked_decimal.h"
+
+namespace format {
+
+namespace {
+
+std::optional<std::int64_t> UsableSize(std::string_view text)
+{
+    const std::optional<std::int64_t> value = CheckedAtol(text);
+    if (!value || *value < 1)
+        return std::nullopt;
+    return value;
+}
+
+// The size field is "u|c": u from its start, c from the character after its first '|'.
+// A field without '|' has no compressed size.
+IndexEntry ReadSizeField(IndexLine line)
+{
+    IndexEntry entry{std::move(line.name), std::nullopt, std::nullopt};
+    if (!line.sizeField)
+        return entry;
+    const std::string_view sizes(*line.sizeField);
+    entry.size = UsableSize(sizes);
+    const std::size_t separator = sizes.find(SizeSeparator);
+    if (separator != std::string_view::npos)
+        entry.storedSize = UsableSize(sizes.substr(separator + 1));
+    return entry;
+}
+
+}  // namespace
+
+std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length)
+{
+    std::vector<IndexLine> lines;
+    // The index text ends at the first zero byte, or with the area.
+    const char* text = reinterpret_cast<const char*>(area);
+    const void* zero = length > 0 ? std::memchr(text, 0, length) : nullptr;
+    const std::size_t textLength =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
+    if (textLength <= IndexHeaderLength)
+        return lines;
+    std::string_view rest(text + IndexHeaderLength, textLength - IndexHeaderLength);
+
+    // Every step takes the name and the character after it (or the whole rest) off the
+    // rest: the parse always ends.
+    while (rest.size() > EndMarkerLength) {
+        const std::size_t nameEnd = rest.find_first_of("\t\n");
+        IndexLine line{StoredName(std::string(rest.substr(0, nameEnd))), std::nullopt};
+        if (nameEnd == std::string_view::npos || rest[nameEnd] == LineEnd) {
+            // No tab before the line feed: a name without sizes.
+            rest.remove_prefix(nameEnd == std::string_view::npos ? rest.size() : nameEnd + 1);
+        } else {
+            rest.remove_prefix(nameEnd + 1);
+            // A size field without its line feed runs to the end of the text.
+            const std::size_t lineEnd = rest.find(LineEnd);
+            line.sizeField = std::string(rest.substr(0, lineEnd));
+            rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length)
+{
+    std::vector<IndexLine> lines = ReadIndexLines(area, length);
+    std::vector<IndexEntry> entries;
+    entries.reserve(lines.size());
+    for (IndexLine& line : lines)
+        entries.push_back(ReadSizeField(std::move(line)));
+    return entries;
+}
+
+}  // namespace format

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The index text of an archive read out of its index area: a pure function over bytes
+// that may be damaged or hostile. Every size is parsed without overflow and every parse
+// ends; nothing outside the given bytes is read.
+namespace format {
+
+// One entry line as it stands: the stored name and its "u|c" size field. A line without
+// a tab before its line feed has a name but no size field.
+struct IndexLine {
+    std::string name;
+    std::optional<std::string> sizeField;
+};
+
+// One entry as the extractor uses it: the stored name and each of the two sizes only
+// when it is a usable size (1 to 2^63 - 1; atol's 0 for a field without digits is not
+// one). A line without a size field has neither.
+struct IndexEntry {
+    std::string name;
+    std::optional<std::int64_t> size;
+    std::optional<std::int64_t> storedSize;
+};
+
+// The entry lines of the index area, in index order. The text ends at the first zero
+// byte or with the area; an area holding no more than the header holds no lines.
+std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length);
+
+// The same lines with their sizes read.
+std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length);
+
+}  // namespace format

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every text the engine shows, by name. The window shows them as they are, so they stay
+// word for word as users and scripts have come to know them.
+namespace engine_text {
+
+constexpr char NotLoaded[] = "Application cannot be created properly. Restart me and try again.";
+constexpr char ListEmpty[] = "List empty, nothing to do.";
+constexpr char CannotCreateOutput[] =
+    "I cannot create an output file. Check the permissions on the path and try again.";
+constexpr char IndexTooLong[] =
+    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
+constexpr char NoFilesInArchive[] = "No files found in archive.";
+constexpr char IncorrectPassword[] = "Incorrect password supplied.";
+constexpr char OutOfMemory[] = "Not enough memory to go on.";
+
+// "<path> cannot be opened for reading."
+std::string CannotBeOpenedForReading(const std::string& path);
+// "<stored name> -- cannot be extracted. Continuing with other files."
+std::string CannotBeExtracted(const std::string& name);
+// "<count> more files cannot be extracted."
+std::string MoreCannotBeExtracted(std::uint64_t count);
+
+}  // namespace engine_text
