@@ -7,133 +7,126 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-// Runs produce(i) for every i in [0, count) on up to `workers` threads and hands each
-// result to consume(i, result) on the calling thread, strictly in the order of i. So the
-// work spreads over the cores while everything the user sees (messages, progress, the
-// order of bytes in a file) comes from one thread in one order.
+#include "engine/work/early_lane.h"
+
+// RunOrdered runs produce(i) for every i in [0, count) on up to `workers` threads and
+// hands each result to consume(i, result) on the calling thread, strictly in the order of
+// i. So the work spreads over the cores while everything the user sees (messages,
+// progress, the order of bytes in a file) comes from one thread in one order.
 //
 // Besides the result being consumed, at most `window` jobs (and early.held long ones,
-// below) are running or waiting to be consumed at a time, which bounds the memory of a
-// run whatever `count` is. When consume returns false no new job starts; jobs already
-// running finish and their results are dropped. An exception thrown by produce reaches
-// the caller when its result's turn comes. When no thread can be started, the jobs run
-// on the calling thread. While the calling thread waits for a result it calls waiting()
-// about every WaitingInterval (to report progress that workers count, from the one
-// thread that may report). Returns false when consume stopped the run.
+// see EarlyJobs) are running or waiting to be consumed at a time, which bounds the memory
+// of a run whatever `count` is. When consume returns false no new job starts; jobs
+// already running finish and their results are dropped. An exception thrown by produce
+// reaches the caller when its result's turn comes. When no thread can be started, the
+// jobs run on the calling thread. While the calling thread waits for a result it calls
+// waiting() about every WaitingInterval (to report progress that workers count, from the
+// one thread that may report). Returns false when consume stopped the run.
 //
-// Long jobs (those for which early.isEarly holds) need not wait for the window: they
-// start in their own order, before the others, on at most early.running workers at a
-// time and with at most early.held of them started and not yet consumed. So a long job
-// far down the order is done, or nearly, when the calling thread comes to it, instead of
-// holding it up while the short jobs after it wait, and the other workers keep the short
-// jobs coming meanwhile.
+//   jobs 0 .. count-1, each taken once, under the lock
+//     |                                    |
+//     | the window: the next short job,    | the early lane (EarlyLane): the next long
+//     | while it is < consumed + window    | job, while fewer than early.running run
+//     |                                    | and fewer than early.held are held
+//     v                                    v
+//   workers run produce(i) without the lock; a finished job wakes only the caller
+//     |                                    |
+//     v                                    v
+//   slots[i % window]                    early slots, by i
+//     |                                    |
+//     +-----------------+------------------+
+//                       v
+//   the calling thread waits for the slot of the next i in order (calling waiting()),
+//   empties it, wakes one worker (all of them when an early slot frees), then rethrows
+//   the job's exception or calls consume(i, result)
 constexpr std::chrono::milliseconds WaitingInterval{100};
 
-struct EarlyJobs {
-    std::function<bool(std::size_t)> isEarly;  // empty: no job starts early
-    std::size_t running = 1;                   // long jobs on workers at a time
-    std::size_t held = 1;                      // long jobs started and not yet consumed
-};
-
+// One ordered run as drawn above: owns the window, the early lane, the workers and the
+// consumption in order. Run is called once.
 template <typename Result>
-bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
-                const std::function<Result(std::size_t)>& produce,
-                const std::function<bool(std::size_t, Result&)>& consume,
-                const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
-{
-    if (window == 0)
-        window = 1;
-    if (workers == 0)
-        workers = 1;
-    const std::size_t mostEarlyRunning = std::max<std::size_t>(early.running, 1);
-    const std::size_t mostEarlyHeld = std::max<std::size_t>(early.held, 1);
-    const auto isEarly = [&early](std::size_t job) { return early.isEarly && early.isEarly(job); };
+class OrderedRun {
+public:
+    using Produce = std::function<Result(std::size_t)>;
+    using Consume = std::function<bool(std::size_t, Result&)>;
 
-    struct Slot {
+    OrderedRun(std::size_t jobCount, std::size_t windowSize, const Produce& jobProduce,
+               const EarlyJobs& earlyJobs)
+        : count(jobCount),
+          window(std::max<std::size_t>(windowSize, 1)),
+          produce(jobProduce),
+          slots(window),
+          early(earlyJobs, jobCount)
+    {
+    }
+
+    // Consumes every result in order on the calling thread; false when consume stopped
+    // the run. Returns, or throws, only once every worker has finished.
+    bool Run(unsigned workers, const Consume& consume, const std::function<void()>& waiting)
+    {
+        StartWorkers(workers);
+        bool completed = true;
+        try {
+            for (std::size_t i = 0; i < count; ++i) {
+                Outcome outcome =
+                    threads.empty() ? Outcome::Of(produce, i) : AwaitResult(i, waiting);
+                if (outcome.error)
+                    std::rethrow_exception(outcome.error);
+                if (!consume(i, *outcome.result)) {
+                    completed = false;
+                    break;
+                }
+            }
+        } catch (...) {
+            StopAndJoin();
+            throw;
+        }
+        StopAndJoin();
+        return completed;
+    }
+
+private:
+    // What one job's produce gave: a result, or the exception it threw.
+    struct Outcome {
         std::optional<Result> result;
         std::exception_ptr error;
+
+        static Outcome Of(const Produce& produce, std::size_t job)
+        {
+            Outcome outcome;
+            try {
+                outcome.result.emplace(produce(job));
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        }
+    };
+    struct Slot {
+        Outcome outcome;
         bool ready = false;
     };
-    std::mutex mutex;
-    // Two conditions, so that a finished job wakes only the caller and a consumed result
-    // only one worker: with many workers and small jobs, waking everyone on every change
-    // costs more than the jobs.
-    std::condition_variable jobAvailable;
-    std::condition_variable resultReady;
-    std::vector<Slot> slots(window);  // the window's jobs, by job % window
-    std::map<std::size_t, Slot> earlySlots;
-    std::size_t nextJob = 0;    // the next of the window's order; early jobs are passed over
-    std::size_t nextEarly = early.isEarly ? 0 : count;
-    std::size_t earlyRunning = 0;
-    std::size_t earlyHeld = 0;  // started early and not yet consumed
-    std::size_t nextConsumed = 0;
-    bool stopping = false;
 
-    // Under the lock: the job a worker should start now, if any. Both orders only move on.
-    auto takeJob = [&]() -> std::optional<std::size_t> {
-        while (nextEarly < count && !isEarly(nextEarly))
-            ++nextEarly;
-        if (nextEarly < count && earlyRunning < mostEarlyRunning && earlyHeld < mostEarlyHeld) {
-            ++earlyRunning;
-            ++earlyHeld;
-            return nextEarly++;
-        }
-        while (nextJob < count && isEarly(nextJob))
-            ++nextJob;
-        if (nextJob < count && nextJob < nextConsumed + window)
-            return nextJob++;
-        return std::nullopt;
-    };
-    auto allTaken = [&] { return nextEarly >= count && nextJob >= count; };
-    auto slotOf = [&](std::size_t job) -> Slot& {
-        return isEarly(job) ? earlySlots[job] : slots[job % window];
-    };
-
-    auto work = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            std::optional<std::size_t> job;
-            while (!stopping && !(job = takeJob()) && !allTaken())
-                jobAvailable.wait(lock);
-            if (stopping || !job)
-                return;
-            lock.unlock();
-            std::optional<Result> result;
-            std::exception_ptr error;
+    // Up to `workers` threads, fewer when there are fewer jobs or no more can be started.
+    void StartWorkers(unsigned workers)
+    {
+        const std::size_t wanted = std::min<std::size_t>(std::max(workers, 1u), count);
+        for (std::size_t i = 0; i < wanted; ++i) {
             try {
-                result.emplace(produce(*job));
-            } catch (...) {
-                error = std::current_exception();
+                threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
             }
-            lock.lock();
-            if (isEarly(*job))
-                --earlyRunning;
-            Slot& slot = slotOf(*job);
-            slot.result = std::move(result);
-            slot.error = error;
-            slot.ready = true;
-            if (*job == nextConsumed)
-                resultReady.notify_one();
-        }
-    };
-
-    std::vector<std::thread> threads;
-    const std::size_t wanted = std::min<std::size_t>(workers, count);
-    for (std::size_t i = 0; i < wanted; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
         }
     }
-    auto stopAndJoin = [&] {
+
+    void StopAndJoin()
+    {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -141,53 +134,99 @@ bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
         jobAvailable.notify_all();
         for (std::thread& thread : threads)
             thread.join();
-    };
+    }
 
-    bool completed = true;
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::optional<Result> result;
-            std::exception_ptr error;
-            if (threads.empty()) {
-                try {
-                    result.emplace(produce(i));
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            } else {
-                std::unique_lock<std::mutex> lock(mutex);
-                Slot& slot = slotOf(i);
-                while (!resultReady.wait_for(lock, WaitingInterval, [&] { return slot.ready; })) {
-                    if (waiting) {
-                        lock.unlock();
-                        waiting();
-                        lock.lock();
-                    }
-                }
-                result = std::move(slot.result);
-                error = slot.error;
-                ++nextConsumed;
-                if (isEarly(i)) {
-                    earlySlots.erase(i);
-                    --earlyHeld;
-                    // Room for an early job and for one more of the window's.
-                    jobAvailable.notify_all();
-                } else {
-                    slot = Slot();
-                    jobAvailable.notify_one();
-                }
-            }
-            if (error)
-                std::rethrow_exception(error);
-            if (!consume(i, *result)) {
-                completed = false;
-                break;
+    // A worker: runs the jobs it may take until none is left or the run stops.
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            std::optional<std::size_t> job;
+            while (!stopping && !(job = TakeJob()) && !AllTaken())
+                jobAvailable.wait(lock);
+            if (stopping || !job)
+                return;
+            lock.unlock();
+            Outcome outcome = Outcome::Of(produce, *job);
+            lock.lock();
+            if (early.IsEarly(*job))
+                early.Finished();
+            Slot& slot = SlotOf(*job);
+            slot.outcome = std::move(outcome);
+            slot.ready = true;
+            if (*job == nextConsumed)
+                resultReady.notify_one();
+        }
+    }
+
+    // Under the lock: the job a worker should start now, if any, a long one first. Both
+    // orders only move on.
+    std::optional<std::size_t> TakeJob()
+    {
+        if (const std::optional<std::size_t> longJob = early.Take())
+            return longJob;
+        while (nextJob < count && early.IsEarly(nextJob))
+            ++nextJob;
+        if (nextJob < count && nextJob < nextConsumed + window)
+            return nextJob++;
+        return std::nullopt;
+    }
+    bool AllTaken() const { return early.AllTaken() && nextJob >= count; }
+    Slot& SlotOf(std::size_t job)
+    {
+        return early.IsEarly(job) ? early.SlotOf(job) : slots[job % window];
+    }
+
+    // On the calling thread: waits for the outcome of `job`, calling waiting() about every
+    // WaitingInterval meanwhile, and frees its slot for a job to come.
+    Outcome AwaitResult(std::size_t job, const std::function<void()>& waiting)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        Slot& slot = SlotOf(job);
+        while (!resultReady.wait_for(lock, WaitingInterval, [&slot] { return slot.ready; })) {
+            if (waiting) {
+                lock.unlock();
+                waiting();
+                lock.lock();
             }
         }
-    } catch (...) {
-        stopAndJoin();
-        throw;
+        Outcome outcome = std::move(slot.outcome);
+        ++nextConsumed;
+        if (early.IsEarly(job)) {
+            early.Release(job);
+            // Room for an early job and for one more of the window's.
+            jobAvailable.notify_all();
+        } else {
+            slot = Slot();
+            jobAvailable.notify_one();
+        }
+        return outcome;
     }
-    stopAndJoin();
-    return completed;
+
+    const std::size_t count;
+    const std::size_t window;
+    const Produce& produce;
+    std::mutex mutex;
+    // Two conditions, so that a finished job wakes only the caller and a consumed result
+    // only one worker: with many workers and small jobs, waking everyone on every change
+    // costs more than the jobs.
+    std::condition_variable jobAvailable;
+    std::condition_variable resultReady;
+    std::vector<Slot> slots;  // the window's jobs, by job % window
+    EarlyLane<Slot> early;
+    std::size_t nextJob = 0;  // the next of the window's order; long jobs are passed over
+    std::size_t nextConsumed = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+// The entry point; see the top of this file.
+template <typename Result>
+bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
+                const std::function<Result(std::size_t)>& produce,
+                const std::function<bool(std::size_t, Result&)>& consume,
+                const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
+{
+    OrderedRun<Result> run(count, window, produce, early);
+    return run.Run(workers, consume, waiting);
 }
