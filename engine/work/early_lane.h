@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <map>
+#include <vector>
 #include <optional>
 
 // Long jobs (those for which isEarly holds) need not wait for the window of the ordered
@@ -22,6 +22,10 @@ struct EarlyJobs {
 // The early lane of one ordered run: which long job may start now, how many run and are
 // held, and the slots their results wait in until the calling thread consumes them. It
 // keeps no lock of its own; every call is made under the run's lock.
+//
+// Long jobs are started and consumed in the same order, and at most `held` are between
+// the two, so the k-th long job's result waits in slot k % held of a ring made up front:
+// nothing is allocated while the run goes, on a worker or on the calling thread.
 template <typename Slot>
 class EarlyLane {
 public:
@@ -30,22 +34,29 @@ public:
           count(jobCount),
           mostRunning(std::max<std::size_t>(early.running, 1)),
           mostHeld(std::max<std::size_t>(early.held, 1)),
-          next(early.isEarly ? 0 : jobCount)
+          next(early.isEarly ? 0 : jobCount),
+          slots(early.isEarly ? mostHeld : 0)
     {
     }
+
+    // A long job taken, and the slot its result is to wait in.
+    struct Taken {
+        std::size_t job;
+        Slot* slot;
+    };
 
     bool IsEarly(std::size_t job) const { return jobs.isEarly && jobs.isEarly(job); }
 
     // The long job a worker should start now, if any; it counts as running and held from
     // here. The lane's order only moves on.
-    std::optional<std::size_t> Take()
+    std::optional<Taken> Take()
     {
         while (next < count && !IsEarly(next))
             ++next;
         if (next < count && running < mostRunning && held < mostHeld) {
             ++running;
             ++held;
-            return next++;
+            return Taken{next++, &slots[taken++ % mostHeld]};
         }
         return std::nullopt;
     }
@@ -54,12 +65,12 @@ public:
     // A long job's produce has returned or thrown; it no longer runs, but is held.
     void Finished() { --running; }
 
-    // Where the result of long job `job` waits; made on first use.
-    Slot& SlotOf(std::size_t job) { return slots[job]; }
-    // Long job `job` has been consumed: its slot goes and it is no longer held.
-    void Release(std::size_t job)
+    // Where the result of the next long job to be consumed waits.
+    Slot& NextToConsume() { return slots[consumed % mostHeld]; }
+    // That job has been consumed: its slot is empty again and it is no longer held.
+    void Release()
     {
-        slots.erase(job);
+        slots[consumed++ % mostHeld] = Slot();
         --held;
     }
 
@@ -70,6 +81,8 @@ private:
     const std::size_t mostHeld;
     std::size_t next;  // the next of the lane's order; short jobs are passed over
     std::size_t running = 0;
-    std::size_t held = 0;  // started and not yet consumed
-    std::map<std::size_t, Slot> slots;
+    std::size_t held = 0;      // started and not yet consumed
+    std::size_t taken = 0;     // long jobs started so far
+    std::size_t consumed = 0;  // long jobs consumed so far
+    std::vector<Slot> slots;   // the ring
 };

@@ -9,7 +9,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +37,7 @@
 //   workers run produce(i) without the lock; a finished job wakes only the caller
 //     |                                    |
 //     v                                    v
-//   slots[i % window]                    early slots, by i
+//   slots[i % window]                    the early ring, in the lane's order
 //     |                                    |
 //     +-----------------+------------------+
 //                       v
@@ -112,14 +111,16 @@ private:
         bool ready = false;
     };
 
-    // Up to `workers` threads, fewer when there are fewer jobs or no more can be started.
+    // Up to `workers` threads, fewer when there are fewer jobs or no more can be started
+    // (the system has no thread, or no memory for one, to spare).
     void StartWorkers(unsigned workers)
     {
         const std::size_t wanted = std::min<std::size_t>(std::max(workers, 1u), count);
+        threads.reserve(wanted);
         for (std::size_t i = 0; i < wanted; ++i) {
             try {
                 threads.emplace_back([this] { Work(); });
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 break;
             }
         }
@@ -136,53 +137,59 @@ private:
             thread.join();
     }
 
-    // A worker: runs the jobs it may take until none is left or the run stops.
+    // A worker: runs the jobs it may take until none is left or the run stops. Nothing
+    // here but produce allocates, so nothing but produce can throw, and that is caught.
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            std::optional<std::size_t> job;
-            while (!stopping && !(job = TakeJob()) && !AllTaken())
+            std::optional<Taken> taken;
+            while (!stopping && !(taken = TakeJob()) && !AllTaken())
                 jobAvailable.wait(lock);
-            if (stopping || !job)
+            if (stopping || !taken)
                 return;
             lock.unlock();
-            Outcome outcome = Outcome::Of(produce, *job);
+            Outcome outcome = Outcome::Of(produce, taken->job);
             lock.lock();
-            if (early.IsEarly(*job))
+            if (taken->isEarly)
                 early.Finished();
-            Slot& slot = SlotOf(*job);
-            slot.outcome = std::move(outcome);
-            slot.ready = true;
-            if (*job == nextConsumed)
+            taken->slot->outcome = std::move(outcome);
+            taken->slot->ready = true;
+            if (taken->job == nextConsumed)
                 resultReady.notify_one();
         }
     }
 
+    // A job a worker has taken, and the slot its result is to wait in.
+    struct Taken {
+        std::size_t job;
+        Slot* slot;
+        bool isEarly;
+    };
+
     // Under the lock: the job a worker should start now, if any, a long one first. Both
     // orders only move on.
-    std::optional<std::size_t> TakeJob()
+    std::optional<Taken> TakeJob()
     {
-        if (const std::optional<std::size_t> longJob = early.Take())
-            return longJob;
+        if (const std::optional<typename EarlyLane<Slot>::Taken> longJob = early.Take())
+            return Taken{longJob->job, longJob->slot, true};
         while (nextJob < count && early.IsEarly(nextJob))
             ++nextJob;
-        if (nextJob < count && nextJob < nextConsumed + window)
-            return nextJob++;
+        if (nextJob < count && nextJob < nextConsumed + window) {
+            const std::size_t job = nextJob++;
+            return Taken{job, &slots[job % window], false};
+        }
         return std::nullopt;
     }
     bool AllTaken() const { return early.AllTaken() && nextJob >= count; }
-    Slot& SlotOf(std::size_t job)
-    {
-        return early.IsEarly(job) ? early.SlotOf(job) : slots[job % window];
-    }
 
     // On the calling thread: waits for the outcome of `job`, calling waiting() about every
     // WaitingInterval meanwhile, and frees its slot for a job to come.
     Outcome AwaitResult(std::size_t job, const std::function<void()>& waiting)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        Slot& slot = SlotOf(job);
+        const bool isEarly = early.IsEarly(job);
+        Slot& slot = isEarly ? early.NextToConsume() : slots[job % window];
         while (!resultReady.wait_for(lock, WaitingInterval, [&slot] { return slot.ready; })) {
             if (waiting) {
                 lock.unlock();
@@ -192,8 +199,8 @@ private:
         }
         Outcome outcome = std::move(slot.outcome);
         ++nextConsumed;
-        if (early.IsEarly(job)) {
-            early.Release(job);
+        if (isEarly) {
+            early.Release();
             // Room for an early job and for one more of the window's.
             jobAvailable.notify_all();
         } else {
