@@ -5,24 +5,28 @@
 // messages' texts.
 #include "terminal/terminal_face.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/platform/file_status.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
-#include "terminal/password_source.h"
+#include "terminal/password_refusal.h"
+#include "terminal/platform/folder_status.h"
+#include "terminal/platform/password_input.h"
+#include "terminal/platform/stop_signals.h"
+#include "terminal/platform/window_display.h"
 #include "terminal/stderr_presenter.h"
-#include "terminal/stop_signals.h"
 #include "terminal/terminal_progress.h"
 
 namespace terminal {
 namespace {
+
+using platform::PasswordRead;
+using platform::StopSignals;
 
 class SilentPresenter final : public MessagePresenter {
 public:
@@ -53,18 +57,6 @@ bool RunningProgramIsArchive()
     return !engine.LoadFailed() && engine.ProbeIndex() == 0;
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // The password from the file named, or asked on the terminal (twice when making an
 // archive), checked against the window's rule. Nothing: it is in password. Otherwise the
 // exit status to end with, the reason said.
@@ -73,14 +65,15 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                                   std::string& password)
 {
     std::string error;
-    PasswordRead read = line.passwordFile ? ReadPasswordFile(*line.passwordFile, password, error)
-                                          : AskPassword("Password: ", password, error);
+    PasswordRead read = line.passwordFile
+                            ? platform::ReadPasswordFile(*line.passwordFile, password, error)
+                            : platform::AskPassword("Password: ", password, error);
     if (read == PasswordRead::Read) {
         if (const std::optional<std::string> refusal = PasswordRefusal(password))
             return Refuse(presenter, *refusal, WrongUsage);
         if (confirm && !line.passwordFile) {
             std::string repeated;
-            read = AskPassword("Repeat the password: ", repeated, error);
+            read = platform::AskPassword("Repeat the password: ", repeated, error);
             if (read == PasswordRead::Read && repeated != password)
                 return Refuse(presenter, "the two passwords differ", WrongUsage);
         }
@@ -90,7 +83,9 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
     if (signals.Caught() != 0)
         return signals.ExitStatus();
     if (read != PasswordRead::Read) {
-        if (line.passwordFile)
+        if (read == PasswordRead::NoTerminal)
+            error = "there is no terminal to ask for the password; give it with --password-file";
+        else if (line.passwordFile)
             error = "cannot read the password file " + *line.passwordFile + ": " + error;
         return Refuse(presenter, error, WrongUsage);
     }
@@ -110,7 +105,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
                       "program",
                       WrongUsage);
     const std::string outputExists = line.output + " exists; give --overwrite to replace it";
-    if (!line.overwrite && Exists(line.output))
+    if (!line.overwrite && ::platform::SomethingAt(line.output))
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
@@ -205,7 +200,7 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
 int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
 {
     const bool writeFiles = line.action == Action::Extract;
-    if (writeFiles && !IsFolder(line.extractTo))
+    if (writeFiles && !platform::FolderAt(line.extractTo))
         return Refuse(presenter, "the folder " + line.extractTo + " does not exist", WrongUsage);
     int status = Done;
     const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
@@ -294,12 +289,7 @@ int RunInTerminal(const CommandLine& line, const std::string& programName)
 std::optional<int> RefuseWindow(const CommandLine& line, const std::string& programName)
 {
     StderrPresenter presenter(programName);
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    if (!line.displayChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
-        !set("QT_QPA_PLATFORM"))
+    if (!line.displayChosen && !platform::DisplayForWindow())
         return Refuse(presenter,
                       "there is no display for the window; to unpack in a terminal: " +
                           programName + " -d DIR" +
