@@ -55,7 +55,7 @@ bool RunningProgramIsArchive()
 {
     SilentPresenter silent;
     ArchiveEngine engine(silent);
-    return !engine.LoadFailed() && engine.ProbeIndex() == 0;
+    return !engine.LoadFailed() && engine.ProbeIndex() == ArchiveEngine::Succeeded;
 }
 
 // The password from the file named, or asked on the terminal (twice when making an
@@ -99,7 +99,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     ArchiveEngine engine(presenter);
     if (engine.LoadFailed())
         return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
-    if (engine.ProbeIndex() == 0)
+    if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
     const std::string outputExists = texts::OutputExists(line.output);
     if (!line.overwrite && ::platform::SomethingAt(line.output))
@@ -127,9 +127,9 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     // Something came to the output path while the archive was made.
     if (status == ArchiveEngine::OutputExists)
         return Refuse(presenter, outputExists, CouldNotWrite);
-    if (status != 0) {
-        // The writer has said why when the output could not be created (-2).
-        if (status != -2)
+    if (status != ArchiveEngine::Succeeded) {
+        // The writer has said why when the output could not be created.
+        if (status != ArchiveEngine::OutputNotCreated)
             presenter.Present(texts::ArchiveNotWrittenCompletely(line.output), MessageKind::Error);
         return CouldNotWrite;
     }
@@ -154,7 +154,7 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
                                NotAnArchiveOrWrongPassword);
         return nullptr;
     }
-    if (engine->ProbeIndex() == 0)
+    if (engine->ProbeIndex() == ArchiveEngine::Succeeded)
         return engine;
     status = named ? Refuse(presenter, texts::NotAnArchive(line.operands.front()),
                             NotAnArchiveOrWrongPassword)
@@ -216,11 +216,11 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     }
     if (result == ArchiveEngine::Stopped)
         return signals.ExitStatus();
-    // The extractor has said "Incorrect password supplied.".
-    if (result == -1)
-        return NotAnArchiveOrWrongPassword;
-    if (result != 0)
-        return Refuse(presenter, texts::ArchiveNotUnpacked, CouldNotWrite);
+    if (result != ArchiveEngine::Succeeded) {
+        const FailedExtraction failed = ExtractionFailure(result);
+        return failed.sayNotUnpacked ? Refuse(presenter, texts::ArchiveNotUnpacked, failed.status)
+                                     : failed.status;
+    }
 
     // Damaged entries and files that could not be written have been named by the
     // extractor; files kept are named here.

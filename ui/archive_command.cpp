@@ -93,7 +93,7 @@ bool cselfextractor::ArchiveorExtractFiles()
             RunOnWorker([&] { return engine->ExtractArchive(folder, password8, hop.get()); });
         if (engine->StopRequested())
             return EndStopped();
-        return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+        return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
     }
 
     // Whether there is anything to archive, and how many steps the bar has, come from
@@ -115,19 +115,19 @@ bool cselfextractor::ArchiveorExtractFiles()
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
     const std::string password8 = ToLocal8Bit(password);
-    std::int16_t status = RunOnWorker([&] {
+    const std::int16_t status = RunOnWorker([&] {
         return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
     });
     if (engine->StopRequested())
         return EndStopped();
     // The archive was written without some files: they replace the rows, bare paths
     // without sizes, and the run counts as failed.
-    if (status == 0 && !failedFiles.empty()) {
+    if (status == ArchiveEngine::Succeeded && !failedFiles.empty()) {
         engine->ShowMessage(window_texts::SomeFilesLeftOut, MessageKind::Warning);
         lstFileList->clear();
         for (const std::string& path : failedFiles)
             lstFileList->addItem(FromLocal8Bit(path));
-        status = -1;
+        return EndWithFailed(*engine);
     }
-    return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+    return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
 }

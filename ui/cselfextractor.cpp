@@ -88,7 +88,7 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     hop = std::make_unique<WorkerHop>(presenter, *this);
     engine = selfImagePath ? std::make_unique<ArchiveEngine>(*hop, *selfImagePath)
                            : std::make_unique<ArchiveEngine>(*hop);
-    extractMode = engine->ProbeIndex() == 0;
+    extractMode = engine->ProbeIndex() == ArchiveEngine::Succeeded;
 
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("cselfextractor"));
