@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "terminal/terminal_texts.h"
+
 namespace terminal {
 namespace {
 
@@ -93,7 +95,7 @@ private:
         }
         if (const ToolkitWord* toolkit = FindToolkitWord(word)) {
             if (toolkit->takesValue && next == arguments.size())
-                return Refuse("the option " + word + " needs a value");
+                return Refuse(texts::OptionNeedsValue(word));
             next += toolkit->takesValue ? 1 : 0;
             line.displayChosen = line.displayChosen || toolkit->choosesDisplay;
             return;
@@ -110,7 +112,7 @@ private:
                                                    name == option.longWord;
                                         });
         if (found == OptionWords.end())
-            return Refuse("unknown option " + word);
+            return Refuse(texts::UnknownOption(word));
 
         std::string value;
         if (found->takesValue) {
@@ -119,9 +121,9 @@ private:
             else if (next < arguments.size())
                 value = arguments[next++];
             else
-                return Refuse("the option " + word + " needs a value");
+                return Refuse(texts::OptionNeedsValue(word));
         } else if (equals != std::string::npos) {
-            return Refuse("the option " + std::string(found->longWord) + " takes no value");
+            return Refuse(texts::OptionTakesNoValue(found->longWord));
         }
         Take(*found, std::move(value));
     }
@@ -130,7 +132,7 @@ private:
     {
         const auto once = [&](bool& given, std::string& into) {
             if (given)
-                return Refuse("the option " + std::string(word.longWord) + " is given twice");
+                return Refuse(texts::OptionGivenTwice(word.longWord));
             given = true;
             into = std::move(value);
         };
@@ -162,7 +164,7 @@ private:
         if (line.action == Action::Usage)
             return;
         if (chosen && *chosen != wanted)
-            return Refuse("choose one of --output, --list, --test and --extract-to");
+            return Refuse(texts::ChooseOneAction);
         chosen = wanted;
     }
 
@@ -174,20 +176,19 @@ private:
         }
         if (!chosen) {
             if (line.overwrite || line.quiet || line.passwordFile)
-                return Refuse("--overwrite, --password-file and --quiet go with one of "
-                              "--output, --list, --test and --extract-to");
+                return Refuse(texts::OptionsNeedAnAction);
             line.action = Action::Window;
             return;
         }
         line.action = *chosen;
         if (line.action == Action::Make && line.operands.empty())
-            return Refuse("--output needs at least one FILE to archive");
+            return Refuse(texts::OutputNeedsFiles);
         if (line.action != Action::Make && line.operands.size() > 1)
-            return Refuse("name one ARCHIVE only, as the last argument");
+            return Refuse(texts::OneArchiveOnly);
         if (line.overwrite && line.action != Action::Make && line.action != Action::Extract)
-            return Refuse("--overwrite goes with --output or --extract-to");
+            return Refuse(texts::OverwriteNeedsOutput);
         if (line.passwordFile && line.action == Action::List)
-            return Refuse("--list asks for no password; --password-file does not go with it");
+            return Refuse(texts::ListTakesNoPassword);
     }
 
     const std::vector<std::string>& arguments;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "terminal/escaped_text.h"
+#include "terminal/terminal_texts.h"
 
 namespace terminal {
 namespace {
@@ -41,7 +42,7 @@ std::string EntryListText(const std::vector<EntryInfo>& entries)
         }
         text += "\n";
     }
-    return text + "total\t" + Figures(size, storedSize) + "\n";
+    return text + texts::ListTotal + "\t" + Figures(size, storedSize) + "\n";
 }
 
 }  // namespace terminal

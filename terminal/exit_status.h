@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 namespace terminal {
 
 // The exit statuses of the terminal face; a run that a signal stopped ends with 128 plus
@@ -12,5 +14,14 @@ enum ExitStatus : int {
     NotAnArchiveOrWrongPassword = 3,
     CouldNotWrite = 4,
 };
+
+// How the face ends a run for which ExtractArchive returned neither Succeeded nor Stopped:
+// the exit status, and whether it still says that the archive could not be unpacked. The
+// engine has said why for a wrong password (3) and for memory running out (4, never 3).
+struct FailedExtraction {
+    ExitStatus status;
+    bool sayNotUnpacked;
+};
+FailedExtraction ExtractionFailure(std::int16_t result);
 
 }  // namespace terminal

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "terminal/escaped_text.h"
+#include "terminal/terminal_texts.h"
 #include "terminal/terminal_progress.h"
 
 namespace terminal {
@@ -12,11 +13,11 @@ namespace {
 const char* KindWord(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Error: return "error";
-    case MessageKind::Warning: return "warning";
+    case MessageKind::Error: return texts::ErrorKind;
+    case MessageKind::Warning: return texts::WarningKind;
     case MessageKind::Information: break;
     }
-    return "information";
+    return texts::InformationKind;
 }
 
 }  // namespace

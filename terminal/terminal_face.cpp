@@ -5,24 +5,29 @@
 // messages' texts.
 #include "terminal/terminal_face.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/platform/file_status.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
-#include "terminal/password_source.h"
+#include "terminal/password_refusal.h"
+#include "terminal/platform/folder_status.h"
+#include "terminal/platform/password_input.h"
+#include "terminal/platform/stop_signals.h"
+#include "terminal/platform/window_display.h"
 #include "terminal/stderr_presenter.h"
-#include "terminal/stop_signals.h"
 #include "terminal/terminal_progress.h"
+#include "terminal/terminal_texts.h"
 
 namespace terminal {
 namespace {
+
+using platform::PasswordRead;
+using platform::StopSignals;
 
 class SilentPresenter final : public MessagePresenter {
 public:
@@ -50,19 +55,7 @@ bool RunningProgramIsArchive()
 {
     SilentPresenter silent;
     ArchiveEngine engine(silent);
-    return !engine.LoadFailed() && engine.ProbeIndex() == 0;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return !engine.LoadFailed() && engine.ProbeIndex() == ArchiveEngine::Succeeded;
 }
 
 // The password from the file named, or asked on the terminal (twice when making an
@@ -73,16 +66,17 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                                   std::string& password)
 {
     std::string error;
-    PasswordRead read = line.passwordFile ? ReadPasswordFile(*line.passwordFile, password, error)
-                                          : AskPassword("Password: ", password, error);
+    PasswordRead read = line.passwordFile
+                            ? platform::ReadPasswordFile(*line.passwordFile, password, error)
+                            : platform::AskPassword(texts::PasswordPrompt, password, error);
     if (read == PasswordRead::Read) {
         if (const std::optional<std::string> refusal = PasswordRefusal(password))
             return Refuse(presenter, *refusal, WrongUsage);
         if (confirm && !line.passwordFile) {
             std::string repeated;
-            read = AskPassword("Repeat the password: ", repeated, error);
+            read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
             if (read == PasswordRead::Read && repeated != password)
-                return Refuse(presenter, "the two passwords differ", WrongUsage);
+                return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
         }
     }
     // A signal that came just before the read began does not interrupt it: whatever the
@@ -90,8 +84,10 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
     if (signals.Caught() != 0)
         return signals.ExitStatus();
     if (read != PasswordRead::Read) {
-        if (line.passwordFile)
-            error = "cannot read the password file " + *line.passwordFile + ": " + error;
+        if (read == PasswordRead::NoTerminal)
+            error = texts::NoTerminalForPassword;
+        else if (line.passwordFile)
+            error = texts::PasswordFileUnreadable(*line.passwordFile, error);
         return Refuse(presenter, error, WrongUsage);
     }
     return std::nullopt;
@@ -102,15 +98,11 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     const std::size_t messagesBefore = presenter.MessageCount();
     ArchiveEngine engine(presenter);
     if (engine.LoadFailed())
-        return SayUnlessSaid(presenter, messagesBefore, "this program cannot read its own file",
-                             CouldNotWrite);
-    if (engine.ProbeIndex() == 0)
-        return Refuse(presenter,
-                      "this program is an archive; archives are made by the plain quillpack "
-                      "program",
-                      WrongUsage);
-    const std::string outputExists = line.output + " exists; give --overwrite to replace it";
-    if (!line.overwrite && Exists(line.output))
+        return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
+    if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
+        return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
+    const std::string outputExists = texts::OutputExists(line.output);
+    if (!line.overwrite && ::platform::SomethingAt(line.output))
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
@@ -135,17 +127,14 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     // Something came to the output path while the archive was made.
     if (status == ArchiveEngine::OutputExists)
         return Refuse(presenter, outputExists, CouldNotWrite);
-    if (status != 0) {
-        // The writer has said why when the output could not be created (-2).
-        if (status != -2)
-            presenter.Present("the archive " + line.output + " could not be written completely",
-                              MessageKind::Error);
+    if (status != ArchiveEngine::Succeeded) {
+        // The writer has said why when the output could not be created.
+        if (status != ArchiveEngine::OutputNotCreated)
+            presenter.Present(texts::ArchiveNotWrittenCompletely(line.output), MessageKind::Error);
         return CouldNotWrite;
     }
     for (const std::string& path : failedFiles)
-        presenter.Present(path + " was left out of the archive (empty, unreadable or not a "
-                                 "regular file)",
-                          MessageKind::Error);
+        presenter.Present(texts::FileLeftOut(path), MessageKind::Error);
     return failedFiles.empty() ? Done : DoneWithProblems;
 }
 
@@ -160,19 +149,16 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
                         : std::make_unique<ArchiveEngine>(presenter);
     if (engine->LoadFailed()) {
         status = SayUnlessSaid(presenter, messagesBefore,
-                               (named ? line.operands.front() : std::string("this program")) +
-                                   " is not a Quillpack archive",
+                               texts::NotAnArchive(named ? line.operands.front()
+                                                         : std::string(texts::ThisProgram)),
                                NotAnArchiveOrWrongPassword);
         return nullptr;
     }
-    if (engine->ProbeIndex() == 0)
+    if (engine->ProbeIndex() == ArchiveEngine::Succeeded)
         return engine;
-    status = named ? Refuse(presenter, line.operands.front() + " is not a Quillpack archive",
+    status = named ? Refuse(presenter, texts::NotAnArchive(line.operands.front()),
                             NotAnArchiveOrWrongPassword)
-                   : Refuse(presenter,
-                            "no ARCHIVE named, and this program carries none (see " +
-                                presenter.ProgramName() + " --help)",
-                            WrongUsage);
+                   : Refuse(presenter, texts::NoArchiveNamed(presenter.ProgramName()), WrongUsage);
     return nullptr;
 }
 
@@ -185,19 +171,17 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     std::vector<EntryInfo> entries;
     engine->ListEntries(entries);
     if (entries.empty())
-        presenter.Present("No files found in archive.", MessageKind::Information);
+        presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
     std::fputs(EntryListText(entries).c_str(), stdout);
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
         if (!entry.usable) {
-            presenter.Present(entry.name + " -- its sizes in the index are damaged",
-                              MessageKind::Error);
+            presenter.Present(texts::SizesDamaged(entry.name), MessageKind::Error);
             damaged = true;
         }
     }
     if (std::fflush(stdout) != 0)
-        return Refuse(presenter, "the list could not be written to standard output",
-                      CouldNotWrite);
+        return Refuse(presenter, texts::ListNotWritten, CouldNotWrite);
     return damaged ? DoneWithProblems : Done;
 }
 
@@ -205,8 +189,8 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
 int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
 {
     const bool writeFiles = line.action == Action::Extract;
-    if (writeFiles && !IsFolder(line.extractTo))
-        return Refuse(presenter, "the folder " + line.extractTo + " does not exist", WrongUsage);
+    if (writeFiles && !platform::FolderAt(line.extractTo))
+        return Refuse(presenter, texts::FolderMissing(line.extractTo), WrongUsage);
     int status = Done;
     const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
     if (!engine)
@@ -232,11 +216,11 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     }
     if (result == ArchiveEngine::Stopped)
         return signals.ExitStatus();
-    // The extractor has said "Incorrect password supplied.".
-    if (result == -1)
-        return NotAnArchiveOrWrongPassword;
-    if (result != 0)
-        return Refuse(presenter, "the archive could not be unpacked", CouldNotWrite);
+    if (result != ArchiveEngine::Succeeded) {
+        const FailedExtraction failed = ExtractionFailure(result);
+        return failed.sayNotUnpacked ? Refuse(presenter, texts::ArchiveNotUnpacked, failed.status)
+                                     : failed.status;
+    }
 
     // Damaged entries and files that could not be written have been named by the
     // extractor; files kept are named here.
@@ -248,8 +232,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::Skipped:
-            presenter.Present(report.name + " exists in " + line.extractTo +
-                                  "; kept it (give --overwrite to replace it)",
+            presenter.Present(texts::KeptExisting(report.name, line.extractTo),
                               MessageKind::Error);
             status = std::max<int>(status, DoneWithProblems);
             break;
@@ -274,13 +257,12 @@ int RunInTerminal(const CommandLine& line, const std::string& programName)
     presenter.SetQuiet(line.quiet);
     switch (line.action) {
     case Action::Usage:
-        return Refuse(presenter, line.usageError + " (see " + programName + " --help)",
-                      WrongUsage);
+        return Refuse(presenter, texts::SeeHelp(line.usageError, programName), WrongUsage);
     case Action::Help:
         std::fputs(HelpText(programName, RunningProgramIsArchive()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
     case Action::Version:
-        std::printf("quillpack %s\n", Version);
+        std::fputs(texts::VersionLine(Version).c_str(), stdout);
         return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
     case Action::Make: return MakeArchive(line, presenter);
     case Action::List: return ListArchive(line, presenter);
@@ -294,23 +276,11 @@ int RunInTerminal(const CommandLine& line, const std::string& programName)
 std::optional<int> RefuseWindow(const CommandLine& line, const std::string& programName)
 {
     StderrPresenter presenter(programName);
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    if (!line.displayChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
-        !set("QT_QPA_PLATFORM"))
-        return Refuse(presenter,
-                      "there is no display for the window; to unpack in a terminal: " +
-                          programName + " -d DIR" +
-                          (RunningProgramIsArchive() ? "" : " ARCHIVE") + " (see " + programName +
-                          " --help)",
+    if (!line.displayChosen && !platform::DisplayForWindow())
+        return Refuse(presenter, texts::NoDisplay(programName, RunningProgramIsArchive()),
                       WrongUsage);
     if (!line.operands.empty() && RunningProgramIsArchive())
-        return Refuse(presenter,
-                      "this program is an archive and takes no FILE; to unpack in a terminal: " +
-                          programName + " -d DIR",
-                      WrongUsage);
+        return Refuse(presenter, texts::ArchiveTakesNoFiles(programName), WrongUsage);
     return std::nullopt;
 }
 

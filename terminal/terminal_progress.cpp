@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminal_progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
+#include "terminal/platform/standard_error.h"
 #include "terminal/progress_line.h"
 
 namespace terminal {
@@ -16,7 +15,7 @@ constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 TerminalProgress::TerminalProgress(bool shown)
-    : shown(shown && isatty(STDERR_FILENO) == 1), started(std::chrono::steady_clock::now())
+    : shown(shown && platform::StandardErrorIsTerminal()), started(std::chrono::steady_clock::now())
 {
 }
 

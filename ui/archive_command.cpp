@@ -17,6 +17,7 @@
 #include "ui/local_8bit.h"
 #include "ui/password_rule.h"
 #include "ui/run_input_guard.h"
+#include "ui/window_texts.h"
 #include "ui/worker_hop.h"
 
 namespace {
@@ -34,13 +35,13 @@ public:
 // The two endings of a run; the result is true exactly for "Failed".
 bool EndWithDone(ArchiveEngine& engine)
 {
-    engine.ShowMessage("Done", MessageKind::Information);
+    engine.ShowMessage(window_texts::Done, MessageKind::Information);
     return false;
 }
 
 bool EndWithFailed(ArchiveEngine& engine)
 {
-    engine.ShowMessage("Failed", MessageKind::Information);
+    engine.ShowMessage(window_texts::Failed, MessageKind::Information);
     return true;
 }
 
@@ -82,9 +83,8 @@ bool cselfextractor::ArchiveorExtractFiles()
     }
 
     if (extractMode) {
-        if (edtOutputPath->text() == QLatin1String("Extract to folder...")) {
-            engine->ShowMessage("I cannot extract without a given path.",
-                                MessageKind::Information);
+        if (edtOutputPath->text() == QLatin1String(window_texts::NoFolderChosen)) {
+            engine->ShowMessage(window_texts::NoExtractionPath, MessageKind::Information);
             return EndWithFailed(*engine);
         }
         const std::string folder = ToLocal8Bit(edtOutputPath->text());
@@ -93,22 +93,21 @@ bool cselfextractor::ArchiveorExtractFiles()
             RunOnWorker([&] { return engine->ExtractArchive(folder, password8, hop.get()); });
         if (engine->StopRequested())
             return EndStopped();
-        return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+        return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
     }
 
     // Whether there is anything to archive, and how many steps the bar has, come from
     // the rows; the writer gets every chosen path.
     const int rows = lstFileList->count();
     if (rows == 0) {
-        engine->ShowMessage("I don't have any file to archive.", MessageKind::Information);
+        engine->ShowMessage(window_texts::NoFileToArchive, MessageKind::Information);
         return EndWithDone(*engine);
     }
     progressBar->setMaximum(rows);
     progressValue = 0;
     progressBar->setValue(0);
-    if (edtOutputPath->text() == QLatin1String("Save file as...")) {
-        engine->ShowMessage("I cannot archive without a full file path.",
-                            MessageKind::Information);
+    if (edtOutputPath->text() == QLatin1String(window_texts::NoFileChosen)) {
+        engine->ShowMessage(window_texts::NoArchivePath, MessageKind::Information);
         return EndWithDone(*engine);
     }
 
@@ -116,20 +115,19 @@ bool cselfextractor::ArchiveorExtractFiles()
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
     const std::string password8 = ToLocal8Bit(password);
-    std::int16_t status = RunOnWorker([&] {
+    const std::int16_t status = RunOnWorker([&] {
         return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
     });
     if (engine->StopRequested())
         return EndStopped();
     // The archive was written without some files: they replace the rows, bare paths
     // without sizes, and the run counts as failed.
-    if (status == 0 && !failedFiles.empty()) {
-        engine->ShowMessage("Done. Some file cannot be compressed. The are shown in the list.",
-                            MessageKind::Warning);
+    if (status == ArchiveEngine::Succeeded && !failedFiles.empty()) {
+        engine->ShowMessage(window_texts::SomeFilesLeftOut, MessageKind::Warning);
         lstFileList->clear();
         for (const std::string& path : failedFiles)
             lstFileList->addItem(FromLocal8Bit(path));
-        status = -1;
+        return EndWithFailed(*engine);
     }
-    return status == 0 ? EndWithDone(*engine) : EndWithFailed(*engine);
+    return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
 }

@@ -18,6 +18,7 @@
 #include "ui/file_drop.h"
 #include "ui/message_box_presenter.h"
 #include "ui/window_look.h"
+#include "ui/window_texts.h"
 #include "ui/worker_hop.h"
 
 namespace {
@@ -87,7 +88,7 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     hop = std::make_unique<WorkerHop>(presenter, *this);
     engine = selfImagePath ? std::make_unique<ArchiveEngine>(*hop, *selfImagePath)
                            : std::make_unique<ArchiveEngine>(*hop);
-    extractMode = engine->ProbeIndex() == 0;
+    extractMode = engine->ProbeIndex() == ArchiveEngine::Succeeded;
 
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("cselfextractor"));
@@ -173,11 +174,13 @@ void cselfextractor::SetModeTexts()
         btnAddFiles->setEnabled(false);
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Extract"));
         btnClear->setEnabled(false);
-        edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Extract to folder..."));
+        edtOutputPath->setText(
+            QCoreApplication::translate("cselfextractor", window_texts::NoFolderChosen));
         lblPassword->setText(QStringLiteral("Archive password"));
     } else {
         btnArchive->setText(QCoreApplication::translate("cselfextractor", "Archive"));
-        edtOutputPath->setText(QCoreApplication::translate("cselfextractor", "Save file as..."));
+        edtOutputPath->setText(
+            QCoreApplication::translate("cselfextractor", window_texts::NoFileChosen));
         lblPassword->setText(QStringLiteral("Set archive password"));
     }
     btnAddFiles->setText(QCoreApplication::translate("cselfextractor", "Add Files..."));

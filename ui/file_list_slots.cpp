@@ -9,6 +9,7 @@
 #include "ui/cselfextractor.h"
 #include "ui/file_dialogs.h"
 #include "ui/local_8bit.h"
+#include "ui/window_texts.h"
 
 // Every chosen path is kept, even one that will not be archived: the writer reports the
 // files it cannot read or that hold nothing, and the command lists them after the run.
@@ -35,13 +36,12 @@ void cselfextractor::AddChosenFiles(const QStringList& chosen)
             zeroByteFileSeen = true;
             continue;
         }
-        const QString row = path + QLatin1String(" - ") +
-                            QString::number(static_cast<qint64>(status.st_size) / 1024) +
-                            QLatin1String("(kb)");
-        lstFileList->insertItem(lstFileList->count(), row);
+        lstFileList->insertItem(
+            lstFileList->count(),
+            window_texts::FileRow(path, static_cast<qint64>(status.st_size) / 1024));
     }
     if (zeroByteFileSeen)
-        engine->ShowMessage("Zero byte files will not be compressed.", MessageKind::Information);
+        engine->ShowMessage(window_texts::ZeroByteFilesLeftOut, MessageKind::Information);
 }
 
 // The output field, the password and the progress bar keep their state.

@@ -8,7 +8,7 @@
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
 #include "terminal/command_line.h"
-#include "terminal/stop_signals.h"
+#include "terminal/platform/stop_signals.h"
 #include "terminal/terminal_face.h"
 #include "ui/toolkit_paths.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const std::string programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);
     if (line.action != terminal::Action::Window) {
         const int status = terminal::RunInTerminal(line, programName);
-        terminal::EndByStoppingSignal(status);
+        terminal::platform::EndByStoppingSignal(status);
         return status;
     }
     if (const std::optional<int> status = terminal::RefuseWindow(line, programName))

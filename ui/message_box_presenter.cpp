@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "ui/local_8bit.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ BoxStyle StyleOf(MessageKind kind)
 {
     switch (kind) {
     case MessageKind::Warning:
-        return {QMessageBox::Warning, "Warning"};
+        return {QMessageBox::Warning, window_texts::WarningTitle};
     case MessageKind::Information:
-        return {QMessageBox::Information, "Information"};
+        return {QMessageBox::Information, window_texts::InformationTitle};
     case MessageKind::Error:
         break;
     }
-    return {QMessageBox::Critical, "Error"};
+    return {QMessageBox::Critical, window_texts::ErrorTitle};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/message_kind.h"
+#include "ui/window_texts.h"
 
 // The password rule of both faces, the window's and the terminal's, with its messages: a
 // password is needed, and it has at least MinimumPasswordLength characters, counted in
@@ -20,11 +21,9 @@ struct PasswordProblem {
 inline std::optional<PasswordProblem> RefusedPassword(const QString& password, int minimumLength)
 {
     if (password.isEmpty())
-        return PasswordProblem{"Archive pasword is necessary. Please enter a password.",
-                               MessageKind::Information};
+        return PasswordProblem{window_texts::PasswordNeeded, MessageKind::Information};
     if (password.length() < minimumLength)
-        return PasswordProblem{"Minimum password length should be " +
-                                   std::to_string(minimumLength) + " characters.",
+        return PasswordProblem{window_texts::PasswordTooShort(minimumLength),
                                MessageKind::Warning};
     return std::nullopt;
 }

@@ -10,7 +10,7 @@
 #include "terminal/entry_list.h"
 #include "terminal/escaped_text.h"
 #include "terminal/help_text.h"
-#include "terminal/password_source.h"
+#include "terminal/password_refusal.h"
 #include "terminal/progress_line.h"
 
 namespace {

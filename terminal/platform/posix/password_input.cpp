@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/password_source.h"
+#include "terminal/platform/password_input.h"
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QString>
 #include <cerrno>
 #include <cstring>
 
-#include "ui/password_rule.h"
+#include "engine/platform/posix/write_all.h"
 
-namespace terminal {
+namespace terminal::platform {
 namespace {
 
 // Reads up to the first line feed. The line feed and a carriage return before it are
@@ -99,11 +98,9 @@ PasswordRead ReadPasswordFile(const std::string& path, std::string& password, st
 PasswordRead AskPassword(const std::string& prompt, std::string& password, std::string& error)
 {
     Descriptor terminal(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
-    if (terminal.Get() < 0 || isatty(terminal.Get()) != 1) {
-        error = "there is no terminal to ask for the password; give it with --password-file";
-        return PasswordRead::Failed;
-    }
-    if (write(terminal.Get(), prompt.data(), prompt.size()) < 0) {
+    if (terminal.Get() < 0 || isatty(terminal.Get()) != 1)
+        return PasswordRead::NoTerminal;
+    if (!WriteAll(terminal.Get(), prompt.data(), prompt.size())) {
         error = std::strerror(errno);
         return PasswordRead::Failed;
     }
@@ -111,14 +108,4 @@ PasswordRead AskPassword(const std::string& prompt, std::string& password, std::
     return ReadFirstLine(terminal.Get(), password, error);
 }
 
-std::optional<std::string> PasswordRefusal(const std::string& password)
-{
-    const QString decoded =
-        QString::fromLocal8Bit(password.data(), static_cast<qsizetype>(password.size()));
-    if (const std::optional<PasswordProblem> problem =
-            RefusedPassword(decoded, MinimumPasswordLength))
-        return problem->text;
-    return std::nullopt;
-}
-
-}  // namespace terminal
+}  // namespace terminal::platform

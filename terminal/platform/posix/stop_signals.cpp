@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/stop_signals.h"
+#include "terminal/platform/stop_signals.h"
 
-#include <atomic>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -10,9 +12,13 @@
 
 #include "engine/archive_engine.h"
 
-namespace terminal {
+namespace terminal::platform {
 namespace {
 
+constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP};
+
+// One StopSignals at a time: what it replaced, and where it sends the stop.
+struct sigaction previous[std::size(Handled)];
 std::atomic<ArchiveEngine*> stoppedEngine{nullptr};
 volatile std::sig_atomic_t caughtSignal = 0;
 static_assert(std::atomic<ArchiveEngine*>::is_always_lock_free, "used in a signal handler");
@@ -35,7 +41,6 @@ StopSignals::StopSignals(ArchiveEngine& engine)
     action.sa_handler = RequestStopOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a read waiting for a password returns
-    // A signal ignored when the program started (nohup, a background job) stays ignored.
     for (std::size_t i = 0; i < std::size(Handled); ++i) {
         sigaction(Handled[i], nullptr, &previous[i]);
         if (previous[i].sa_handler != SIG_IGN)
@@ -58,8 +63,7 @@ int StopSignals::Caught() const
 void EndByStoppingSignal(int exitStatus)
 {
     const int number = exitStatus - 128;
-    if (std::find(std::begin(StopSignals::Handled), std::end(StopSignals::Handled), number) ==
-        std::end(StopSignals::Handled))
+    if (std::find(std::begin(Handled), std::end(Handled), number) == std::end(Handled))
         return;
     std::fflush(nullptr);
     std::signal(number, SIG_DFL);
@@ -70,4 +74,4 @@ void EndByStoppingSignal(int exitStatus)
     std::raise(number);
 }
 
-}  // namespace terminal
+}  // namespace terminal::platform

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace terminal {
+
+// The window's rule for passwords: the window's message when the password is refused.
+// Characters are counted as the window counts them, in the toolkit's 16-bit units of the
+// locally decoded text.
+std::optional<std::string> PasswordRefusal(const std::string& password);
+
+}  // namespace terminal
