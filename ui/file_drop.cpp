@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "ui/file_drop.h"
 
-#include <sys/stat.h>
-
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
+#include "engine/platform/file_status.h"
 #include "ui/local_8bit.h"
 
 namespace {
 
 bool IsRegularFile(const QString& path)
 {
-    struct stat status;
-    return stat(ToLocal8Bit(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return platform::RegularFileSize(ToLocal8Bit(path)).has_value();
 }
 
 QStringList DroppedFiles(const QMimeData* data)

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The slots that gather a run's inputs: the chosen files and the output path.
-#include <sys/stat.h>
-
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "engine/archive_engine.h"
+#include "engine/platform/file_status.h"
 #include "ui/cselfextractor.h"
 #include "ui/file_dialogs.h"
 #include "ui/local_8bit.h"
@@ -25,20 +24,20 @@ void cselfextractor::AddChosenFiles(const QStringList& chosen)
     bool zeroByteFileSeen = false;
     for (const QString& path : chosen) {
         filePaths.push_back(ToLocal8Bit(path));
-        struct stat status;
-        if (stat(filePaths.back().c_str(), &status) != 0) {
+        const std::optional<std::uint64_t> size = platform::SizeAt(filePaths.back());
+        if (!size) {
             // Gone or not examinable since the dialog: listed without a size, so that
             // the user sees it; the writer reports it as unreadable when it is archived.
             lstFileList->insertItem(lstFileList->count(), path);
             continue;
         }
-        if (status.st_size == 0) {
+        if (*size == 0) {
             zeroByteFileSeen = true;
             continue;
         }
         lstFileList->insertItem(
             lstFileList->count(),
-            window_texts::FileRow(path, static_cast<qint64>(status.st_size) / 1024));
+            window_texts::FileRow(path, static_cast<qint64>(*size / 1024)));
     }
     if (zeroByteFileSeen)
         engine->ShowMessage(window_texts::ZeroByteFilesLeftOut, MessageKind::Information);

@@ -11,6 +11,10 @@ namespace platform {
 // it is not a regular file (a folder, a device, a FIFO).
 std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 
+// The size of whatever is at path, following links (a folder's own size included); none
+// when nothing is there or it cannot be looked at.
+std::optional<std::uint64_t> SizeAt(const std::string& path);
+
 // Whether anything at all is at path (a file, a folder, a dangling link); a link there is
 // not followed.
 bool SomethingAt(const std::string& path);
