@@ -170,15 +170,17 @@ TEST_P(AllocationFailureTest, FailsTheEntryOrEndsTheRunButNeverTheProgram)
     EXPECT_EQ(recorder.messages, expected);
     const Files files = Extracted();
     if (row.status == ArchiveEngine::OutOfMemory) {
-        for (const std::string& name : row.left)
+        for (const std::string& name : row.left) {
             EXPECT_EQ(files.count(name), 1u) << name;
+        }
     } else {
         EXPECT_EQ(NamesOf(files), row.left);
     }
     // Whatever is there is complete.
     for (const Entry& entry : row.entries) {
-        if (files.count(entry.path) != 0)
+        if (files.count(entry.path) != 0) {
             EXPECT_EQ(files.at(entry.path), entry.content) << entry.path;
+        }
     }
     ExpectNoTemporaryFile();
     ExpectNothingOutsideFolder();
