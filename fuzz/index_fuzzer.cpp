@@ -88,6 +88,19 @@ void ExpectPromisesKept(const Reading& reading, std::size_t textLength)
     }
 }
 
+// A real index area's worth of entry lines, made once.
+const std::vector<unsigned char>& JunkLines()
+{
+    static const std::vector<unsigned char> lines = [] {
+        constexpr char line[] = "junk\t1|1\n";
+        std::vector<unsigned char> made;
+        while (made.size() < static_cast<std::size_t>(format::IndexAreaSize))
+            made.insert(made.end(), line, line + sizeof(line) - 1);
+        return made;
+    }();
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -99,10 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectPromisesKept(reading, textLength);
 
     // The text ends at the first zero byte: the text, a zero byte and any other bytes
-    // after it (here the whole input again) read the same.
+    // after it read the same. Here those are the whole input again, then entry lines
+    // up to past a real index area's size, so that every run also reads a longer area.
     std::vector<unsigned char> padded(input.begin(), input.begin() + textLength);
     padded.push_back(0);
     padded.insert(padded.end(), input.begin(), input.end());
+    const std::vector<unsigned char>& lines = JunkLines();
+    padded.insert(padded.end(), lines.begin(), lines.end());
     const Reading paddedReading = Read(padded);
     Expect(SameLines(reading.lines, paddedReading.lines) &&
                SameEntries(reading.entries, paddedReading.entries),
