@@ -5,8 +5,6 @@
 // sanitizers' findings, every read must keep the reader's promises; a broken one aborts.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,19 +13,13 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/format/index_reader.h"
+#include "fuzz/promise.h"
 
 namespace {
 
 using format::IndexEntry;
 using format::IndexLine;
-
-void Expect(bool kept, const char* promise)
-{
-    if (kept)
-        return;
-    std::fprintf(stderr, "index reader promise broken: %s\n", promise);
-    std::abort();
-}
+using fuzz::Expect;
 
 // The reader's results for bytes that it may read up to their end and not one byte more.
 struct Reading {
