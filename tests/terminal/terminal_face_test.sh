@@ -651,6 +651,35 @@ row_sigterm_while_unpacking() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: standard output
+
+# run_to_full ARG...: run with standard output on a full disk; sets $status and $row/err.
+run_to_full() {
+    (cd "$row/cwd" && exec setsid -w "$program" "$@") </dev/null >/dev/full 2>"$row/err"
+    status=$?
+}
+
+row_output_to_a_full_disk() {
+    # A list far longer than any buffer of standard output, and short texts.
+    mkdir many
+    (cd many && for i in $(seq 6000); do printf '%d\n' "$i" >"entry-$i"; done)
+    (cd many && "$program" -q -o ../many.run ./* --password-file ../pw) || fail "cannot make the long archive"
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run_to_full $line
+        expect_status 4
+    done <<'EOF'
+--list many.run
+--list ab.run
+--help
+--version
+EOF
+    run_to_full --list many.run
+    expect_err "the list could not be written to standard output"
+    expect_err_lines 1
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -671,6 +700,7 @@ rows=(
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+    output_to_a_full_disk
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
