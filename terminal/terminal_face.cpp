@@ -179,7 +179,8 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     engine->ListEntries(entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    const bool written = PrintAndClose(EntryListText(entries));
+    const bool written = PrintAndClose(
+        EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
         if (!entry.usable) {
