@@ -12,7 +12,7 @@ namespace terminal {
 namespace {
 
 enum class Option {
-    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet,
+    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab,
 };
 
 struct OptionWord {
@@ -22,7 +22,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 9> OptionWords{{
+constexpr std::array<OptionWord, 10> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -32,6 +32,7 @@ constexpr std::array<OptionWord, 9> OptionWords{{
     {Option::ExtractTo, "-d", "--extract-to", true},
     {Option::PasswordFile, "", "--password-file", true},
     {Option::Quiet, "-q", "--quiet", false},
+    {Option::Tab, "", "--tab", false},
 }};
 
 // The toolkit's own options that the window accepts, each with one dash or two.
@@ -148,6 +149,7 @@ private:
         case Option::Test: ChooseAction(Action::Test); break;
         case Option::Overwrite: line.overwrite = true; break;
         case Option::Quiet: line.quiet = true; break;
+        case Option::Tab: line.tab = true; break;
         case Option::PasswordFile: {
             bool given = line.passwordFile.has_value();
             std::string path;
@@ -174,6 +176,8 @@ private:
             line.action = help ? Action::Help : Action::Version;
             return;
         }
+        if (line.tab && chosen != Action::List)
+            return Refuse(texts::TabNeedsList);
         if (!chosen) {
             if (line.overwrite || line.quiet || line.passwordFile)
                 return Refuse(texts::OptionsNeedAnAction);

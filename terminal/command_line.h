@@ -24,6 +24,8 @@ struct CommandLine {
     std::optional<std::string> passwordFile;
     bool overwrite = false;
     bool quiet = false;
+    // List: the form for scripts (--tab).
+    bool tab = false;
     // A toolkit option that gives the window somewhere to show (-platform, -display).
     bool displayChosen = false;
 };

@@ -55,11 +55,21 @@ const Section MakingFromArchive{
 const Section Unpacking{
     "Unpacking an archive",
     "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
-    "read as data and never run.",
+    "read as data and never run. Names are printed with whatever could drive the terminal "
+    "or turn text around written out: \\\\ for a backslash, \\t, \\n, \\r, \\e, \\xHH for "
+    "other control bytes and bytes that are not UTF-8, \\uHHHH for encoded controls and the "
+    "controls of direction (U+202A to U+202E, U+2066 to U+2069).",
     {
         {"-l, --list",
-         "list the entries: name, size in bytes, stored size in bytes and the stored size as "
-         "a percentage of the size, tab-separated, then a total line; asks for no password"},
+         "list the entries under a header, one line each: size and stored size in bytes, the "
+         "stored size as a percentage of the size (\"-\" where the index gives no sizes) and "
+         "the name, last; then a line \"Total: ...\" with the sums. An entry's line starts "
+         "with a figure, so no name can pass for the total; asks for no password"},
+        {"--tab",
+         "with --list, the form for scripts: a line of the fields' names (size, stored, ratio, "
+         "name), then one line per entry with its fields separated by tabs, and no total. The "
+         "name is last; fields added later come before it, so find a field by its name in "
+         "the first line"},
         {"-t, --test", "check the password and every entry without writing anything"},
         {"-d, --extract-to DIR",
          "unpack into DIR, which must exist; of two entries with one name the first is kept"},

@@ -5,7 +5,6 @@
 // messages' texts.
 #include "terminal/terminal_face.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "terminal/password_refusal.h"
 #include "terminal/platform/folder_status.h"
 #include "terminal/platform/password_input.h"
+#include "terminal/platform/standard_output.h"
 #include "terminal/platform/stop_signals.h"
 #include "terminal/platform/window_display.h"
 #include "terminal/stderr_presenter.h"
@@ -33,6 +33,13 @@ class SilentPresenter final : public MessagePresenter {
 public:
     void Present(const std::string&, MessageKind) override {}
 };
+
+// Puts text on standard output and closes it: the list, the help or the version counts
+// as written only when every write and the close succeed.
+bool PrintAndClose(const std::string& text)
+{
+    return platform::WriteStandardOutput(text) && platform::CloseStandardOutput();
+}
 
 int Refuse(StderrPresenter& presenter, const std::string& text, int status)
 {
@@ -172,7 +179,8 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     engine->ListEntries(entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    std::fputs(EntryListText(entries).c_str(), stdout);
+    const bool written = PrintAndClose(
+        EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
         if (!entry.usable) {
@@ -180,7 +188,7 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
             damaged = true;
         }
     }
-    if (std::fflush(stdout) != 0)
+    if (!written)
         return Refuse(presenter, texts::ListNotWritten, CouldNotWrite);
     return damaged ? DoneWithProblems : Done;
 }
@@ -259,11 +267,10 @@ int RunInTerminal(const CommandLine& line, const std::string& programName)
     case Action::Usage:
         return Refuse(presenter, texts::SeeHelp(line.usageError, programName), WrongUsage);
     case Action::Help:
-        std::fputs(HelpText(programName, RunningProgramIsArchive()).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+        return PrintAndClose(HelpText(programName, RunningProgramIsArchive())) ? Done
+                                                                                : CouldNotWrite;
     case Action::Version:
-        std::fputs(texts::VersionLine(Version).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+        return PrintAndClose(texts::VersionLine(Version)) ? Done : CouldNotWrite;
     case Action::Make: return MakeArchive(line, presenter);
     case Action::List: return ListArchive(line, presenter);
     case Action::Test:

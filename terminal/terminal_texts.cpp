@@ -32,6 +32,7 @@ const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument"
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
 const char* const ListTakesNoPassword =
     "--list asks for no password; --password-file does not go with it";
+const char* const TabNeedsList = "--tab goes with --list";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
 {
@@ -101,7 +102,22 @@ std::string KeptExisting(const std::string& entry, const std::string& folder)
     return entry + " exists in " + folder + "; kept it (give --overwrite to replace it)";
 }
 
-const char* const ListTotal = "total";
+const char* const SizeField = "size";
+const char* const StoredField = "stored";
+const char* const RatioField = "ratio";
+const char* const NameField = "name";
+
+std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
+                      std::int64_t storedSize, const std::string& ratio)
+{
+    std::string line =
+        "Total: " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+    if (withoutSizes > 0)
+        line += " (" + std::to_string(withoutSizes) + " with damaged sizes)";
+    line += ", " + std::to_string(size) + " bytes, stored in " + std::to_string(storedSize) +
+            " bytes";
+    return ratio.empty() ? line : line + " (" + ratio + ")";
+}
 
 std::string NoDisplay(const std::string& programName, bool isArchive)
 {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // Every text the terminal face shows but its help: the refusals of the command line, its
-// messages on standard error, the prompts and the list's headings. A text with parts is a
-// function of them. The engine's own messages and the window's password rule are not here.
+// messages on standard error, the prompts and the list's header and total. A text with
+// parts is a function of them. The engine's own messages and the window's password rule
+// are not here.
 namespace terminal::texts {
 
 // Refusals of the command line; the face adds SeeHelp.
@@ -20,6 +23,7 @@ extern const char* const OutputNeedsFiles;
 extern const char* const OneArchiveOnly;
 extern const char* const OverwriteNeedsOutput;
 extern const char* const ListTakesNoPassword;
+extern const char* const TabNeedsList;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
 
@@ -48,8 +52,16 @@ extern const char* const ListNotWritten;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);
-// The heading of the list's last line.
-extern const char* const ListTotal;
+// The names of the list's fields, in its header; in the form for scripts they are how a
+// field is found, and stay as they are.
+extern const char* const SizeField;
+extern const char* const StoredField;
+extern const char* const RatioField;
+extern const char* const NameField;
+// The last line of the list for people: the number of entries, how many of them lack
+// sizes, and the sums of the sizes known; ratio is "" when there is none.
+std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
+                      std::int64_t storedSize, const std::string& ratio);
 
 // Why the window does not open.
 std::string NoDisplay(const std::string& programName, bool isArchive);

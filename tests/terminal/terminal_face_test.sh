@@ -63,7 +63,7 @@ expect_entries() {
     local archive=$1
     shift
     local listed
-    listed=$("$program" --list "$archive" 2>/dev/null | head -n -1 | cut -f1 | tr '\n' ' ')
+    listed=$("$program" --list --tab "$archive" 2>/dev/null | awk -F'\t' 'NR > 1 { print $NF }' | tr '\n' ' ')
     [[ $listed == "$* " ]] || fail "$archive lists '$listed', expected '$* '"
 }
 
@@ -88,7 +88,7 @@ new_row() {
 # The byte offset of the middle of the block of the last entry of an archive.
 last_block_middle() {
     local archive=$1 stored
-    stored=$("$program" --list "$archive" | tail -n 2 | head -n 1 | cut -f3)
+    stored=$("$program" --list --tab "$archive" | tail -n 1 | cut -f2)
     echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
 }
 
@@ -138,7 +138,8 @@ row_make_every_file_left_out() {
     run --list out.run
     expect_status 0
     expect_err "No files found in archive."
-    [[ $(cat "$row/out") == $'total\t0\t0\t-' ]] || fail "an empty archive's list is wrong"
+    [[ $(cat "$row/out") == $'size  stored  ratio  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
+        fail "an empty archive's list is wrong"
     mkdir into
     run -d into out.run --password-file pw
     expect_status 0
@@ -219,11 +220,22 @@ row_list_by_the_plain_program() {
     local a_size b_size
     a_size=$(stat -c %s a.txt)
     b_size=$(stat -c %s b.bin)
+    # For people: a header, the figures right-aligned in columns, the name last, the total.
+    awk -v a="$a_size" -v b="$b_size" '
+        NR == 1 && !($0 ~ /^ *size  stored +ratio  name$/) { exit 1 }
+        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NR == 2 || NR == 3 { if (ends != "" && index($0, $4) != ends) exit 1; ends = index($0, $4) }
+        NR == 4 && !($0 ~ "^Total: 2 entries, " a + b " bytes, stored in [0-9]+ bytes \\([0-9.]+%\\)$") { exit 1 }
+        NR > 4 { exit 1 }' "$row/out" || fail "the list is not as expected"
+    # For scripts: the fields by tabs under their names, the name last, no total.
+    run --list --tab ab.run
+    expect_status 0
     awk -F'\t' -v a="$a_size" -v b="$b_size" '
-        NR == 1 && !($1 == "a.txt" && $2 == a && $3 > 0 && $3 < a && $4 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
-        NR == 2 && !($1 == "b.bin" && $2 == b && $3 > b && $4 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
-        NR == 3 && !($1 == "total" && $2 == a + b) { exit 1 }
-        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list is not as expected"
+        NR == 1 && $0 != "size\tstored\tratio\tname" { exit 1 }
+        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list for scripts is not as expected"
 }
 
 row_list_by_the_archive_itself() {
@@ -447,22 +459,34 @@ row_extract_password_file_unreadable() {
 
 row_hostile_name_is_escaped() {
     local name=$'evil\e]0;owned\a\e[2Jname.txt' unstorable=$'line\nfeed'
+    # A right-to-left override would show the rest of the line reversed.
+    local reversing=$'invoice\xe2\x80\xaetxt.exe' form
     printf 'x\n' >"$name"
     printf 'x\n' >"$unstorable"
+    printf 'x\n' >"$reversing"
     # A line feed cannot stand in the index: that file is left out, and named escaped.
-    run -o hostile.run "$name" "$unstorable" --password-file pw
+    run -o hostile.run "$name" "$unstorable" "$reversing" --password-file pw
     expect_status 1
     expect_err 'line\nfeed was left out'
     run --list hostile.run
     expect_status 0
-    [[ $(head -n 1 "$row/out" | cut -f1) == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
+    [[ $(sed -n 2p "$row/out" | sed 's/^ *[^ ]*  *[^ ]*  *[^ ]*  //') == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
         fail "the name is not listed escaped"
+    for form in --list "--list --tab"; do
+        # shellcheck disable=SC2086
+        run $form hostile.run
+        grep -qF 'invoice\u202etxt.exe' "$row/out" || fail "$form: the control of direction is not escaped"
+        ! grep -q $'\xe2\x80\xae' "$row/out" || fail "$form: a control of direction reached the terminal"
+    done
     mkdir into
     printf 'mine\n' >"into/$name"
+    printf 'mine\n' >"into/$reversing"
     run -d into hostile.run --password-file pw
     expect_status 1
     expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
+    expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
+    ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
 }
 
 # ---------------------------------------------------------------- rows: usage and help
@@ -542,8 +566,8 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Nine options and six exit statuses.
-    [[ $rows -eq 15 ]] || fail "read $rows options and statuses from --help, expected 15"
+    # Ten options and six exit statuses.
+    [[ $rows -eq 16 ]] || fail "read $rows options and statuses from --help, expected 16"
 }
 
 # ---------------------------------------------------------------- rows: a terminal
@@ -651,6 +675,61 @@ row_sigterm_while_unpacking() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: standard output
+
+# run_to_full ARG...: run with standard output on a full disk; sets $status and $row/err.
+run_to_full() {
+    (cd "$row/cwd" && exec setsid -w "$program" "$@") </dev/null >/dev/full 2>"$row/err"
+    status=$?
+}
+
+row_output_to_a_full_disk() {
+    # A list far longer than any buffer of standard output, and short texts.
+    mkdir many
+    (cd many && for i in $(seq 6000); do printf '%d\n' "$i" >"entry-$i"; done)
+    (cd many && "$program" -q -o ../many.run ./* --password-file ../pw) || fail "cannot make the long archive"
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run_to_full $line
+        expect_status 4
+    done <<'EOF'
+--list many.run
+--list ab.run
+--help
+--version
+EOF
+    run_to_full --list many.run
+    expect_err "the list could not be written to standard output"
+    expect_err_lines 1
+}
+
+row_list_total_and_tab_form() {
+    # A name that reads like the total cannot pass for it: entries' lines start with figures.
+    local total='Total: 1 entry, 5 bytes'
+    printf 'x\n' >"$total"
+    run -o names.run "$total" a.txt --password-file pw
+    expect_status 0
+    run --list names.run
+    expect_status 0
+    [[ $(grep -c '^Total: ' "$row/out") -eq 1 && $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] ||
+        fail "a name passes for the total"
+    # --tab is a form of the list only.
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line
+        expect_status 2
+        expect_err_lines 1
+        expect_err "--tab goes with --list"
+    done <<'EOF'
+--tab
+--tab names.run
+-t --tab names.run --password-file pw
+-o out.run a.txt --tab --password-file pw
+EOF
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -671,6 +750,7 @@ rows=(
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+    output_to_a_full_disk list_total_and_tab_form
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
