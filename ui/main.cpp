@@ -14,7 +14,7 @@
 
 // The arguments are read before the toolkit is started. Quillpack's own options run in the
 // terminal and need no display. Without them the window opens: the toolkit takes its own
-// options, and bare files are added to the list as Add Files adds them. The loop ends when
+// options, and bare files are added to the list as a drop adds them. The loop ends when
 // the window closes; its result is the exit status. The window goes before the
 // application object.
 int main(int argc, char** argv)
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
             QStringList files;
             for (const std::string& file : line.operands)
                 files.append(FromLocal8Bit(file));
-            window.AddChosenFiles(files);
+            window.AddNamedFiles(files);
         }
         result = QApplication::exec();
     }

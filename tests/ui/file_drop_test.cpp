@@ -2,7 +2,8 @@
 // Files dropped on the window in archive mode, on its list or anywhere else, are added
 // exactly as if they had been chosen with Add Files; folders and what is not a local
 // regular file are left out, a drag is only ever a copy, an archive's window takes no drop,
-// and no text field takes dropped files or addresses as text.
+// no text field takes dropped files or addresses as text, and files named on the command
+// line go through the same checks.
 #include <sys/stat.h>
 
 #include <QLineEdit>
@@ -65,6 +66,8 @@ private slots:
     void dropAddsLikeAddFiles();
     void archiveWindowRefusesDrops();
     void dropAnywhereOnTheWindow_data();
+    void namedFilesAreCheckedAsDropped_data();
+    void namedFilesAreCheckedAsDropped();
     void dropAnywhereOnTheWindow();
 
 private:
@@ -237,6 +240,41 @@ void FileDropTest::dropAnywhereOnTheWindow()
     }
     QCOMPARE(password->text(), QString("typed"));
     QCOMPARE(opened.Child<QLineEdit>("edtOutputPath")->text(), outputText);
+}
+
+// Files named on the window's command line are the files of a drop of the same paths.
+void FileDropTest::namedFilesAreCheckedAsDropped_data()
+{
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("files") << QStringList{Path("b.bin"), Path("a.txt")};
+    QTest::newRow("a missing path among files")
+        << QStringList{Path("no-such-file"), Path("a.txt")};
+    QTest::newRow("a FIFO and a device among files")
+        << QStringList{Path("fifo"), "/dev/null", Path("b.bin")};
+    QTest::newRow("a folder and a link to one among files")
+        << QStringList{Path("folder"), Path("a.txt"), Path("link-to-folder")};
+    QTest::newRow("a zero-byte file") << QStringList{Path("empty.txt"), Path("a.txt")};
+    QTest::newRow("only a folder") << QStringList{Path("folder")};
+    QTest::newRow("only a missing path") << QStringList{Path("no-such-file")};
+}
+
+void FileDropTest::namedFilesAreCheckedAsDropped()
+{
+    QFETCH(QStringList, named);
+
+    OpenedWindow namedTo(PlainProgramImage());
+    OpenedWindow droppedOn(PlainProgramImage());
+    namedTo.window->AddNamedFiles(named);
+    QList<QUrl> items;
+    for (const QString& path : named)
+        items << QUrl::fromLocalFile(path);
+    DropOnList(droppedOn, items, Qt::CopyAction);
+
+    QCOMPARE(namedTo.Rows(), droppedOn.Rows());
+    QCOMPARE(namedTo.Entries(), droppedOn.Entries());
+    QCOMPARE(DescribeMessages(namedTo.messages.messages),
+             DescribeMessages(droppedOn.messages.messages));
 }
 
 QTEST_MAIN(FileDropTest)
