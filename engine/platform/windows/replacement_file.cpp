@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "engine/platform/replacement_file.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
@@ -8,6 +11,11 @@
 namespace {
 
 constexpr int NameAttempts = 100;
+const std::wstring LongPrefix = L"\\\\?\\";
+const std::wstring NtPrefix = L"\\??\\";
+// FileRenameInfoEx (Windows 10 1607), which MinGW's headers declare only for a version
+// number of another form than _WIN32_WINNT's.
+constexpr auto RenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 // Windows keeps no permission bits: every file reads as one anybody may read and write.
 constexpr platform::Permissions AllReadWrite = 0666;
 
@@ -34,6 +42,58 @@ bool Unhide(HANDLE handle)
     return SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
+// Gives the open file the name at longPath (in the \\?\ form); 0, or the system's error.
+// Replacing, what is there goes in the same step, also while it is open for reading
+// where the system has POSIX semantics (Windows 10 1607 and later, on NTFS). Not
+// replacing, nothing that is there is touched.
+DWORD RenameOpenFile(HANDLE handle, const std::wstring& longPath, bool replace)
+{
+    if (longPath.compare(0, LongPrefix.size(), LongPrefix) != 0)
+        return ERROR_INVALID_NAME;
+    // The system's own form of the path: \??\ for \\?\.
+    const std::wstring target = NtPrefix + longPath.substr(LongPrefix.size());
+    const DWORD nameBytes = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = nameBytes;
+    std::memcpy(rename->FileName, target.data(), nameBytes);
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    if (replace) {
+        rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+        if (SetFileInformationByHandle(handle, RenameInfoEx, rename, size))
+            return 0;
+        rename->Flags = 0;
+        rename->ReplaceIfExists = TRUE;
+    } else {
+        rename->Flags = 0;
+    }
+    return SetFileInformationByHandle(handle, FileRenameInfo, rename, size) ? 0 : GetLastError();
+}
+
+// Replaces a file that is open, where the system refuses to rename over it: the file is
+// moved aside under a hidden name (a reader that shares deleting, as InputFile does,
+// allows that) and deleted, which takes effect as its last reader closes it; the new
+// file takes the freed name. Should that fail, the file is moved back.
+DWORD ReplaceOpenTarget(HANDLE handle, const std::wstring& longPath, const std::wstring& folder)
+{
+    // A folder, or a file that may not be deleted, stays where it is.
+    const DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return ERROR_ACCESS_DENIED;
+    const std::wstring aside = folder + L'\\' + *windows::Utf16(platform::HiddenName());
+    if (!MoveFileExW(longPath.c_str(), aside.c_str(), 0))
+        return GetLastError();
+    const DWORD error = RenameOpenFile(handle, longPath, false);
+    if (error != 0) {
+        MoveFileExW(aside.c_str(), longPath.c_str(), 0);
+        return error;
+    }
+    DeleteFileW(aside.c_str());
+    return 0;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -55,8 +115,8 @@ bool ReplacementFile::Create(const std::string& path, platform::Permissions)
         const std::wstring candidate = wideFolder + L'\\' + *windows::Utf16(platform::HiddenName());
         // CREATE_NEW never opens what is there, a link included.
         const HANDLE created =
-            CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+            CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             handle = windows::AsNative(created);
             hiddenPath = windows::Utf8(candidate);
@@ -104,22 +164,19 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         Discard();
         return CommitResult::Failed;
     }
-    const bool closed = CloseHandle(windows::AsHandle(handle)) != 0;
-    handle = platform::NoHandle;
-    const std::optional<std::wstring> from = windows::Utf16(hiddenPath);
-    const std::optional<std::wstring> to = windows::Utf16(finalPath);
-    if (!closed || !from || !to) {
-        Discard();
-        return CommitResult::Failed;
-    }
-    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything is, which stays.
-    const DWORD flags = existing == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    const std::optional<std::wstring> target = windows::Utf16(finalPath);
+    const std::optional<std::wstring> wideFolder = windows::Utf16(folder);
+    const bool replace = existing == Existing::Replace;
+    DWORD error = target && wideFolder ? RenameOpenFile(windows::AsHandle(handle), *target, replace)
+                                       : ERROR_INVALID_NAME;
+    if (replace && error == ERROR_ACCESS_DENIED)
+        error = ReplaceOpenTarget(windows::AsHandle(handle), *target, *wideFolder);
     CommitResult result = CommitResult::Committed;
-    if (!MoveFileExW(from->c_str(), to->c_str(), flags))
-        result = existing == Existing::Keep && IsTaken(GetLastError()) ? CommitResult::Exists
-                                                                      : CommitResult::Failed;
-    if (result == CommitResult::Committed)
+    if (error == 0)
         hiddenPath.clear();
+    else
+        result = !replace && IsTaken(error) ? CommitResult::Exists : CommitResult::Failed;
+    // Closing reports no write errors on Windows (the writes did), so the file stays.
     Discard();
     return result;
 }
