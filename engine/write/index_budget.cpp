@@ -3,9 +3,22 @@
 
 #include <zlib.h>
 
+#include <limits>
+
 #include "engine/format/archive_format.h"
 
-static_assert(sizeof(uLong) >= sizeof(std::uint64_t), "compressBound takes every file size");
+namespace {
+
+// compressBound in 64 bits: its uLong is 32 bits on Windows, where a larger size takes
+// zlib's bound formula instead.
+std::uint64_t LargestBlock(std::uint64_t size)
+{
+    if (size <= std::numeric_limits<uLong>::max())
+        return compressBound(static_cast<uLong>(size));
+    return size + (size >> 12) + (size >> 14) + (size >> 25) + 13;
+}
+
+}  // namespace
 
 std::uint64_t LongestIndexText(const std::vector<ListedFile>& files)
 {
@@ -13,7 +26,7 @@ std::uint64_t LongestIndexText(const std::vector<ListedFile>& files)
     for (const ListedFile& file : files) {
         if (file.size == 0 || !file.nameFits)
             continue;
-        length += format::EntryLine(file.name, file.size, compressBound(file.size)).size();
+        length += format::EntryLine(file.name, file.size, LargestBlock(file.size)).size();
     }
     return length;
 }

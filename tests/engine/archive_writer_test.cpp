@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -346,8 +348,12 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
             WriteFile(path, "");
             expectedFailed.push_back(path);
         } else if (name.rfind("fifo", 0) == 0) {
+#ifdef _WIN32
+            GTEST_SKIP() << "POSIX only: FIFOs";
+#else
             // Opened without a writer on the other end: never waited on.
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+#endif
             expectedFailed.push_back(path);
         } else if (name.rfind("folder", 0) == 0) {
             std::filesystem::create_directory(path);
@@ -429,7 +435,10 @@ TEST_P(IndexFitTest, IndexTextOfExactLength)
     EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{shown});
     EXPECT_EQ(failedFiles, fits ? std::vector<std::string>{dir / "missing"} : std::vector<std::string>());
     EXPECT_EQ(progress.steps, fits ? static_cast<int>(count) : 0);
+#ifndef _WIN32
+    // POSIX only: Windows keeps no permission bits.
     EXPECT_EQ(ModeOf(output), fits ? 0755u : 0644u);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
@@ -521,6 +530,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, RefusedRunTest,
 
 TEST_F(ArchiveWriterTest, OutputThatCannotBeWrittenNeverEndsInSuccess)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/full";
+#endif
     const std::int16_t status = engine->BuildArchive({Make("a", ContentFor("a"))}, "/dev/full",
                                                      failedFiles, Password, &progress);
     EXPECT_TRUE(status == -1 || status == -6) << status;
@@ -528,6 +540,9 @@ TEST_F(ArchiveWriterTest, OutputThatCannotBeWrittenNeverEndsInSuccess)
 
 TEST_F(ArchiveWriterTest, BlockThatCannotBeWrittenStopsTheRunAtOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/full";
+#endif
     // A small image waits in the stream's buffer; a block far larger than any buffer
     // fails in its own write. The paths after it are neither read nor listed.
     ArchiveEngine smallImageEngine(messages, Make("small-image", "tiny program"));
@@ -544,6 +559,9 @@ TEST_F(ArchiveWriterTest, BlockThatCannotBeWrittenStopsTheRunAtOnce)
 
 TEST_F(ArchiveWriterTest, DeviceOutputKeepsItsMode)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/null and modes (NUL is in the Windows rows)";
+#endif
     const mode_t before = ModeOf("/dev/null");
     const std::int16_t status = engine->BuildArchive({Make("a", ContentFor("a"))}, "/dev/null",
                                                      failedFiles, Password, &progress);
@@ -564,7 +582,15 @@ struct NewFileModeCase {
 };
 
 class NewFileModeTest : public ArchiveWriterTest,
-                        public ::testing::WithParamInterface<NewFileModeCase> {};
+                        public ::testing::WithParamInterface<NewFileModeCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        GTEST_SKIP() << "POSIX only: modes and the umask";
+    }
+#endif
+};
 
 TEST_P(NewFileModeTest, NewArchiveIsExecutableWithinTheUmask)
 {
@@ -591,7 +617,15 @@ struct ReplacedFileModeCase {
 };
 
 class ReplacedFileModeTest : public ArchiveWriterTest,
-                             public ::testing::WithParamInterface<ReplacedFileModeCase> {};
+                             public ::testing::WithParamInterface<ReplacedFileModeCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        GTEST_SKIP() << "POSIX only: modes";
+    }
+#endif
+};
 
 TEST_P(ReplacedFileModeTest, ReplacedArchiveGainsExecuteWhereItIsReadable)
 {
@@ -700,6 +734,30 @@ struct TroubleCase {
 
 class TroubleTest : public ArchiveWriterTest, public ::testing::WithParamInterface<TroubleCase> {
 protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        switch (GetParam().trouble) {
+        case Trouble::FullInsideABlock:
+        case Trouble::FullRightAfterTheSelfImage:
+            GTEST_SKIP() << "POSIX only: a file-size limit in a forked child";
+        case Trouble::OutputIsASymlink:
+            GTEST_SKIP() << "POSIX only: symbolic links";
+        case Trouble::OutputIsADevice:
+            GTEST_SKIP() << "POSIX only: /dev/null (NUL is in the Windows rows)";
+        case Trouble::OutputListedAsInput:
+        case Trouble::StoppedAfterAPiece:
+            break;
+        }
+    }
+
+    // POSIX only: the rows that need a file-size limit are skipped above.
+    std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>&, std::uint64_t)
+    {
+        ADD_FAILURE() << "no file-size limit on Windows";
+        return 0;
+    }
+#else
     // The run in a child process whose files may not grow past limit bytes: a write past
     // it fails with EFBIG, as on a full disk, also for root.
     std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>& list, rlim_t limit)
@@ -719,6 +777,7 @@ protected:
         }
         return static_cast<std::int16_t>(static_cast<signed char>(WEXITSTATUS(status)));
     }
+#endif
 };
 
 TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
@@ -731,7 +790,7 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
     std::vector<std::string> list = {a};
     StoredFiles stored = {{a, ContentFor("a")}};
     std::set<std::string> names = {"self-image", "a", "archive"};
-    rlim_t limit = 0;
+    std::uint64_t limit = 0;
     ByteCountingWindow window;
     switch (GetParam().trouble) {
     case Trouble::OutputListedAsInput:
@@ -748,7 +807,9 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
         break;
     case Trouble::OutputIsASymlink:
         target = dir / "target";
+#ifndef _WIN32
         ASSERT_EQ(symlink("target", output.c_str()), 0);
+#endif
         names.insert("target");
         break;
     case Trouble::OutputIsADevice:
@@ -820,7 +881,16 @@ public:
 };
 
 class KeptOutputTest : public ArchiveWriterTest,
-                       public ::testing::WithParamInterface<KeptOutputCase> {};
+                       public ::testing::WithParamInterface<KeptOutputCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        if (GetParam().at == AtTheOutput::ADanglingLink)
+            GTEST_SKIP() << "POSIX only: symbolic links";
+    }
+#endif
+};
 
 TEST_P(KeptOutputTest, WritesOnlyWhereNothingIs)
 {

@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <string>
 
+#include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/write_all.h"
 
 namespace {
 
-constexpr char HiddenPrefix[] = ".quillpack-";
 constexpr int NameAttempts = 100;
 
 std::string FolderOf(const std::string& path)
@@ -27,13 +26,7 @@ std::string FolderOf(const std::string& path)
 
 std::string HiddenName(const std::string& folder)
 {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string name = folder + "/" + HiddenPrefix;
-    for (int i = 0; i < 12; ++i)
-        name += Letters[pick(random)];
-    return name;
+    return folder + "/" + platform::HiddenName();
 }
 
 // A nameless file is given its name through /proc/self/fd. Where that does not work (a
