@@ -8,9 +8,12 @@ std::string OptionNeedsValue(std::string_view word)
     return "the option " + std::string(word) + " needs a value";
 }
 
-std::string UnknownOption(std::string_view word)
+std::string UnknownOption(std::string_view word, std::string_view meant)
 {
-    return "unknown option " + std::string(word);
+    std::string text = "unknown option " + std::string(word);
+    if (!meant.empty())
+        text += "; did you mean " + std::string(meant) + "?";
+    return text;
 }
 
 std::string OptionTakesNoValue(std::string_view longWord)

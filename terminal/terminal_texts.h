@@ -11,7 +11,8 @@ namespace terminal::texts {
 
 // Refusals of the command line; the face adds SeeHelp.
 std::string OptionNeedsValue(std::string_view word);
-std::string UnknownOption(std::string_view word);
+// meant: the option the word most likely stands for, or empty.
+std::string UnknownOption(std::string_view word, std::string_view meant);
 std::string OptionTakesNoValue(std::string_view longWord);
 std::string OptionGivenTwice(std::string_view longWord);
 extern const char* const ChooseOneAction;

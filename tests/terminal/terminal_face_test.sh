@@ -479,7 +479,7 @@ row_usage_errors() {
         expect_untouched
     done <<'EOF'
 --bogus
--lq ab.run
+-lx ab.run
 -d
 -o
 -l ab.run b.bin
