@@ -2,6 +2,14 @@
 #include "terminal/terminal_texts.h"
 
 namespace terminal::texts {
+namespace {
+
+std::string WithReason(std::string text, const std::string& reason)
+{
+    return reason.empty() ? text : text + ": " + reason;
+}
+
+}  // namespace
 
 std::string OptionNeedsValue(std::string_view word)
 {
@@ -61,14 +69,29 @@ std::string OutputExists(const std::string& output)
     return output + " exists; give --overwrite to replace it";
 }
 
-std::string ArchiveNotWrittenCompletely(const std::string& output)
+std::string ArchiveNotCreated(const std::string& output, const std::string& reason)
 {
-    return "the archive " + output + " could not be written completely";
+    return WithReason("cannot create the archive " + output, reason);
 }
 
-std::string FileLeftOut(const std::string& path)
+std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason)
 {
-    return path + " was left out of the archive (empty, unreadable or not a regular file)";
+    return WithReason("the archive " + output + " could not be written completely", reason);
+}
+
+std::string FileLeftOut(const std::string& path, LeftOutBecause because)
+{
+    const char* why = "it cannot be read";
+    switch (because) {
+    case LeftOutBecause::Missing: why = "it does not exist"; break;
+    case LeftOutBecause::NotRegular: why = "it is not a regular file"; break;
+    case LeftOutBecause::Empty: why = "it is empty"; break;
+    case LeftOutBecause::Unreadable: break;
+    case LeftOutBecause::TabOrLineFeedInName:
+        why = "its name holds a tab or a line feed, which an archive cannot store";
+        break;
+    }
+    return path + " was left out of the archive: " + why;
 }
 
 std::string NotAnArchive(const std::string& archive)
@@ -102,6 +125,16 @@ const char* const ArchiveNotUnpacked = "the archive could not be unpacked";
 std::string KeptExisting(const std::string& entry, const std::string& folder)
 {
     return entry + " exists in " + folder + "; kept it (give --overwrite to replace it)";
+}
+
+std::string EntryDamaged(const std::string& entry)
+{
+    return entry + " -- cannot be extracted: it is damaged in the archive";
+}
+
+std::string EntryNotWritten(const std::string& path, const std::string& reason)
+{
+    return WithReason("cannot write " + path, reason);
 }
 
 const char* const ListTotal = "total";

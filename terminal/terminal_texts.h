@@ -35,8 +35,11 @@ std::string PasswordFileUnreadable(const std::string& path, const std::string& r
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
 std::string OutputExists(const std::string& output);
-std::string ArchiveNotWrittenCompletely(const std::string& output);
-std::string FileLeftOut(const std::string& path);
+// reason: the system's, as strerror gives it ("No space left on device"), or empty.
+std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
+std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
+enum class LeftOutBecause { Missing, NotRegular, Empty, Unreadable, TabOrLineFeedInName };
+std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
@@ -49,6 +52,8 @@ extern const char* const ListNotWritten;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);
+std::string EntryDamaged(const std::string& entry);
+std::string EntryNotWritten(const std::string& path, const std::string& reason);
 // The heading of the list's last line.
 extern const char* const ListTotal;
 

@@ -651,6 +651,67 @@ row_sigterm_while_unpacking() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: what and why
+
+# expect_err_line TEXT: some line of standard error is exactly TEXT.
+expect_err_line() { grep -qxF -- "$1" "$row/err" || fail "standard error lacks the line: $1"; }
+expect_no_err() { ! grep -qF -- "$1" "$row/err" || fail "standard error holds: $1"; }
+
+row_failures_name_the_path_and_the_reason() {
+    run -o /dev/full a.txt --password-file pw --overwrite
+    expect_status 4
+    expect_err_line "quillpack: error: the archive /dev/full could not be written completely: No space left on device"
+    run -o a.txt/out.run b.bin --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive a.txt/out.run: Not a directory"
+    expect_err_lines 1
+    local long
+    long=$(printf 'n%.0s' {1..300})
+    run -o "$long" a.txt --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: the archive $long could not be written completely: File name too long"
+    mkdir into
+    (cd "$row/cwd" && trap '' XFSZ && ulimit -f 1 && exec setsid -w "$program" -d into ab.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot write into/b.bin: File too large"
+    expect_no_err "warning:"
+    # A read-only file system, mounted in a mount namespace of the run's own.
+    local flags
+    for flags in -m -rm ""; do
+        [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
+    done
+    [[ -n $flags ]] || { echo "    skipped the read-only case: no mount namespace"; return 0; }
+    mkdir readonly
+    (cd "$row/cwd" &&
+        unshare $flags sh -c 'mount -t tmpfs -o ro none readonly && exec "$0" "$@"' "$program" \
+            -o readonly/out.run a.txt --password-file pw) </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive readonly/out.run: Read-only file system"
+}
+
+row_skipped_files_are_warnings_named_once() {
+    mkdir folder
+    printf 'x\n' >$'tab\tname'
+    run -o out.run a.txt missing empty folder $'tab\tname' --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
+    expect_err_line "quillpack: warning: empty was left out of the archive: it is empty"
+    expect_err_line "quillpack: warning: folder was left out of the archive: it is not a regular file"
+    expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
+    expect_err_lines 4
+    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    mkdir into
+    printf 'mine\n' >into/a.txt
+    run -d into ab.run --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: a.txt exists in into; kept it (give --overwrite to replace it)"
+    expect_err_line "quillpack: warning: b.bin -- cannot be extracted: it is damaged in the archive"
+    expect_err_lines 2
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -671,6 +732,7 @@ rows=(
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+    failures_name_the_path_and_the_reason skipped_files_are_warnings_named_once
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
