@@ -82,6 +82,8 @@ public:
                               ProgressWindow* window);
     // As above, with the terminal face's choice; OutputExists when the output is to be
     // kept and something is there, before the run or when it ends (nothing written then).
+    // An outputPath of StandardOutputPath ("-", archive_output.h) writes the archive into
+    // standard output in place, whatever it is and whatever the choice.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);

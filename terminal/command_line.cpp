@@ -272,6 +272,9 @@ private:
             return Refuse(texts::OverwriteNeedsOutput);
         if (line.passwordFile && line.action == Action::List)
             return Refuse(texts::ListTakesNoPassword);
+        if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
+            !line.operands.empty() && line.operands.front() == texts::StandardStream)
+            return Refuse(texts::PasswordAndArchiveFromStandardInput);
     }
 
     const std::vector<std::string>& arguments;

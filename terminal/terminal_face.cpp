@@ -16,6 +16,7 @@
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
 #include "terminal/password_refusal.h"
+#include "terminal/platform/archive_streams.h"
 #include "terminal/platform/folder_status.h"
 #include "terminal/platform/password_input.h"
 #include "terminal/platform/stop_signals.h"
@@ -128,8 +129,12 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
     if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
+    const bool toStandardOutput = line.output == texts::StandardStream;
+    if (toStandardOutput && platform::StandardOutputIsTerminal())
+        return Refuse(presenter, texts::NoArchiveToTerminal, WrongUsage);
+    const std::string output = toStandardOutput ? texts::StandardOutput : line.output;
     const std::string outputExists = texts::OutputExists(line.output);
-    if (!line.overwrite && ::platform::SomethingAt(line.output))
+    if (!line.overwrite && !toStandardOutput && ::platform::SomethingAt(line.output))
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
@@ -161,12 +166,12 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     if (status == ArchiveEngine::OutputExists)
         return Refuse(presenter, outputExists, CouldNotWrite);
     if (status == ArchiveEngine::OutputNotCreated)
-        return Refuse(presenter, texts::ArchiveNotCreated(line.output, engine.FailureReason()),
+        return Refuse(presenter, texts::ArchiveNotCreated(output, engine.FailureReason()),
                       CouldNotWrite);
     if (status != ArchiveEngine::Succeeded) {
         SayErrors(presenter, held);
         return Refuse(presenter,
-                      texts::ArchiveNotWrittenCompletely(line.output, engine.FailureReason()),
+                      texts::ArchiveNotWrittenCompletely(output, engine.FailureReason()),
                       CouldNotWrite);
     }
     for (const std::string& path : failedFiles)
@@ -174,26 +179,43 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     return failedFiles.empty() ? Done : DoneWithProblems;
 }
 
-// The engine over the archive to read: the one named, read as data, or the running
-// program. Null when there is none, with status set and the reason said.
+// The engine over the archive to read: the one named, read as data (standard input for
+// "-", kept in a private temporary file for the engine to read by position), or the
+// running program. Null when there is none, with status set and the reason said.
 std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresenter& presenter,
                                            RunPresenter& run, int& status)
 {
     const bool named = !line.operands.empty();
+    const bool fromStandardInput = named && line.operands.front() == texts::StandardStream;
+    const std::string archive = !named              ? std::string(texts::ThisProgram)
+                                : fromStandardInput ? std::string(texts::StandardInput)
+                                                    : line.operands.front();
+    // The engine opens the file anew and keeps it; the spool may go once it has.
+    platform::SpooledInput spooled;
+    if (fromStandardInput) {
+        std::string reason;
+        if (platform::StandardInputIsTerminal()) {
+            status = Refuse(presenter, texts::NoArchiveFromTerminal, WrongUsage);
+            return nullptr;
+        }
+        if (!spooled.Spool(reason)) {
+            status = Refuse(presenter, texts::StandardInputNotKept(reason), CouldNotWrite);
+            return nullptr;
+        }
+    }
     const std::size_t messagesBefore = presenter.MessageCount();
-    auto engine = named ? std::make_unique<ArchiveEngine>(run, line.operands.front())
-                        : std::make_unique<ArchiveEngine>(run);
+    auto engine =
+        !named ? std::make_unique<ArchiveEngine>(run)
+               : std::make_unique<ArchiveEngine>(
+                     run, fromStandardInput ? spooled.Path() : line.operands.front());
     if (engine->LoadFailed()) {
-        status = SayUnlessSaid(presenter, messagesBefore,
-                               texts::NotAnArchive(named ? line.operands.front()
-                                                         : std::string(texts::ThisProgram)),
+        status = SayUnlessSaid(presenter, messagesBefore, texts::NotAnArchive(archive),
                                NotAnArchiveOrWrongPassword);
         return nullptr;
     }
     if (engine->ProbeIndex() == ArchiveEngine::Succeeded)
         return engine;
-    status = named ? Refuse(presenter, texts::NotAnArchive(line.operands.front()),
-                            NotAnArchiveOrWrongPassword)
+    status = named ? Refuse(presenter, texts::NotAnArchive(archive), NotAnArchiveOrWrongPassword)
                    : Refuse(presenter, texts::NoArchiveNamed(presenter.ProgramName()), WrongUsage);
     return nullptr;
 }

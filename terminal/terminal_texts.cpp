@@ -60,6 +60,22 @@ std::string PasswordFileUnreadable(const std::string& path, const std::string& r
     return "cannot read the password file " + path + ": " + reason;
 }
 
+const char* const StandardStream = "-";
+const char* const StandardOutput = "standard output";
+const char* const StandardInput = "standard input";
+const char* const NoArchiveToTerminal =
+    "standard output is a terminal; send the archive to a file or a pipe, or name a file "
+    "with -o";
+const char* const NoArchiveFromTerminal =
+    "standard input is a terminal; send the archive from a file or a pipe, or name it";
+const char* const PasswordAndArchiveFromStandardInput =
+    "standard input cannot give both the archive and the password; name a --password-file";
+
+std::string StandardInputNotKept(const std::string& reason)
+{
+    return WithReason("standard input could not be kept in a temporary file", reason);
+}
+
 const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";

@@ -31,6 +31,15 @@ extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
 
+// Standard input or output, where a file is named: the word for it, and its name in messages.
+extern const char* const StandardStream;
+extern const char* const StandardOutput;
+extern const char* const StandardInput;
+extern const char* const NoArchiveToTerminal;
+extern const char* const NoArchiveFromTerminal;
+extern const char* const PasswordAndArchiveFromStandardInput;
+std::string StandardInputNotKept(const std::string& reason);
+
 // Making an archive.
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;

@@ -712,6 +712,74 @@ row_skipped_files_are_warnings_named_once() {
     expect_err_lines 2
 }
 
+# ---------------------------------------------------------------- rows: standard streams
+
+row_archive_to_standard_output() {
+    "$program" -q -o - a.txt b.bin --password-file pw 2>"$row/err" | "$program" -l - >"$row/out"
+    [[ ${PIPESTATUS[*]} == "0 0" ]] || fail "making into a pipe and listing from it: ${PIPESTATUS[*]}"
+    [[ $(cut -f1 "$row/out" | head -n 2 | tr '\n' ' ') == "a.txt b.bin " ]] || fail "the piped archive lists wrong"
+    run -q -o - a.txt --password-file pw
+    expect_status 0
+    cp "$row/out" out.run
+    run -t out.run --password-file pw
+    expect_status 0
+    (cd "$row/cwd" && exec "$program" -o - a.txt --password-file pw) >/dev/full 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: the archive standard output could not be written completely: No space left on device"
+    snapshot
+    script -qec "$program -o - a.txt --password-file pw" /dev/null >"$row/out" 2>&1
+    grep -q 'standard output is a terminal' "$row/out" || fail "an archive was sent to a terminal"
+    ! grep -q 'QPACK\|ELF' "$row/out" || fail "archive bytes reached the terminal"
+    expect_untouched
+}
+
+row_archive_from_standard_input() {
+    mkdir into tmp
+    export TMPDIR=$row/cwd/tmp
+    cat ab.run | "$program" -d into - --password-file pw 2>"$row/err"
+    [[ ${PIPESTATUS[1]} -eq 0 ]] || fail "unpacking from a pipe ended with ${PIPESTATUS[1]}"
+    expect_same into/a.txt a.txt
+    expect_same into/b.bin b.bin
+    cp ab.run "$row/in"
+    run -t - --password-file pw
+    expect_status 0
+    run -l -
+    expect_status 0
+    [[ $(head -n 1 "$row/out" | cut -f1) == a.txt ]] || fail "the list from standard input is wrong"
+    run -t - --password-file -
+    expect_status 2
+    printf 'not an archive\n' >"$row/in"
+    run -l -
+    expect_status 3
+    expect_err "standard input is not a Quillpack archive"
+    # While the archive comes in, the file that keeps it has no name anyone could open and
+    # is its owner's alone; once the run ends nothing is left.
+    mkfifo "$row/feed"
+    "$program" -l - <"$row/feed" >"$row/out" 2>"$row/err" &
+    local pid=$! spool=""
+    exec 3>"$row/feed"
+    head -c 100000 ab.run >&3
+    for _ in $(seq 1000); do
+        spool=$(find "/proc/$pid/fd" -lname "$TMPDIR/*" 2>/dev/null | head -n 1)
+        [[ -n $spool ]] && break
+        sleep 0.01
+    done
+    [[ -n $spool ]] || fail "no spool file in TMPDIR was seen"
+    [[ -z $(ls -A tmp) ]] || fail "the spool file has a name: $(ls -A tmp)"
+    [[ $(stat -L -c %a "$spool") == 600 ]] || fail "the spool file's mode is $(stat -L -c %a "$spool")"
+    tail -c +100001 ab.run >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    expect_status 0
+    [[ -z $(ls -A tmp) ]] || fail "the run left something in TMPDIR"
+    snapshot
+    script -qec "$program -l -" /dev/null >"$row/out" 2>&1
+    grep -q 'standard input is a terminal' "$row/out" || fail "an archive was read from a terminal"
+    expect_untouched
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -733,6 +801,7 @@ rows=(
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
     failures_name_the_path_and_the_reason skipped_files_are_warnings_named_once
+    archive_to_standard_output archive_from_standard_input
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

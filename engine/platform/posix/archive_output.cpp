@@ -75,6 +75,11 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
 {
     Discard();
     position = 0;
+    if (outputPath == StandardOutputPath) {
+        inPlace = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        RecordFailure(inPlace < 0 ? errno : 0);
+        return inPlace < 0 ? Result::Failed : Result::Done;
+    }
     struct stat info;
     if (keepExisting) {
         // Not even a link is followed: whatever is at the path stays.
