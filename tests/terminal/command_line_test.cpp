@@ -103,6 +103,8 @@ const LineCase Lines[] = {
     {"AttachedValueMayHoldADash", {"-o-x", "a"}, Action::Make, {"a"}, "-x"},
     {"OutputToStandardOutput", {"-o", "-", "a"}, Action::Make, {"a"}, "-"},
     {"ArchiveFromStandardInput", {"-d", "out", "-"}, Action::Extract, {"-"}, "", "out"},
+    {"PasswordFromStandardInputWhenMaking", {"-o", "-", "--password-file", "-", "a"},
+     Action::Make, {"a"}, "-", "", std::string("-")},
     {"LongEqualsWithEquals", {"--extract-to=a=b", "-"}, Action::Extract, {"-"}, "", "a=b"},
     {"ToolkitWordIsNoBundle", {"-display", ":3", "-lq", "a"}, Action::List, {"a"}, "", "",
      std::nullopt, false, true, true},
@@ -165,6 +167,8 @@ const RefusalCase Refusals[] = {
     {"LetterOfABundle", {"-lxq", "a"}, "unknown option -x"},
     {"ValueMissingAtTheBundlesEnd", {"-qo"}, "the option -o needs a value"},
     {"FlagWithAValue", {"--list=yes"}, "the option --list takes no value"},
+    {"PasswordAndArchiveBothFromStandardInput", {"-t", "--password-file=-", "-"},
+     "standard input cannot give both the archive and the password; name a --password-file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::ValuesIn(Refusals),
