@@ -39,7 +39,7 @@ const Section Making{
     {
         {"-o, --output ARCHIVE",
          "write ARCHIVE, a program that unpacks the FILEs; empty and unreadable files are "
-         "named and left out"},
+         "named and left out; - writes it to standard output (not a terminal)"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -55,8 +55,9 @@ const Section MakingFromArchive{
 const Section Unpacking{
     "Unpacking an archive",
     "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
-    "read as data and never run. Names are printed with whatever could drive the terminal "
-    "or turn text around written out: \\\\ for a backslash, \\t, \\n, \\r, \\e, \\xHH for "
+    "read as data and never run; - reads it from standard input (not a terminal) into a "
+    "private temporary file that is gone when the run ends. Names are printed with whatever "
+    "could drive the terminal or turn text around written out: \\\\ for a backslash, \\t, \\n, \\r, \\e, \\xHH for "
     "other control bytes and bytes that are not UTF-8, \\uHHHH for encoded controls and the "
     "controls of direction (U+202A to U+202E, U+2066 to U+2069).",
     {
@@ -78,7 +79,8 @@ const Section Unpacking{
 
 const Section Common{
     "Options for every run",
-    "",
+    "Short options combine (-qt) and take their value attached or as the next word (-oFILE, "
+    "-d DIR); long ones take it as --name=VALUE or --name VALUE.",
     {
         {"--password-file FILE",
          "read the password from the first line of FILE (- for standard input); without "

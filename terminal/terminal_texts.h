@@ -14,7 +14,8 @@ namespace terminal::texts {
 
 // Refusals of the command line; the face adds SeeHelp.
 std::string OptionNeedsValue(std::string_view word);
-std::string UnknownOption(std::string_view word);
+// meant: the option the word most likely stands for, or empty.
+std::string UnknownOption(std::string_view word, std::string_view meant);
 std::string OptionTakesNoValue(std::string_view longWord);
 std::string OptionGivenTwice(std::string_view longWord);
 extern const char* const ChooseOneAction;
@@ -34,12 +35,24 @@ extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
 
+// Standard input or output, where a file is named: the word for it, and its name in messages.
+extern const char* const StandardStream;
+extern const char* const StandardOutput;
+extern const char* const StandardInput;
+extern const char* const NoArchiveToTerminal;
+extern const char* const NoArchiveFromTerminal;
+extern const char* const PasswordAndArchiveFromStandardInput;
+std::string StandardInputNotKept(const std::string& reason);
+
 // Making an archive.
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
 std::string OutputExists(const std::string& output);
-std::string ArchiveNotWrittenCompletely(const std::string& output);
-std::string FileLeftOut(const std::string& path);
+// reason: the system's, as strerror gives it ("No space left on device"), or empty.
+std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
+std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
+enum class LeftOutBecause { Missing, NotRegular, Empty, Unreadable, TabOrLineFeedInName };
+std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
@@ -62,6 +75,8 @@ extern const char* const NameField;
 // sizes, and the sums of the sizes known; ratio is "" when there is none.
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio);
+std::string EntryDamaged(const std::string& entry);
+std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.
 std::string NoDisplay(const std::string& programName, bool isArchive);

@@ -503,7 +503,7 @@ row_usage_errors() {
         expect_untouched
     done <<'EOF'
 --bogus
--lq ab.run
+-lx ab.run
 -d
 -o
 -l ab.run b.bin
@@ -730,6 +730,137 @@ row_list_total_and_tab_form() {
 EOF
 }
 
+# ---------------------------------------------------------------- rows: what and why
+
+# expect_err_line TEXT: some line of standard error is exactly TEXT.
+expect_err_line() { grep -qxF -- "$1" "$row/err" || fail "standard error lacks the line: $1"; }
+expect_no_err() { ! grep -qF -- "$1" "$row/err" || fail "standard error holds: $1"; }
+
+row_failures_name_the_path_and_the_reason() {
+    run -o /dev/full a.txt --password-file pw --overwrite
+    expect_status 4
+    expect_err_line "quillpack: error: the archive /dev/full could not be written completely: No space left on device"
+    run -o a.txt/out.run b.bin --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive a.txt/out.run: Not a directory"
+    expect_err_lines 1
+    local long
+    long=$(printf 'n%.0s' {1..300})
+    run -o "$long" a.txt --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: the archive $long could not be written completely: File name too long"
+    mkdir into
+    (cd "$row/cwd" && trap '' XFSZ && ulimit -f 1 && exec setsid -w "$program" -d into ab.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot write into/b.bin: File too large"
+    expect_no_err "warning:"
+    # A read-only file system, mounted in a mount namespace of the run's own.
+    local flags
+    for flags in -m -rm ""; do
+        [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
+    done
+    [[ -n $flags ]] || { echo "    skipped the read-only case: no mount namespace"; return 0; }
+    mkdir readonly
+    (cd "$row/cwd" &&
+        unshare $flags sh -c 'mount -t tmpfs -o ro none readonly && exec "$0" "$@"' "$program" \
+            -o readonly/out.run a.txt --password-file pw) </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive readonly/out.run: Read-only file system"
+}
+
+row_skipped_files_are_warnings_named_once() {
+    mkdir folder
+    printf 'x\n' >$'tab\tname'
+    run -o out.run a.txt missing empty folder $'tab\tname' --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
+    expect_err_line "quillpack: warning: empty was left out of the archive: it is empty"
+    expect_err_line "quillpack: warning: folder was left out of the archive: it is not a regular file"
+    expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
+    expect_err_lines 4
+    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    mkdir into
+    printf 'mine\n' >into/a.txt
+    run -d into ab.run --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: a.txt exists in into; kept it (give --overwrite to replace it)"
+    expect_err_line "quillpack: warning: b.bin -- cannot be extracted: it is damaged in the archive"
+    expect_err_lines 2
+}
+
+# ---------------------------------------------------------------- rows: standard streams
+
+row_archive_to_standard_output() {
+    "$program" -q -o - a.txt b.bin --password-file pw 2>"$row/err" | "$program" -l --tab - >"$row/out"
+    [[ ${PIPESTATUS[*]} == "0 0" ]] || fail "making into a pipe and listing from it: ${PIPESTATUS[*]}"
+    [[ $(tail -n +2 "$row/out" | awk -F'\t' '{print $NF}' | tr '\n' ' ') == "a.txt b.bin " ]] ||
+        fail "the piped archive lists wrong"
+    run -q -o - a.txt --password-file pw
+    expect_status 0
+    cp "$row/out" out.run
+    run -t out.run --password-file pw
+    expect_status 0
+    (cd "$row/cwd" && exec "$program" -o - a.txt --password-file pw) >/dev/full 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: the archive standard output could not be written completely: No space left on device"
+    snapshot
+    script -qec "$program -o - a.txt --password-file pw" /dev/null >"$row/out" 2>&1
+    grep -q 'standard output is a terminal' "$row/out" || fail "an archive was sent to a terminal"
+    ! grep -q 'QPACK\|ELF' "$row/out" || fail "archive bytes reached the terminal"
+    expect_untouched
+}
+
+row_archive_from_standard_input() {
+    mkdir into tmp
+    export TMPDIR=$row/cwd/tmp
+    cat ab.run | "$program" -d into - --password-file pw 2>"$row/err"
+    [[ ${PIPESTATUS[1]} -eq 0 ]] || fail "unpacking from a pipe ended with ${PIPESTATUS[1]}"
+    expect_same into/a.txt a.txt
+    expect_same into/b.bin b.bin
+    cp ab.run "$row/in"
+    run -t - --password-file pw
+    expect_status 0
+    run -l --tab -
+    expect_status 0
+    [[ $(sed -n 2p "$row/out" | awk -F'\t' '{print $NF}') == a.txt ]] ||
+        fail "the list from standard input is wrong"
+    run -t - --password-file -
+    expect_status 2
+    printf 'not an archive\n' >"$row/in"
+    run -l -
+    expect_status 3
+    expect_err "standard input is not a Quillpack archive"
+    # While the archive comes in, the file that keeps it has no name anyone could open and
+    # is its owner's alone; once the run ends nothing is left.
+    mkfifo "$row/feed"
+    "$program" -l - <"$row/feed" >"$row/out" 2>"$row/err" &
+    local pid=$! spool=""
+    exec 3>"$row/feed"
+    head -c 100000 ab.run >&3
+    for _ in $(seq 1000); do
+        spool=$(find "/proc/$pid/fd" -lname "$TMPDIR/*" 2>/dev/null | head -n 1)
+        [[ -n $spool ]] && break
+        sleep 0.01
+    done
+    [[ -n $spool ]] || fail "no spool file in TMPDIR was seen"
+    [[ -z $(ls -A tmp) ]] || fail "the spool file has a name: $(ls -A tmp)"
+    [[ $(stat -L -c %a "$spool") == 600 ]] || fail "the spool file's mode is $(stat -L -c %a "$spool")"
+    tail -c +100001 ab.run >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    expect_status 0
+    [[ -z $(ls -A tmp) ]] || fail "the run left something in TMPDIR"
+    snapshot
+    script -qec "$program -l -" /dev/null >"$row/out" 2>&1
+    grep -q 'standard input is a terminal' "$row/out" || fail "an archive was read from a terminal"
+    expect_untouched
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -751,6 +882,8 @@ rows=(
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
     output_to_a_full_disk list_total_and_tab_form
+    failures_name_the_path_and_the_reason skipped_files_are_warnings_named_once
+    archive_to_standard_output archive_from_standard_input
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

@@ -93,6 +93,14 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
 {
     Discard();
     position = 0;
+    if (outputPath == StandardOutputPath) {
+        HANDLE duplicate = INVALID_HANDLE_VALUE;
+        if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE),
+                             GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            return Result::Failed;
+        inPlace = windows::AsNative(duplicate);
+        return Result::Done;
+    }
     if (keepExisting) {
         if (platform::SomethingAt(outputPath))
             return Result::Exists;

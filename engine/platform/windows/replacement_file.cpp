@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/platform/replacement_file.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -94,7 +95,34 @@ DWORD ReplaceOpenTarget(HANDLE handle, const std::wstring& longPath, const std::
     return 0;
 }
 
+// The code of the last failure this layer handed on, on any thread; 0 once taken.
+std::atomic<DWORD> lastFailure{0};
+
+void RecordFailure(DWORD code)
+{
+    if (code != 0)
+        lastFailure.store(code, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+std::string platform::TakeFailureReason()
+{
+    const DWORD code = lastFailure.exchange(0, std::memory_order_relaxed);
+    if (code == 0)
+        return std::string();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason(text, length);
+    LocalFree(text);
+    // The system's texts end with a line break (and often a full stop).
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L'.' || reason.back() == L' '))
+        reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(code) : windows::Utf8(reason);
+}
 
 ReplacementFile::~ReplacementFile()
 {
@@ -122,9 +150,13 @@ bool ReplacementFile::Create(const std::string& path, platform::Permissions)
             hiddenPath = windows::Utf8(candidate);
             return true;
         }
-        if (!IsTaken(GetLastError()))
+        const DWORD error = GetLastError();
+        if (!IsTaken(error)) {
+            RecordFailure(error);
             return false;
+        }
     }
+    RecordFailure(ERROR_FILE_EXISTS);
     return false;
 }
 
@@ -132,8 +164,10 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!WriteAll(windows::AsHandle(handle), data, length))
+    if (!WriteAll(windows::AsHandle(handle), data, length)) {
+        RecordFailure(GetLastError());
         failed = true;
+    }
     return !failed;
 }
 
@@ -176,6 +210,8 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         hiddenPath.clear();
     else
         result = !replace && IsTaken(error) ? CommitResult::Exists : CommitResult::Failed;
+    if (result == CommitResult::Failed)
+        RecordFailure(error);
     // Closing reports no write errors on Windows (the writes did), so the file stays.
     Discard();
     return result;
