@@ -116,6 +116,32 @@ const Section ExitStatus{
     10,
 };
 
+// The manual page's examples, the README's terminal examples word for word: a command,
+// then what it does.
+const std::vector<Row> Examples{
+    {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
+    {"quillpack --list photos.run", "name, size, stored size, ratio; no password"},
+    {"quillpack -t photos.run --password-file pw.txt",
+     "check the password and every entry, write nothing"},
+    {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
+     "unpack into a new folder"},
+    {"./photos.run -d photos", "the archive unpacks itself the same way"},
+    {"printf '%s\\n' \"$PASSWORD\" | quillpack -o out.run a b --password-file -",
+     "password on standard input"},
+};
+
+// What the program leaves on disk besides what it is asked to write. It reads no
+// configuration file.
+const std::vector<Row> Files{
+    {".quillpack-XXXXXXXXXXXX",
+     "a file being written, beside ARCHIVE or in DIR: under this hidden name while it is "
+     "put in place, or all along where the system cannot make a file without a name; it "
+     "takes its final name only when complete, and a run that fails or is stopped removes "
+     "it"},
+};
+
+const char* const SeeAlso = "\\fBchmod\\fR(1), \\fBzlib\\fR(3)";
+
 // The rule's length is the one both faces check.
 const std::string PasswordNote =
     "The password must have at least " + std::to_string(MinimumPasswordLength) +
@@ -180,6 +206,15 @@ std::string Roff(const std::string& text)
     return out;
 }
 
+// Each row as a paragraph under its term in bold.
+std::string TaggedParagraphs(const std::vector<Row>& rows)
+{
+    std::string text;
+    for (const Row& row : rows)
+        text += ".TP\n\\fB" + Roff(row.term) + "\\fR\n" + Roff(row.text) + "\n";
+    return text;
+}
+
 }  // namespace
 
 std::string HelpText(const std::string& programName, bool isArchive)
@@ -215,10 +250,11 @@ std::string HelpText(const std::string& programName, bool isArchive)
     return text;
 }
 
-std::string ManualPage()
+std::string ManualPage(const std::string& date)
 {
     std::string page;
-    page += ".TH QUILLPACK 1 \"\" \"Quillpack " + std::string(Version) + "\" \"User Commands\"\n";
+    page += ".TH QUILLPACK 1 \"" + date + "\" \"Quillpack " + std::string(Version) +
+            "\" \"User Commands\"\n";
     page += ".SH NAME\nquillpack \\- " + Roff(Summary) + "\n";
     page += ".SH SYNOPSIS\n";
     page += ".B quillpack\n[\\fIOPTION\\fR]... \\fB\\-o\\fR \\fIARCHIVE FILE\\fR...\n.br\n";
@@ -234,10 +270,12 @@ std::string ManualPage()
                            : ".SS " + Roff(section->title) + "\n";
         if (*section->lead)
             page += ".PP\n" + Roff(section->lead) + "\n";
-        for (const Row& row : section->rows)
-            page += ".TP\n.B " + Roff(row.term) + "\n" + Roff(row.text) + "\n";
+        page += TaggedParagraphs(section->rows);
     }
+    page += ".SH FILES\n" + TaggedParagraphs(Files);
+    page += ".SH EXAMPLES\n" + TaggedParagraphs(Examples);
     page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";
+    page += ".SH SEE ALSO\n" + std::string(SeeAlso) + "\n";
     return page;
 }
 

@@ -20,6 +20,8 @@ constexpr char OutOfMemory[] = "Not enough memory to go on.";
 
 // "<path> cannot be opened for reading."
 std::string CannotBeOpenedForReading(const std::string& path);
+// "<count> more files cannot be opened for reading."
+std::string MoreCannotBeOpenedForReading(std::uint64_t count);
 // "<stored name> -- cannot be extracted. Continuing with other files."
 std::string CannotBeExtracted(const std::string& name);
 // "<count> more files cannot be extracted."

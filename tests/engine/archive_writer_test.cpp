@@ -389,6 +389,51 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureListCase{"FifoAndFolderBesideOrdinary", {"fifo", "a", "folder", "b"}}),
     RowName());
 
+// Files that cannot be opened are named in one message each up to 20 in a run; past that
+// one message, after every file has been tried, gives the count of the rest, so that a
+// run does not bury the user in boxes. failedFiles names every one, in list order, and
+// the ordinary file after them is still stored. Workers do not change the order.
+struct MessageCapCase {
+    const char* name;
+    int missing;
+    unsigned workers;
+};
+
+class MessageCapTest : public ArchiveWriterTest,
+                       public ::testing::WithParamInterface<MessageCapCase> {};
+
+TEST_P(MessageCapTest, MissingFilesPastTwentyAreCountedInOneMessage)
+{
+    std::vector<std::string> list;
+    std::vector<RecordedMessage> expectedMessages;
+    for (int i = 0; i < GetParam().missing; ++i) {
+        list.push_back(dir / ("missing-" + std::to_string(i)));
+        if (i < 20)
+            expectedMessages.push_back(CannotOpen(list.back()));
+    }
+    const std::vector<std::string> expectedFailed = list;
+    if (GetParam().missing > 20)
+        expectedMessages.push_back({std::to_string(GetParam().missing - 20) +
+                                        " more files cannot be opened for reading.",
+                                    MessageKind::Error});
+    list.push_back(Make("after", ContentFor("after")));
+    engine->SetWorkerCount(GetParam().workers);
+
+    EXPECT_EQ(Build(list), 0);
+
+    EXPECT_EQ(messages.messages, expectedMessages);
+    EXPECT_EQ(failedFiles, expectedFailed);
+    EXPECT_EQ(ReadFile(output), Expected({{list.back(), ContentFor("after")}}));
+    EXPECT_EQ(progress.steps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, MessageCapTest,
+                         ::testing::Values(MessageCapCase{"NineteenAllShown", 19, 1},
+                                           MessageCapCase{"TwentyNeedNoCount", 20, 1},
+                                           MessageCapCase{"TwentyOneCountOne", 21, 1},
+                                           MessageCapCase{"FiveThousandOnFourWorkers", 5000, 4}),
+                         RowName());
+
 // The index text against the size of the index area: one byte short leaves one zero
 // byte, a full area none. A list whose index could run past the area is refused before
 // any file is read (the listed missing file brings no message): the warning, -6, and the

@@ -570,6 +570,38 @@ row_manual_page_matches_help() {
     [[ $rows -eq 16 ]] || fail "read $rows options and statuses from --help, expected 16"
 }
 
+# The manual page's other sections: every terminal example of the README with its comment,
+# exit status, files and see also, and the date of the changelog's latest entry.
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+row_manual_page_is_complete() {
+    local page raw
+    raw=$(zcat "$manual")
+    page=$(sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g' -e 's/\\e/\\/g' -e 's/\\&//g' <<<"$raw" |
+        tr '\n' ' ' | tr -s ' ')
+    local heading
+    for heading in EXAMPLES 'EXIT STATUS' FILES 'SEE ALSO'; do
+        grep -qx ".SH $heading" <<<"$raw" || fail "the manual page has no $heading section"
+    done
+    # The indented lines of the README's "In a terminal" section up to its first list.
+    local line command comment examples=0
+    while IFS= read -r line; do
+        examples=$((examples + 1))
+        command=$(sed -E 's/ {2,}# .*//; s/ +$//' <<<"$line")
+        [[ $page == *"$command"* ]] || fail "the manual page lacks the example: $command"
+        if [[ $line == *"  # "* ]]; then
+            comment=${line##*  # }
+            [[ $page == *"$comment"* ]] || fail "the manual page lacks what the example does: $comment"
+        fi
+    done < <(awk '/^## In a terminal/ { on = 1; next } on && /^- / { exit }
+                  on && /^    [^ ]/ { sub(/^    /, ""); print }' "$source_tree/README.md")
+    [[ $examples -ge 5 ]] || fail "read $examples examples from the README"
+    local stamp
+    stamp=$(sed -n 's/^ -- .*>  //p' "$source_tree/packaging/changelog" | head -n 1)
+    [[ -n $stamp ]] || fail "no date in the changelog"
+    grep -q "^\.TH QUILLPACK 1 \"$(date -u -d "$stamp" +%F)\" " <<<"$raw" ||
+        fail "the page's date is not the changelog's $(date -u -d "$stamp" +%F): $(grep '^.TH' <<<"$raw")"
+}
+
 # ---------------------------------------------------------------- rows: a terminal
 
 row_password_asked_on_the_terminal() {
@@ -878,6 +910,7 @@ rows=(
     extract_without_proc_fd
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
+    manual_page_is_complete
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
