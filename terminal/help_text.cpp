@@ -120,7 +120,7 @@ const Section ExitStatus{
 // then what it does.
 const std::vector<Row> Examples{
     {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
-    {"quillpack --list photos.run", "name, size, stored size, ratio; no password"},
+    {"quillpack --list photos.run", "size, stored size, ratio, name; no password"},
     {"quillpack -t photos.run --password-file pw.txt",
      "check the password and every entry, write nothing"},
     {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
