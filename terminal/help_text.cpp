@@ -121,6 +121,8 @@ const Section ExitStatus{
 const std::vector<Row> Examples{
     {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
     {"quillpack --list photos.run", "size, stored size, ratio, name; no password"},
+    {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
+     "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",
      "check the password and every entry, write nothing"},
     {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
