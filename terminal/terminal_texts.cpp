@@ -49,6 +49,12 @@ std::string PasswordFileUnreadable(const std::string& path, const std::string& r
     return "cannot read the password file " + path + ": " + reason;
 }
 
+std::string PasswordTooLong(std::size_t limitBytes)
+{
+    return "the password is longer than " + std::to_string(limitBytes / 1024) +
+           " KiB, the most that is read";
+}
+
 const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ extern const char* const RepeatPasswordPrompt;
 extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
+// The reason when the password's line is longer than limitBytes (a whole number of KiB).
+std::string PasswordTooLong(std::size_t limitBytes);
 
 // Making an archive.
 extern const char* const ProgramUnreadable;

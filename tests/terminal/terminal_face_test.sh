@@ -651,6 +651,55 @@ row_sigterm_while_unpacking() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: bounded password input
+
+# The sources of a password that never end or end too late, each under a memory limit
+# far below what reading them whole would take: each is refused with the limit named.
+row_password_file_too_long() {
+    head -c $((128 * 1024 + 1)) /dev/zero | tr '\0' x >long
+    # Outside the folder compared: a pipe's time changes as it is written.
+    mkfifo "$row/endless"
+    snapshot
+    local source
+    for source in long /dev/zero "$row/endless"; do
+        if [[ $source == "$row/endless" ]]; then
+            (yes x | tr -d '\n' >"$row/endless" &)
+        fi
+        (cd "$row/cwd" && ulimit -v 1000000 &&
+            exec setsid -w "$program" -o out.run a.txt --password-file "$source") \
+            </dev/null >"$row/out" 2>"$row/err"
+        status=$?
+        expect_status 2
+        expect_err_lines 1
+        expect_err "cannot read the password file $source: the password is longer than 128 KiB"
+        expect_untouched
+    done
+}
+
+# A pipe that gives a byte now and then but never a line: Ctrl-C and SIGTERM stop the
+# reading, and the program ends by the signal.
+row_password_file_stopped_while_reading() {
+    mkfifo "$row/slow"
+    snapshot
+    local signal expected
+    for signal in INT TERM; do
+        env --default-signal="$signal" "$program" -d . ab.run --password-file "$row/slow" \
+            </dev/null >"$row/out" 2>"$row/err" &
+        local pid=$!
+        # Opening the pipe waits for the program to open it for reading, which it does
+        # once its stop handlers are in place.
+        exec 3>"$row/slow"
+        printf 'correct' >&3
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        exec 3>&-
+        expected=$((128 + $(kill -l "$signal")))
+        expect_status "$expected"
+        expect_untouched
+    done
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -671,6 +720,7 @@ rows=(
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+    password_file_too_long password_file_stopped_while_reading
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
