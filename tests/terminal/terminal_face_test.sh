@@ -700,6 +700,51 @@ row_password_file_stopped_while_reading() {
     done
 }
 
+# ---------------------------------------------------------------- rows: a tmux pane
+
+# tmux_start COLUMNS COMMAND: runs COMMAND (a shell line, in the row's folder) in a
+# detached tmux pane of COLUMNS by 12 on a server of the row's own; "END" is printed when
+# it is done. tmux_screen waits for that and sets $row/screen to what the pane shows.
+tmux_start() {
+    tmux -S "$row/tmux" -f /dev/null new-session -d -x "$1" -y 12 -c "$row/cwd" \
+        "$2; echo END; exec sleep 600" || fail "tmux does not start"
+}
+tmux_screen() {
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p >"$row/screen"
+        grep -q '^END$' "$row/screen" && break
+        sleep 0.1
+    done
+    tmux -S "$row/tmux" kill-server
+    grep -q '^END$' "$row/screen" || fail "the command in tmux did not end: $(cat "$row/screen")"
+}
+
+# A run long enough for the rate and the time left, at 40 columns: the line is cut to
+# fit, so the erase at the end leaves no row of it behind.
+row_progress_fits_a_narrow_terminal() {
+    head -c $((384 * 1024 * 1024)) /dev/urandom >big
+    tmux_start 40 "$program -o big.run big --password-file pw"
+    tmux_screen
+    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
+        fail "the progress left rows behind: $(cat -A "$row/screen")"
+    expect_entries big.run big
+}
+
+# The pane narrowed from 80 to 40 columns once the whole line shows: the line follows the
+# new width at once and leaves nothing behind either.
+row_progress_follows_a_resize() {
+    big_file
+    tmux_start 80 "$program -o big.run big --password-file pw"
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p | grep -q ' left$' && break
+        sleep 0.05
+    done
+    tmux -S "$row/tmux" resize-window -x 40
+    tmux_screen
+    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
+        fail "the progress left rows behind: $(cat -A "$row/screen")"
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -721,6 +766,7 @@ rows=(
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
     password_file_too_long password_file_stopped_while_reading
+    progress_fits_a_narrow_terminal progress_follows_a_resize
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
