@@ -704,20 +704,29 @@ row_password_file_stopped_while_reading() {
 
 # tmux_start COLUMNS COMMAND: runs COMMAND (a shell line, in the row's folder) in a
 # detached tmux pane of COLUMNS by 12 on a server of the row's own; "END" is printed when
-# it is done. tmux_screen waits for that and sets $row/screen to what the pane shows.
+# it is done. tmux_wait PATTERN [COUNT] waits until COUNT lines (1) of the pane match the
+# regular expression; tmux_screen waits for the end and ends the server. Both set
+# $row/screen to what the pane shows.
 tmux_start() {
     tmux -S "$row/tmux" -f /dev/null new-session -d -x "$1" -y 12 -c "$row/cwd" \
         "$2; echo END; exec sleep 600" || fail "tmux does not start"
 }
-tmux_screen() {
+tmux_wait() {
     for _ in $(seq 600); do
         tmux -S "$row/tmux" capture-pane -p >"$row/screen"
-        grep -q '^END$' "$row/screen" && break
+        (( $(grep -c -- "$1" "$row/screen") >= ${2:-1} )) && return 0
         sleep 0.1
     done
     tmux -S "$row/tmux" kill-server
-    grep -q '^END$' "$row/screen" || fail "the command in tmux did not end: $(cat "$row/screen")"
+    fail "the pane never showed $1 (${2:-1} times): $(cat "$row/screen")"
 }
+tmux_screen() {
+    tmux_wait '^END$'
+    tmux -S "$row/tmux" kill-server
+}
+# tmux_type TEXT: types TEXT in the pane, without Enter.
+tmux_type() { tmux -S "$row/tmux" send-keys -l "$1"; }
+tmux_key() { tmux -S "$row/tmux" send-keys "$1"; }
 
 # A run long enough for the rate and the time left, at 40 columns: the line is cut to
 # fit, so the erase at the end leaves no row of it behind.
@@ -745,6 +754,37 @@ row_progress_follows_a_resize() {
         fail "the progress left rows behind: $(cat -A "$row/screen")"
 }
 
+# At the prompt, part of a password typed, then Ctrl-Z and fg in an interactive shell:
+# what was typed before the stop is discarded (it reaches neither the screen nor the
+# shell), the prompt comes again with the input hidden, and the password typed then is
+# the archive's.
+row_password_hidden_after_ctrl_z() {
+    tmux_start 200 "env PS1='$ ' bash --norc --noprofile -i"
+    tmux_wait '^\$'
+    tmux_type "$program -o out.run a.txt"
+    tmux_key Enter
+    tmux_wait 'Password:'
+    tmux_type "typed before the stop"
+    tmux_key C-z
+    tmux_wait 'Stopped'
+    tmux_type fg
+    tmux_key Enter
+    tmux_wait 'Password:' 2
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait 'Repeat the password:'
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait '^\$' 3
+    tmux_type exit
+    tmux_key Enter
+    tmux_screen
+    ! grep -q 'typed before' "$row/screen" || fail "what was typed before the stop showed: $(cat "$row/screen")"
+    ! grep -qF "$password" "$row/screen" || fail "the password showed after fg: $(cat "$row/screen")"
+    run -t out.run --password-file pw
+    expect_status 0
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -766,7 +806,7 @@ rows=(
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
     password_file_too_long password_file_stopped_while_reading
-    progress_fits_a_narrow_terminal progress_follows_a_resize
+    progress_fits_a_narrow_terminal progress_follows_a_resize password_hidden_after_ctrl_z
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

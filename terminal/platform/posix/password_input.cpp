@@ -2,7 +2,6 @@
 #include "terminal/platform/password_input.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "engine/platform/posix/write_all.h"
+#include "terminal/platform/posix/hidden_input.h"
 #include "terminal/platform/posix/stop_signal_wait.h"
 
 namespace terminal::platform {
@@ -69,32 +69,6 @@ private:
     int value;
 };
 
-// Turns echo off on the terminal for its life.
-class EchoOff {
-public:
-    explicit EchoOff(int terminal) : terminal(terminal)
-    {
-        if (tcgetattr(terminal, &saved) != 0)
-            return;
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        restore = tcsetattr(terminal, TCSAFLUSH, &quiet) == 0;
-    }
-    ~EchoOff()
-    {
-        if (restore)
-            tcsetattr(terminal, TCSAFLUSH, &saved);
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    int terminal;
-    termios saved{};
-    bool restore = false;
-};
-
 }  // namespace
 
 PasswordRead ReadPasswordFile(const std::string& path, std::string& password, std::string& error)
@@ -118,7 +92,7 @@ PasswordRead AskPassword(const std::string& prompt, std::string& password, std::
         error = std::strerror(errno);
         return PasswordRead::Failed;
     }
-    const EchoOff echoOff(terminal.Get());
+    const HiddenInput hidden(terminal.Get(), prompt);
     return ReadFirstLine(terminal.Get(), password, error);
 }
 
