@@ -724,6 +724,11 @@ tmux_screen() {
     tmux_wait '^END$'
     tmux -S "$row/tmux" kill-server
 }
+# expect_only_end_on_screen: the pane shows "END" on its first row and nothing else.
+expect_only_end_on_screen() {
+    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
+        fail "the progress left rows behind: $(cat -A "$row/screen")"
+}
 # tmux_type TEXT: types TEXT in the pane, without Enter.
 tmux_type() { tmux -S "$row/tmux" send-keys -l "$1"; }
 tmux_key() { tmux -S "$row/tmux" send-keys "$1"; }
@@ -734,8 +739,7 @@ row_progress_fits_a_narrow_terminal() {
     head -c $((384 * 1024 * 1024)) /dev/urandom >big
     tmux_start 40 "$program -o big.run big --password-file pw"
     tmux_screen
-    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
-        fail "the progress left rows behind: $(cat -A "$row/screen")"
+    expect_only_end_on_screen
     expect_entries big.run big
 }
 
@@ -750,8 +754,7 @@ row_progress_follows_a_resize() {
     done
     tmux -S "$row/tmux" resize-window -x 40
     tmux_screen
-    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
-        fail "the progress left rows behind: $(cat -A "$row/screen")"
+    expect_only_end_on_screen
 }
 
 # At the prompt, part of a password typed, then Ctrl-Z and fg in an interactive shell:
