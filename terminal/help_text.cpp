@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/platform/password_input.h"
 #include "ui/password_rule.h"
 
 namespace terminal {
@@ -77,14 +78,17 @@ const Section Unpacking{
     },
 };
 
+static_assert(platform::PasswordLimit == 128 * 1024, "--password-file's help names the limit");
+
 const Section Common{
     "Options for every run",
     "Short options combine (-qt) and take their value attached or as the next word (-oFILE, "
     "-d DIR); long ones take it as --name=VALUE or --name VALUE.",
     {
         {"--password-file FILE",
-         "read the password from the first line of FILE (- for standard input); without "
-         "it the password is asked on the terminal, twice when making an archive"},
+         "read the password from the first line of FILE (- for standard input), at most "
+         "128 KiB of it; without it the password is asked on the terminal, twice when "
+         "making an archive"},
         {"-q, --quiet", "show no progress and no information messages, only warnings and errors"},
         {"-h, --help", "show this help and exit"},
         {"-V, --version", "show the version and exit"},

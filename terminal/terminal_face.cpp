@@ -113,14 +113,16 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                 return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
         }
     }
-    // A signal that came just before the read began does not interrupt it: whatever the
-    // read gave, a caught signal ends the run.
+    // A signal may come after a read has ended: whatever the read gave, a caught signal
+    // ends the run.
     if (signals.Caught() != 0)
         return signals.ExitStatus();
     if (read != PasswordRead::Read) {
         if (read == PasswordRead::NoTerminal)
             error = texts::NoTerminalForPassword;
-        else if (line.passwordFile)
+        if (read == PasswordRead::TooLong)
+            error = texts::PasswordTooLong(platform::PasswordLimit);
+        if (line.passwordFile)
             error = texts::PasswordFileUnreadable(*line.passwordFile, error);
         return Refuse(presenter, error, WrongUsage);
     }

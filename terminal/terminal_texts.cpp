@@ -77,6 +77,12 @@ std::string StandardInputNotKept(const std::string& reason)
     return WithReason("standard input could not be kept in a temporary file", reason);
 }
 
+std::string PasswordTooLong(std::size_t limitBytes)
+{
+    return "the password is longer than " + std::to_string(limitBytes / 1024) +
+           " KiB, the most that is read";
+}
+
 const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";

@@ -34,6 +34,8 @@ extern const char* const RepeatPasswordPrompt;
 extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
+// The reason when the password's line is longer than limitBytes (a whole number of KiB).
+std::string PasswordTooLong(std::size_t limitBytes);
 
 // Standard input or output, where a file is named: the word for it, and its name in messages.
 extern const char* const StandardStream;

@@ -893,6 +893,143 @@ row_archive_from_standard_input() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: bounded password input
+
+# The sources of a password that never end or end too late, each under a memory limit
+# far below what reading them whole would take: each is refused with the limit named.
+row_password_file_too_long() {
+    head -c $((128 * 1024 + 1)) /dev/zero | tr '\0' x >long
+    # Outside the folder compared: a pipe's time changes as it is written.
+    mkfifo "$row/endless"
+    snapshot
+    local source
+    for source in long /dev/zero "$row/endless"; do
+        if [[ $source == "$row/endless" ]]; then
+            (yes x | tr -d '\n' >"$row/endless" &)
+        fi
+        (cd "$row/cwd" && ulimit -v 1000000 &&
+            exec setsid -w "$program" -o out.run a.txt --password-file "$source") \
+            </dev/null >"$row/out" 2>"$row/err"
+        status=$?
+        expect_status 2
+        expect_err_lines 1
+        expect_err "cannot read the password file $source: the password is longer than 128 KiB"
+        expect_untouched
+    done
+}
+
+# A pipe that gives a byte now and then but never a line: Ctrl-C and SIGTERM stop the
+# reading, and the program ends by the signal.
+row_password_file_stopped_while_reading() {
+    mkfifo "$row/slow"
+    snapshot
+    local signal expected
+    for signal in INT TERM; do
+        env --default-signal="$signal" "$program" -d . ab.run --password-file "$row/slow" \
+            </dev/null >"$row/out" 2>"$row/err" &
+        local pid=$!
+        # Opening the pipe waits for the program to open it for reading, which it does
+        # once its stop handlers are in place.
+        exec 3>"$row/slow"
+        printf 'correct' >&3
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        exec 3>&-
+        expected=$((128 + $(kill -l "$signal")))
+        expect_status "$expected"
+        expect_untouched
+    done
+}
+
+# ---------------------------------------------------------------- rows: a tmux pane
+
+# tmux_start COLUMNS COMMAND: runs COMMAND (a shell line, in the row's folder) in a
+# detached tmux pane of COLUMNS by 12 on a server of the row's own; "END" is printed when
+# it is done. tmux_wait PATTERN [COUNT] waits until COUNT lines (1) of the pane match the
+# regular expression; tmux_screen waits for the end and ends the server. Both set
+# $row/screen to what the pane shows.
+tmux_start() {
+    tmux -S "$row/tmux" -f /dev/null new-session -d -x "$1" -y 12 -c "$row/cwd" \
+        "$2; echo END; exec sleep 600" || fail "tmux does not start"
+}
+tmux_wait() {
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p >"$row/screen"
+        (( $(grep -c -- "$1" "$row/screen") >= ${2:-1} )) && return 0
+        sleep 0.1
+    done
+    tmux -S "$row/tmux" kill-server
+    fail "the pane never showed $1 (${2:-1} times): $(cat "$row/screen")"
+}
+tmux_screen() {
+    tmux_wait '^END$'
+    tmux -S "$row/tmux" kill-server
+}
+# expect_only_end_on_screen: the pane shows "END" on its first row and nothing else.
+expect_only_end_on_screen() {
+    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
+        fail "the progress left rows behind: $(cat -A "$row/screen")"
+}
+# tmux_type TEXT: types TEXT in the pane, without Enter.
+tmux_type() { tmux -S "$row/tmux" send-keys -l "$1"; }
+tmux_key() { tmux -S "$row/tmux" send-keys "$1"; }
+
+# A run long enough for the rate and the time left, at 40 columns: the line is cut to
+# fit, so the erase at the end leaves no row of it behind.
+row_progress_fits_a_narrow_terminal() {
+    head -c $((384 * 1024 * 1024)) /dev/urandom >big
+    tmux_start 40 "$program -o big.run big --password-file pw"
+    tmux_screen
+    expect_only_end_on_screen
+    expect_entries big.run big
+}
+
+# The pane narrowed from 80 to 40 columns once the whole line shows: the line follows the
+# new width at once and leaves nothing behind either.
+row_progress_follows_a_resize() {
+    big_file
+    tmux_start 80 "$program -o big.run big --password-file pw"
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p | grep -q ' left$' && break
+        sleep 0.05
+    done
+    tmux -S "$row/tmux" resize-window -x 40
+    tmux_screen
+    expect_only_end_on_screen
+}
+
+# At the prompt, part of a password typed, then Ctrl-Z and fg in an interactive shell:
+# what was typed before the stop is discarded (it reaches neither the screen nor the
+# shell), the prompt comes again with the input hidden, and the password typed then is
+# the archive's.
+row_password_hidden_after_ctrl_z() {
+    tmux_start 200 "env PS1='$ ' bash --norc --noprofile -i"
+    tmux_wait '^\$'
+    tmux_type "$program -o out.run a.txt"
+    tmux_key Enter
+    tmux_wait 'Password:'
+    tmux_type "typed before the stop"
+    tmux_key C-z
+    tmux_wait 'Stopped'
+    tmux_type fg
+    tmux_key Enter
+    tmux_wait 'Password:' 2
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait 'Repeat the password:'
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait '^\$' 3
+    tmux_type exit
+    tmux_key Enter
+    tmux_screen
+    ! grep -q 'typed before' "$row/screen" || fail "what was typed before the stop showed: $(cat "$row/screen")"
+    ! grep -qF "$password" "$row/screen" || fail "the password showed after fg: $(cat "$row/screen")"
+    run -t out.run --password-file pw
+    expect_status 0
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -917,6 +1054,8 @@ rows=(
     output_to_a_full_disk list_total_and_tab_form
     failures_name_the_path_and_the_reason skipped_files_are_warnings_named_once
     archive_to_standard_output archive_from_standard_input
+    password_file_too_long password_file_stopped_while_reading
+    progress_fits_a_narrow_terminal progress_follows_a_resize password_hidden_after_ctrl_z
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

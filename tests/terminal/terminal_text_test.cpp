@@ -165,6 +165,38 @@ INSTANTIATE_TEST_SUITE_P(Lines, ProgressLineTest, testing::ValuesIn(Progress),
                              return std::string(info.param.name);
                          });
 
+struct FittedProgressCase {
+    const char* name;
+    std::size_t width;
+    const char* line;
+};
+
+void PrintTo(const FittedProgressCase& row, std::ostream* out) { *out << row.name; }
+
+class FittedProgressLineTest : public testing::TestWithParam<FittedProgressCase> {};
+
+// 12 MiB of 48 MiB after 2 s: "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left" in full.
+TEST_P(FittedProgressLineTest, LeavesOutWhatMattersLeastToFit)
+{
+    EXPECT_EQ(terminal::ProgressLine(12 * MiB, 48 * MiB, 2.0, terminal::ProgressUnit::Bytes,
+                                     GetParam().width),
+              GetParam().line);
+}
+
+const FittedProgressCase FittedProgress[] = {
+    {"Unbounded", 0, "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left"},
+    {"ExactlyWideEnough", 47, "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left"},
+    {"NoRate", 46, "12.0 MiB of 48.0 MiB  25%  0:06 left"},
+    {"NoCounts", 35, "25%  0:06 left"},
+    {"OnlyTheShare", 13, "25%"},
+    {"ShareCut", 2, "25"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, FittedProgressLineTest, testing::ValuesIn(FittedProgress),
+                         [](const testing::TestParamInfo<FittedProgressCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The window's rule, counted in 16-bit units of the decoded text.
 struct PasswordCase {
     const char* name;
