@@ -8,7 +8,9 @@
 if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
     [[ $# -eq 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK" >&2; exit 2; }
     export QUILLPACK_UNDER_X=1
-    exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$1"
+    # -noreset: the server does not reset when its last client goes (a program a step
+    # ended), which would refuse the next step's connections for a moment.
+    exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$1"
 fi
 unset QT_QPA_PLATFORM
 
