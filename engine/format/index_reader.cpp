@@ -19,6 +19,8 @@ std::optional<std::int64_t> UsableSize(std::string_view text)
     return value;
 }
 
+}  // namespace
+
 // The size field is "u|c": u from its start, c from the character after its first '|'.
 // A field without '|' has no compressed size.
 IndexEntry ReadSizeField(IndexLine line)
@@ -34,9 +36,8 @@ IndexEntry ReadSizeField(IndexLine line)
     return entry;
 }
 
-}  // namespace
-
-std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length)
+std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length,
+                                      NameForm form)
 {
     std::vector<IndexLine> lines;
     // The index text ends at the first zero byte, or with the area.
@@ -52,7 +53,9 @@ std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t len
     // rest: the parse always ends.
     while (rest.size() > EndMarkerLength) {
         const std::size_t nameEnd = rest.find_first_of("\t\n");
-        IndexLine line{StoredName(std::string(rest.substr(0, nameEnd))), std::nullopt};
+        std::string name(rest.substr(0, nameEnd));
+        IndexLine line{form == NameForm::LastPart ? StoredName(name) : std::move(name),
+                       std::nullopt};
         if (nameEnd == std::string_view::npos || rest[nameEnd] == LineEnd) {
             // No tab before the line feed: a name without sizes.
             rest.remove_prefix(nameEnd == std::string_view::npos ? rest.size() : nameEnd + 1);
@@ -68,9 +71,10 @@ std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t len
     return lines;
 }
 
-std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length)
+std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length,
+                                         NameForm form)
 {
-    std::vector<IndexLine> lines = ReadIndexLines(area, length);
+    std::vector<IndexLine> lines = ReadIndexLines(area, length, form);
     std::vector<IndexEntry> entries;
     entries.reserve(lines.size());
     for (IndexLine& line : lines)
