@@ -46,6 +46,10 @@ public:
     // ExtractArchive: memory ran out outside any single entry; "Not enough memory to go
     // on." has been shown.
     static constexpr std::int16_t OutOfMemory = -9;
+    // ExtractArchive and ListEntries: the archive needs a newer Quillpack, or its index is
+    // damaged; ExtractArchive has shown why.
+    static constexpr std::int16_t NeedsNewerVersion = -10;
+    static constexpr std::int16_t IndexDamaged = -11;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
@@ -108,7 +112,9 @@ public:
     std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
                                 ProgressWindow* window, const ExtractOptions& options,
                                 std::vector<EntryReport>& reports);
-    // The entries of the probed index, in index order. 0; -4 no archive was probed.
+    // The entries of the probed index, in index order, names as stored (relative paths
+    // where the archive says so). 0; NoArchive when no archive was probed;
+    // NeedsNewerVersion or IndexDamaged when its index cannot be read (no message).
     std::int16_t ListEntries(std::vector<EntryInfo>& entries);
 
     // Asks the running run, and every later one, to stop: workers stop at the next piece,

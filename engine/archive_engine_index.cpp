@@ -6,6 +6,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/blowfish/password_verifier.h"
+#include "engine/extract/index_loading.h"
 #include "engine/format/index_reader.h"
 
 std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
@@ -50,7 +51,14 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
 {
     if (!carriesArchive)
         return NoArchive;
-    for (format::IndexEntry& entry : format::ReadIndexEntries(indexArea.data(), indexArea.size())) {
+    LoadedIndex loaded = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
+    switch (loaded.status) {
+    case format::IndexStatus::TooNew: return NeedsNewerVersion;
+    case format::IndexStatus::Damaged:
+    case format::IndexStatus::InBlock: return IndexDamaged;
+    case format::IndexStatus::Read: break;
+    }
+    for (format::IndexEntry& entry : loaded.index.entries) {
         EntryInfo info;
         info.name = std::move(entry.name);
         info.usable = entry.size && entry.storedSize;

@@ -9,7 +9,7 @@
 #include "engine/archive_engine.h"
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
-#include "engine/format/index_reader.h"
+#include "engine/extract/index_loading.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/archive_writer.h"
 
@@ -37,6 +37,8 @@ std::int16_t ResultOf(ExtractStatus status)
     case ExtractStatus::Done:
     case ExtractStatus::NoEntries: return ArchiveEngine::Succeeded;
     case ExtractStatus::WrongPassword: return ArchiveEngine::WrongPassword;
+    case ExtractStatus::TooNew: return ArchiveEngine::NeedsNewerVersion;
+    case ExtractStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
     case ExtractStatus::Stopped: return ArchiveEngine::Stopped;
     }
     return -1;
@@ -106,12 +108,10 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
     // allocate (the entries, the plan, the ordered work's bookkeeping) ends it here,
     // with every temporary file gone and every earlier file as it was.
     try {
-        const std::vector<format::IndexEntry> entries =
-            format::ReadIndexEntries(indexArea.data(), indexArea.size());
+        const LoadedIndex index = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
         std::vector<const unsigned char*> locations;
         LocateVerifier(locations);
-        const ArchiveContents archive{selfImage, indexOffset.value_or(0), entries,
-                                      StoredVerifierWords(locations)};
+        const ArchiveContents archive{selfImage, index, StoredVerifierWords(locations)};
         return ResultOf(ExtractEntries(ContextFor(*window), archive, password, folder, options,
                                        reports));
     } catch (const std::exception&) {

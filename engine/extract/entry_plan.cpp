@@ -10,22 +10,6 @@
 
 namespace {
 
-// Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
-// into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
-// more than cover the block headers and the first literal. No block of c bytes can
-// inflate to more than MaxInflateRatio * c + InflateSlack bytes.
-constexpr std::int64_t MaxInflateRatio = 1032;
-constexpr std::int64_t InflateSlack = 64;
-
-// Whether a block of storedSize bytes could inflate to size bytes; a bound beyond the
-// 64-bit range holds any size.
-bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
-{
-    constexpr std::int64_t LargestBoundedStore =
-        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / MaxInflateRatio;
-    return storedSize > LargestBoundedStore || size <= MaxInflateRatio * storedSize + InflateSlack;
-}
-
 // Names that would not make a file inside the folder. A stored name never holds '/'.
 bool IsRefusedName(const std::string& name)
 {
@@ -52,13 +36,13 @@ std::vector<bool> CaseTwins(const std::vector<format::IndexEntry>& entries)
 }  // namespace
 
 std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t indexOffset, const std::string& folder,
+                                      std::int64_t blocksEnd, const std::string& folder,
                                       bool lookForExisting)
 {
     const std::vector<bool> caseTwins = CaseTwins(entries);
     std::vector<PlannedEntry> plan;
     plan.reserve(entries.size());
-    std::int64_t distance = format::VerifierSize;
+    std::int64_t distance = 0;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const format::IndexEntry& entry = entries[i];
         PlannedEntry planned;
@@ -71,7 +55,7 @@ std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& ent
                            ? std::numeric_limits<std::int64_t>::max()
                            : distance + *entry.storedSize;
         }
-        const std::int64_t start = indexOffset - distance;
+        const std::int64_t start = blocksEnd - distance;
         planned.inflatable = !IsRefusedName(entry.name) && !caseTwins[i] && entry.size &&
                              entry.storedSize && start >= 0 &&
                              CouldInflateTo(*entry.storedSize, *entry.size);

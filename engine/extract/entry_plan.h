@@ -20,12 +20,12 @@ struct PlannedEntry {
     BlockPlace block;
 };
 
-// Locates every block backwards from the verifier words just before indexOffset. The
+// Locates every block backwards from blocksEnd, where the last file block ends. The
 // distance grows by every usable compressed size, extracted or not; an entry without one
 // has no block that could be located: it takes no room, and the blocks before it are
 // looked for as if it had none (a wrong guess fails their zlib checks and is reported for
 // each). No size is trusted beyond what its block could inflate to, and no name leaves
 // the folder. lookForExisting: note which output paths have something at them already.
 std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t indexOffset, const std::string& folder,
+                                      std::int64_t blocksEnd, const std::string& folder,
                                       bool lookForExisting);

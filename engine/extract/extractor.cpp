@@ -112,7 +112,17 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                              const ExtractOptions& options, std::vector<EntryReport>& reports)
 {
     reports.clear();
-    const std::vector<format::IndexEntry>& entries = archive.entries;
+    switch (archive.index.status) {
+    case format::IndexStatus::TooNew:
+        run.ShowMessage(engine_text::NeedsNewerVersion, MessageKind::Error);
+        return ExtractStatus::TooNew;
+    case format::IndexStatus::Damaged:
+    case format::IndexStatus::InBlock:
+        run.ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
+        return ExtractStatus::IndexDamaged;
+    case format::IndexStatus::Read: break;
+    }
+    const std::vector<format::IndexEntry>& entries = archive.index.index.entries;
     if (entries.empty()) {
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         return ExtractStatus::NoEntries;
@@ -127,7 +137,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
     const std::vector<PlannedEntry> plan =
-        PlanEntries(entries, archive.indexOffset, folder, keepExisting);
+        PlanEntries(entries, archive.index.blocksEnd, folder, keepExisting);
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;

@@ -8,7 +8,7 @@
 
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extraction_report.h"
-#include "engine/format/index_reader.h"
+#include "engine/extract/index_loading.h"
 #include "engine/platform/input_file.h"
 #include "engine/run/run_context.h"
 
@@ -16,16 +16,17 @@
 enum class ExtractStatus {
     Done,           // the run went through; single entries may have failed, each named
     NoEntries,      // the index holds no entry (Information shown)
+    TooNew,         // the archive needs a newer reader (Error shown)
+    IndexDamaged,   // the index's extension or index block is damaged (Error shown)
     WrongPassword,  // the password does not match, or no verifier was found (Error shown)
     Stopped,        // the run was asked to stop
 };
 
-// The archive an extraction reads: the self image, where its index area begins, the
-// entries of that index and the verifier words before it (none when they cannot be read).
+// The archive an extraction reads: the self image, its index as loaded (with where the
+// last file block ends) and the verifier words (none when they cannot be read).
 struct ArchiveContents {
     const InputFile& image;
-    std::int64_t indexOffset = 0;
-    const std::vector<format::IndexEntry>& entries;
+    const LoadedIndex& index;
     std::optional<VerifierWords> verifier;
 };
 

@@ -17,6 +17,8 @@ constexpr char IndexTooLong[] =
 constexpr char NoFilesInArchive[] = "No files found in archive.";
 constexpr char IncorrectPassword[] = "Incorrect password supplied.";
 constexpr char OutOfMemory[] = "Not enough memory to go on.";
+constexpr char NeedsNewerVersion[] = "This archive needs a newer version of Quillpack.";
+constexpr char IndexDamaged[] = "The archive's index is damaged.";
 
 // "<path> cannot be opened for reading."
 std::string CannotBeOpenedForReading(const std::string& path);
