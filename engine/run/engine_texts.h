@@ -13,7 +13,7 @@ constexpr char ListEmpty[] = "List empty, nothing to do.";
 constexpr char CannotCreateOutput[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
 constexpr char IndexTooLong[] =
-    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
+    "Too many files for one archive: one archive holds at most 10000000 files.";
 constexpr char NoFilesInArchive[] = "No files found in archive.";
 constexpr char IncorrectPassword[] = "Incorrect password supplied.";
 constexpr char OutOfMemory[] = "Not enough memory to go on.";

@@ -14,10 +14,11 @@
 #include <new>
 
 #include "engine/format/archive_format.h"
+#include "engine/format/archive_index.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/block_writer.h"
-#include "engine/write/index_budget.h"
+#include "engine/write/index_tail.h"
 #include "engine/write/listed_file.h"
 
 namespace {
@@ -40,22 +41,6 @@ CopyOutcome CopySelfImage(const RunContext& run, const InputFile& image, Archive
         offset += static_cast<std::int64_t>(length);
     }
     return CopyOutcome::Copied;
-}
-
-// The verifier words (first word first, 4 bytes each, least significant byte first),
-// the index text, and zero bytes up to the end of the index area.
-std::string ArchiveTail(VerifierWords verifier, const std::string& indexText, std::size_t areaSize)
-{
-    std::string tail;
-    tail.reserve(format::VerifierSize + areaSize);
-    for (const std::uint32_t word : {verifier.left, verifier.right}) {
-        unsigned char bytes[format::VerifierWordSize];
-        format::StoreWord(word, bytes);
-        tail.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    tail += indexText;
-    tail.append(areaSize - indexText.size(), '\0');
-    return tail;
 }
 
 std::uint64_t TotalSize(const std::vector<ListedFile>& files)
@@ -83,11 +68,13 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     }
 
     const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
-    const std::vector<ListedFile> files = SurveyListedFiles(listedPaths);
-    if (LongestIndexText(files) > areaSize) {
+    // Refused before any file is read; an index too large for the area goes into an
+    // index block, itself capped (checked when it is made).
+    if (listedPaths.size() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
     }
+    const std::vector<ListedFile> files = SurveyListedFiles(listedPaths);
     run.progress.SetByteTotal(TotalSize(files));
 
     switch (CopySelfImage(run, selfImage, output)) {
@@ -96,23 +83,19 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     case CopyOutcome::Stopped: return WriteStatus::Stopped;
     }
 
-    std::string indexText = format::IndexHeader;
-    switch (WriteBlocks(run, files, output, failedFiles, indexText)) {
+    std::string lines;
+    switch (WriteBlocks(run, files, output, failedFiles, lines)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
-    indexText += format::EndMarker;
-    // The survey's estimate allows compressBound per file; a file of several pieces may
-    // have needed a few bytes more.
-    if (indexText.size() > areaSize) {
+    switch (WriteIndexTail(output, lines, {}, verifier, areaSize)) {
+    case TailOutcome::Written: break;
+    case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
+    case TailOutcome::WriteFailed: return WriteStatus::TailNotWritten;
     }
-
-    const std::string tail = ArchiveTail(verifier, indexText, areaSize);
-    if (!output.Write(tail.data(), tail.size()))
-        return WriteStatus::TailNotWritten;
     if (run.StopRequested())
         return WriteStatus::Stopped;
     // An archive that was not completely flushed, closed and made executable is no archive.

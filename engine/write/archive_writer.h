@@ -14,7 +14,7 @@ enum class WriteStatus {
     Written,           // the archive is in place; files that failed are in failedFiles
     NotWritten,        // the self image or a block could not be written (no message)
     OutputNotCreated,  // the output could not be created (Warning shown)
-    IndexTooLong,      // the index does not fit its area (Warning shown); nothing written
+    IndexTooLong,      // more files than one archive holds (Warning shown); nothing written
     TailNotWritten,    // the verifier, the index or the filler could not be written, or the
                        // archive could not be flushed, closed or made executable
     Stopped,           // the run was asked to stop

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -31,8 +32,6 @@ constexpr char Password[] = "correct horse";
 constexpr std::size_t AreaSize = format::IndexAreaSize;
 constexpr char CannotCreate[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
-constexpr char IndexTooLong[] =
-    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
 
 using StoredFiles = std::vector<std::pair<std::string, std::string>>;  // path, content
 
@@ -384,17 +383,28 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
-// byte, a full area none. A list whose index could run past the area is refused before
-// any file is read (the listed missing file brings no message): the warning, -6, and the
-// earlier file at the output untouched. The file's block has as many digits as zlib's
-// bound for it, so the writer's estimate is the real length.
+// byte, a full area none. An index that does not fit goes into an index block before the
+// verifier words: the area's visible text then holds no entry (a reader of the plain
+// layout finds an empty archive), and this engine reads every entry back. The file's
+// block has as many digits as zlib's bound for it, so the lengths are exact.
 struct IndexFitCase {
     const char* name;
     std::ptrdiff_t lengthPastArea;
-    std::int16_t status;
 };
 
-class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterface<IndexFitCase> {};
+class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterface<IndexFitCase> {
+protected:
+    // The entries as this engine reads them back from the output.
+    std::vector<EntryInfo> Listed()
+    {
+        MessageRecorder ignored;
+        ArchiveEngine reader(ignored, output);
+        std::vector<EntryInfo> entries;
+        EXPECT_EQ(reader.ProbeIndex(), 0);
+        EXPECT_EQ(reader.ListEntries(entries), 0);
+        return entries;
+    }
+};
 
 TEST_P(IndexFitTest, IndexTextOfExactLength)
 {
@@ -419,39 +429,60 @@ TEST_P(IndexFitTest, IndexTextOfExactLength)
     list.push_back(dir / "missing");
     WriteFile(output, "earlier file");
     ASSERT_EQ(chmod(output.c_str(), 0644), 0);
-    const bool fits = GetParam().status == 0;
+    const bool inArea = target <= AreaSize;
 
-    EXPECT_EQ(Build(list), GetParam().status);
+    EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(ReadFile(output), fits ? expected : "earlier file");
-    const RecordedMessage shown =
-        fits ? CannotOpen(dir / "missing") : RecordedMessage{IndexTooLong, MessageKind::Warning};
-    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{shown});
-    EXPECT_EQ(failedFiles, fits ? std::vector<std::string>{dir / "missing"} : std::vector<std::string>());
-    EXPECT_EQ(progress.steps, fits ? static_cast<int>(count) : 0);
-    EXPECT_EQ(ModeOf(output), fits ? 0755u : 0644u);
+    const std::string archive = ReadFile(output);
+    if (inArea) {
+        EXPECT_EQ(archive, expected);
+    } else {
+        EXPECT_TRUE(HandDecode(archive).empty());
+        EXPECT_EQ(archive.substr(0, expected.size() - target - 8),
+                  expected.substr(0, expected.size() - target - 8))
+            << "the self image and the file blocks come first, as in the area's layout";
+    }
+    const std::vector<EntryInfo> entries = Listed();
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries.back().name, NameOf(longPath));
+    EXPECT_EQ(entries.back().size, static_cast<std::int64_t>(content.size()));
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{CannotOpen(dir / "missing")});
+    EXPECT_EQ(failedFiles, std::vector<std::string>{dir / "missing"});
+    EXPECT_EQ(progress.steps, static_cast<int>(count));
+    EXPECT_EQ(ModeOf(output), 0755u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
-                         ::testing::Values(IndexFitCase{"OneByteShortOfTheArea", -1, 0},
-                                           IndexFitCase{"FillsTheArea", 0, 0},
-                                           IndexFitCase{"OneByteTooLong", 1, -6}),
+                         ::testing::Values(IndexFitCase{"OneByteShortOfTheArea", -1},
+                                           IndexFitCase{"FillsTheArea", 0},
+                                           IndexFitCase{"OneByteTooLongGoesToAnIndexBlock", 1}),
                          RowName());
 
-TEST_F(ArchiveWriterTest, ManyLongNamesAreRefusedBeforeAnyFileIsRead)
+TEST_F(ArchiveWriterTest, ManyLongNamesGoToAnIndexBlockAndComeBackWhole)
 {
-    const std::string longNamed = Make(std::string(240, 'n'), "content");
-    std::vector<std::string> list(450, longNamed);
-    list.insert(list.begin(), dir / "missing");
+    std::vector<std::string> list{dir / "missing"};
+    std::map<std::string, std::string> contents;
+    for (int i = 0; i < 450; ++i) {
+        const std::string name = std::to_string(i) + std::string(240, 'n');
+        contents[name] = ContentFor(name);
+        list.push_back(Make(name, contents[name]));
+    }
 
-    EXPECT_EQ(Build(list), -6);
+    EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(messages.messages,
-              (std::vector<RecordedMessage>{{IndexTooLong, MessageKind::Warning}}));
-    EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(FolderNames(), (std::set<std::string>{NameOf(longNamed), "self-image"}));
-    EXPECT_TRUE(failedFiles.empty());
-    EXPECT_EQ(progress.steps, 0);
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{CannotOpen(dir / "missing")});
+    EXPECT_TRUE(HandDecode(ReadFile(output)).empty());
+    MessageRecorder extractMessages;
+    ProgressRecorder extractProgress;
+    ArchiveEngine reader(extractMessages, output);
+    ASSERT_EQ(reader.ProbeIndex(), 0);
+    TempDir into;
+    EXPECT_EQ(reader.ExtractArchive(into.Path().string(), Password, &extractProgress), 0);
+    EXPECT_TRUE(extractMessages.messages.empty());
+    std::map<std::string, std::string> extracted;
+    for (const auto& entry : std::filesystem::directory_iterator(into.Path()))
+        extracted[entry.path().filename().string()] = ReadFile(entry.path().string());
+    EXPECT_EQ(extracted, contents);
 }
 
 // The output cannot be opened: the warning, -2, and no listed file is read.
