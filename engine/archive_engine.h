@@ -86,6 +86,8 @@ public:
                               ProgressWindow* window);
     // As above, with the terminal face's choice; OutputExists when the output is to be
     // kept and something is there, before the run or when it ends (nothing written then).
+    // An outputPath of StandardOutputPath ("-", archive_output.h) writes the archive into
+    // standard output in place, whatever it is and whatever the choice.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);
@@ -141,6 +143,11 @@ public:
     // The self image, kept open for the engine's life and read by position.
     const InputFile& SelfImage() const { return selfImage; }
     bool LoadFailed() const { return loadFailed; }
+    // The system's reason ("No space left on device", "File name too long") for the last
+    // file operation that failed in the last BuildArchive or ExtractArchive: why the
+    // output could not be created or written, or why the last NotWritten entry was not.
+    // Empty when the system gave none. No engine message carries it; a face may show it.
+    const std::string& FailureReason() const { return failureReason; }
     ProgressWindow* CurrentProgressWindow() const { return progressWindow; }
 
 private:
@@ -160,5 +167,6 @@ private:
     ProgressWindow* progressWindow = nullptr;
     std::atomic<bool> stopRequested{false};
     unsigned workerCount = 0;
+    std::string failureReason;
     static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 };

@@ -10,6 +10,7 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
 #include "engine/extract/index_loading.h"
+#include "engine/platform/replacement_file.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/archive_writer.h"
 
@@ -44,6 +45,30 @@ std::int16_t ResultOf(ExtractStatus status)
     return -1;
 }
 
+// Keeps in reason the platform's reason for the run's last failure once the run ends,
+// whichever way it ends; what failed before the run is forgotten.
+class RunFailureReason {
+public:
+    explicit RunFailureReason(std::string& reason) : reason(reason)
+    {
+        reason.clear();
+        platform::TakeFailureReason();
+    }
+    ~RunFailureReason()
+    {
+        try {
+            reason = platform::TakeFailureReason();
+        } catch (const std::exception&) {
+            // No memory for the text: the run's result still says what happened.
+        }
+    }
+    RunFailureReason(const RunFailureReason&) = delete;
+    RunFailureReason& operator=(const RunFailureReason&) = delete;
+
+private:
+    std::string& reason;
+};
+
 }  // namespace
 
 RunContext ArchiveEngine::ContextFor(ProgressWindow& window) const
@@ -65,6 +90,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& password, ProgressWindow* window,
                                          const BuildOptions& options)
 {
+    const RunFailureReason keepReason(failureReason);
     if (list.empty()) {
         ShowMessage(engine_text::ListEmpty, MessageKind::Information);
         return Succeeded;
@@ -98,6 +124,7 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
                                            ProgressWindow* window, const ExtractOptions& options,
                                            std::vector<EntryReport>& reports)
 {
+    const RunFailureReason keepReason(failureReason);
     reports.clear();
     progressWindow = window;
     if (!window)

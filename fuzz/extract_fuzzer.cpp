@@ -7,8 +7,6 @@
 // must keep the extractor's promises; a broken one aborts.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
 #include "fuzz/fuzz_image.h"
+#include "fuzz/promise.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -25,20 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fuzz::Expect;
 
 constexpr std::string_view CannotExtract = " -- cannot be extracted. Continuing with other files.";
-
-[[noreturn]] void Broken(const char* promise)
-{
-    std::fprintf(stderr, "extractor promise broken: %s\n", promise);
-    std::abort();
-}
-
-void Expect(bool kept, const char* promise)
-{
-    if (!kept)
-        Broken(promise);
-}
 
 bool EndsWith(std::string_view text, std::string_view end)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Makes the fuzz target's seeds from real writer output: archives of a few small sets of
+// Makes the extractor's fuzz seeds from real writer output: archives of a few small sets of
 // files over the stand-in program, with the fuzz password, each cut down to the input
 // that the target turns back into that very archive.
 //

@@ -7,11 +7,32 @@ include(GNUInstallDirs)
 
 set(QUILLPACK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(QUILLPACK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillpack)
+# The manual page is dated by the changelog's latest entry, as YYYY-MM-DD: the same page
+# from every build of a release.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUILLPACK_PACKAGING}/changelog)
+file(STRINGS ${QUILLPACK_PACKAGING}/changelog QUILLPACK_CHANGELOG_STAMP
+  REGEX "^ -- .*>  [A-Z][a-z][a-z], [0-9][0-9]? [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9] " LIMIT_COUNT 1)
+if(NOT QUILLPACK_CHANGELOG_STAMP MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9]+) ")
+  message(FATAL_ERROR "packaging/changelog: no dated entry")
+endif()
+set(QUILLPACK_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND QUILLPACK_MONTHS ${CMAKE_MATCH_2} QUILLPACK_MONTH)
+math(EXPR QUILLPACK_MONTH "${QUILLPACK_MONTH} + 1")
+string(LENGTH ${CMAKE_MATCH_1} QUILLPACK_DAY_DIGITS)
+set(QUILLPACK_DAY ${CMAKE_MATCH_1})
+if(QUILLPACK_DAY_DIGITS EQUAL 1)
+  set(QUILLPACK_DAY 0${QUILLPACK_DAY})
+endif()
+if(QUILLPACK_MONTH LESS 10)
+  set(QUILLPACK_MONTH 0${QUILLPACK_MONTH})
+endif()
+set(QUILLPACK_RELEASE_DATE ${CMAKE_MATCH_3}-${QUILLPACK_MONTH}-${QUILLPACK_DAY})
+
 # Debian wants documentation compressed as gzip -9n makes it: no name, no time stamp.
 set(QUILLPACK_MANUAL_PAGE ${CMAKE_BINARY_DIR}/packaging/quillpack.1)
 add_custom_command(
   OUTPUT ${QUILLPACK_MANUAL_PAGE}.gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-  COMMAND quillpack_manual_page ${QUILLPACK_MANUAL_PAGE}
+  COMMAND quillpack_manual_page ${QUILLPACK_MANUAL_PAGE} ${QUILLPACK_RELEASE_DATE}
   COMMAND gzip -9nf ${QUILLPACK_MANUAL_PAGE}
   COMMAND gzip -9n -c ${QUILLPACK_PACKAGING}/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DEPENDS quillpack_manual_page ${QUILLPACK_PACKAGING}/changelog

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "terminal/terminal_texts.h"
 
@@ -12,7 +13,7 @@ namespace terminal {
 namespace {
 
 enum class Option {
-    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet,
+    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab,
 };
 
 struct OptionWord {
@@ -22,7 +23,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 9> OptionWords{{
+constexpr std::array<OptionWord, 10> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -32,6 +33,7 @@ constexpr std::array<OptionWord, 9> OptionWords{{
     {Option::ExtractTo, "-d", "--extract-to", true},
     {Option::PasswordFile, "", "--password-file", true},
     {Option::Quiet, "-q", "--quiet", false},
+    {Option::Tab, "", "--tab", false},
 }};
 
 // The toolkit's own options that the window accepts, each with one dash or two.
@@ -59,6 +61,60 @@ const ToolkitWord* FindToolkitWord(std::string_view word)
         if (toolkit.name == word)
             return &toolkit;
     return nullptr;
+}
+
+// Edits (a letter left out, added or changed, two neighbours swapped) from one word to
+// the other.
+std::size_t EditDistance(std::string_view from, std::string_view to)
+{
+    // Three rows of the table: two back, the last and the one being filled.
+    std::vector<std::size_t> twoBack(to.size() + 1), last(to.size() + 1), row(to.size() + 1);
+    for (std::size_t j = 0; j <= to.size(); ++j)
+        last[j] = j;
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t changed = from[i - 1] == to[j - 1] ? 0 : 1;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + changed});
+            if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1])
+                row[j] = std::min(row[j], twoBack[j - 2] + 1);
+        }
+        twoBack.swap(last);
+        last.swap(row);
+    }
+    return last[to.size()];
+}
+
+// The long option that a mistyped name most likely meant: the only one it begins, else
+// the only nearest one at most two edits away (a letter left out, added, changed or two
+// swapped). Empty when there is none.
+std::string_view NearestLongWord(std::string_view typed)
+{
+    std::string_view prefixed;
+    int prefixes = 0;
+    for (const OptionWord& option : OptionWords) {
+        if (typed.size() > 2 && option.longWord.rfind(typed, 0) == 0) {
+            prefixed = option.longWord;
+            ++prefixes;
+        }
+    }
+    if (prefixes == 1)
+        return prefixed;
+    constexpr std::size_t MostEdits = 2;
+    std::string_view nearest;
+    std::size_t best = MostEdits + 1;
+    bool tied = false;
+    for (const OptionWord& option : OptionWords) {
+        const std::size_t edits = EditDistance(typed, option.longWord);
+        if (edits < best) {
+            best = edits;
+            nearest = option.longWord;
+            tied = false;
+        } else if (edits == best) {
+            tied = true;
+        }
+    }
+    return best <= MostEdits && !tied ? nearest : std::string_view();
 }
 
 // The words of the options that the line's action gives meaning to, checked once the
@@ -103,29 +159,57 @@ private:
         // The toolkit's own "-style=NAME".
         if (word.rfind("-style=", 0) == 0 || word.rfind("--style=", 0) == 0)
             return;
+        if (word[1] == '-')
+            ReadLongWord(word);
+        else
+            ReadShortWords(word);
+    }
 
-        const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    // "--name", "--name=value" or "--name value".
+    void ReadLongWord(const std::string& word)
+    {
+        const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
         const auto found = std::find_if(OptionWords.begin(), OptionWords.end(),
                                         [&](const OptionWord& option) {
-                                            return name == option.shortWord ||
-                                                   name == option.longWord;
+                                            return name == option.longWord;
                                         });
         if (found == OptionWords.end())
-            return Refuse(texts::UnknownOption(word));
-
-        std::string value;
-        if (found->takesValue) {
+            return Refuse(texts::UnknownOption(word, NearestLongWord(name)));
+        if (!found->takesValue) {
             if (equals != std::string::npos)
-                value = word.substr(equals + 1);
-            else if (next < arguments.size())
-                value = arguments[next++];
-            else
-                return Refuse(texts::OptionNeedsValue(word));
-        } else if (equals != std::string::npos) {
-            return Refuse(texts::OptionTakesNoValue(found->longWord));
+                return Refuse(texts::OptionTakesNoValue(found->longWord));
+            return Take(*found, std::string());
         }
-        Take(*found, std::move(value));
+        if (equals != std::string::npos)
+            return Take(*found, word.substr(equals + 1));
+        if (next == arguments.size())
+            return Refuse(texts::OptionNeedsValue(word));
+        Take(*found, arguments[next++]);
+    }
+
+    // "-qt": one flag after another; a letter that takes a value takes the rest of the
+    // word ("-oFILE", "-qoFILE") or, when nothing is left, the next word.
+    void ReadShortWords(const std::string& word)
+    {
+        for (std::size_t at = 1; at < word.size() && line.action != Action::Usage; ++at) {
+            const char letter[] = {'-', word[at], '\0'};
+            const auto found = std::find_if(OptionWords.begin(), OptionWords.end(),
+                                            [&](const OptionWord& option) {
+                                                return option.shortWord == letter;
+                                            });
+            if (found == OptionWords.end())
+                return Refuse(texts::UnknownOption(letter, std::string_view()));
+            if (!found->takesValue) {
+                Take(*found, std::string());
+                continue;
+            }
+            if (at + 1 < word.size())
+                return Take(*found, word.substr(at + 1));
+            if (next == arguments.size())
+                return Refuse(texts::OptionNeedsValue(letter));
+            return Take(*found, arguments[next++]);
+        }
     }
 
     void Take(const OptionWord& word, std::string value)
@@ -148,6 +232,7 @@ private:
         case Option::Test: ChooseAction(Action::Test); break;
         case Option::Overwrite: line.overwrite = true; break;
         case Option::Quiet: line.quiet = true; break;
+        case Option::Tab: line.tab = true; break;
         case Option::PasswordFile: {
             bool given = line.passwordFile.has_value();
             std::string path;
@@ -174,6 +259,8 @@ private:
             line.action = help ? Action::Help : Action::Version;
             return;
         }
+        if (line.tab && chosen != Action::List)
+            return Refuse(texts::TabNeedsList);
         if (!chosen) {
             if (line.overwrite || line.quiet || line.passwordFile)
                 return Refuse(texts::OptionsNeedAnAction);
@@ -189,6 +276,9 @@ private:
             return Refuse(texts::OverwriteNeedsOutput);
         if (line.passwordFile && line.action == Action::List)
             return Refuse(texts::ListTakesNoPassword);
+        if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
+            !line.operands.empty() && line.operands.front() == texts::StandardStream)
+            return Refuse(texts::PasswordAndArchiveFromStandardInput);
     }
 
     const std::vector<std::string>& arguments;

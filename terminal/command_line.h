@@ -24,13 +24,18 @@ struct CommandLine {
     std::optional<std::string> passwordFile;
     bool overwrite = false;
     bool quiet = false;
+    // List: the form for scripts (--tab).
+    bool tab = false;
     // A toolkit option that gives the window somewhere to show (-platform, -display).
     bool displayChosen = false;
 };
 
-// Reads the arguments that follow the program's name. Options are exact words: short ones
-// are never bundled, a value is the next word (long options also take "--name=value").
-// "--" ends the options.
+// Reads the arguments that follow the program's name. Short options may be bundled
+// ("-qt"); one that takes a value takes the rest of its word ("-oFILE", "-qdDIR") or the
+// next word. Long options are exact words and take "--name=value" or "--name value"; a
+// mistyped one is refused with the option it most likely meant. The toolkit's words
+// ("-display", "-style" ...) are read as the toolkit's before any bundle. "-" is an
+// operand (standard input or output where an option's value); "--" ends the options.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace terminal

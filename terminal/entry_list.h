@@ -8,10 +8,20 @@
 
 namespace terminal {
 
-// What --list prints: one line per entry, in index order, with the name (control
-// characters escaped), the size and the stored size in bytes and the stored size as a
-// percentage of the size, separated by tabs; "-" for figures the index does not give.
-// Then the line "total" with the sums of the usable entries.
-std::string EntryListText(const std::vector<EntryInfo>& entries);
+// The two forms of --list. Both have the same fields, in index order of the entries: the
+// size in bytes, the stored size in bytes, the stored size as a percentage of the size,
+// and the name last, escaped (EscapedText); "-" for a figure the index does not give.
+// Fields added later come before the name, which stays last.
+enum class ListForm {
+    // For people: a header, the fields in aligned columns (figures to the right), then a
+    // total line. Every entry's line starts with a figure or "-"; the total line starts
+    // with a word, so that no name can pass for it.
+    Columns,
+    // For scripts (--list --tab): a line of the fields' names, then one line per entry
+    // with its fields separated by tabs, and no total.
+    Tabs,
+};
+
+std::string EntryListText(const std::vector<EntryInfo>& entries, ListForm form);
 
 }  // namespace terminal

@@ -37,6 +37,14 @@ std::size_t Utf8SequenceLength(std::string_view text, std::uint32_t& codePoint)
     return length;
 }
 
+// C1 controls, and the controls that embed, override or isolate a direction of text
+// (U+202A-U+202E, U+2066-U+2069): shown, these turn what follows them around on screen.
+bool IsEncodedControl(std::uint32_t codePoint)
+{
+    return codePoint <= 0x9f || (codePoint >= 0x202a && codePoint <= 0x202e) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 void AppendHex(std::string& out, const char* format, unsigned value)
 {
     char buffer[8];
@@ -59,7 +67,7 @@ std::string EscapedText(std::string_view text)
                 AppendHex(out, "\\x%02x", byte);
                 text.remove_prefix(1);
             } else {
-                if (codePoint <= 0x9f)
+                if (IsEncodedControl(codePoint))
                     AppendHex(out, "\\u%04x", codePoint);
                 else
                     out.append(text.substr(0, length));

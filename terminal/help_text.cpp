@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/platform/password_input.h"
 #include "ui/password_rule.h"
 
 namespace terminal {
@@ -39,7 +40,7 @@ const Section Making{
     {
         {"-o, --output ARCHIVE",
          "write ARCHIVE, a program that unpacks the FILEs; empty and unreadable files are "
-         "named and left out"},
+         "named and left out; - writes it to standard output (not a terminal)"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -55,24 +56,39 @@ const Section MakingFromArchive{
 const Section Unpacking{
     "Unpacking an archive",
     "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
-    "read as data and never run.",
+    "read as data and never run; - reads it from standard input (not a terminal) into a "
+    "private temporary file that is gone when the run ends. Names are printed with whatever "
+    "could drive the terminal or turn text around written out: \\\\ for a backslash, \\t, \\n, \\r, \\e, \\xHH for "
+    "other control bytes and bytes that are not UTF-8, \\uHHHH for encoded controls and the "
+    "controls of direction (U+202A to U+202E, U+2066 to U+2069).",
     {
         {"-l, --list",
-         "list the entries: name, size in bytes, stored size in bytes and the stored size as "
-         "a percentage of the size, tab-separated, then a total line; asks for no password"},
+         "list the entries under a header, one line each: size and stored size in bytes, the "
+         "stored size as a percentage of the size (\"-\" where the index gives no sizes) and "
+         "the name, last; then a line \"Total: ...\" with the sums. An entry's line starts "
+         "with a figure, so no name can pass for the total; asks for no password"},
+        {"--tab",
+         "with --list, the form for scripts: a line of the fields' names (size, stored, ratio, "
+         "name), then one line per entry with its fields separated by tabs, and no total. The "
+         "name is last; fields added later come before it, so find a field by its name in "
+         "the first line"},
         {"-t, --test", "check the password and every entry without writing anything"},
         {"-d, --extract-to DIR",
          "unpack into DIR, which must exist; of two entries with one name the first is kept"},
     },
 };
 
+static_assert(platform::PasswordLimit == 128 * 1024, "--password-file's help names the limit");
+
 const Section Common{
     "Options for every run",
-    "",
+    "Short options combine (-qt) and take their value attached or as the next word (-oFILE, "
+    "-d DIR); long ones take it as --name=VALUE or --name VALUE.",
     {
         {"--password-file FILE",
-         "read the password from the first line of FILE (- for standard input); without "
-         "it the password is asked on the terminal, twice when making an archive"},
+         "read the password from the first line of FILE (- for standard input), at most "
+         "128 KiB of it; without it the password is asked on the terminal, twice when "
+         "making an archive"},
         {"-q, --quiet", "show no progress and no information messages, only warnings and errors"},
         {"-h, --help", "show this help and exit"},
         {"-V, --version", "show the version and exit"},
@@ -103,6 +119,34 @@ const Section ExitStatus{
     },
     10,
 };
+
+// The manual page's examples, the README's terminal examples word for word: a command,
+// then what it does.
+const std::vector<Row> Examples{
+    {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
+    {"quillpack --list photos.run", "size, stored size, ratio, name; no password"},
+    {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
+     "the names, for a script"},
+    {"quillpack -t photos.run --password-file pw.txt",
+     "check the password and every entry, write nothing"},
+    {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
+     "unpack into a new folder"},
+    {"./photos.run -d photos", "the archive unpacks itself the same way"},
+    {"printf '%s\\n' \"$PASSWORD\" | quillpack -o out.run a b --password-file -",
+     "password on standard input"},
+};
+
+// What the program leaves on disk besides what it is asked to write. It reads no
+// configuration file.
+const std::vector<Row> Files{
+    {".quillpack-XXXXXXXXXXXX",
+     "a file being written, beside ARCHIVE or in DIR: under this hidden name while it is "
+     "put in place, or all along where the system cannot make a file without a name; it "
+     "takes its final name only when complete, and a run that fails or is stopped removes "
+     "it"},
+};
+
+const char* const SeeAlso = "\\fBchmod\\fR(1), \\fBzlib\\fR(3)";
 
 // The rule's length is the one both faces check.
 const std::string PasswordNote =
@@ -168,6 +212,15 @@ std::string Roff(const std::string& text)
     return out;
 }
 
+// Each row as a paragraph under its term in bold.
+std::string TaggedParagraphs(const std::vector<Row>& rows)
+{
+    std::string text;
+    for (const Row& row : rows)
+        text += ".TP\n\\fB" + Roff(row.term) + "\\fR\n" + Roff(row.text) + "\n";
+    return text;
+}
+
 }  // namespace
 
 std::string HelpText(const std::string& programName, bool isArchive)
@@ -203,10 +256,11 @@ std::string HelpText(const std::string& programName, bool isArchive)
     return text;
 }
 
-std::string ManualPage()
+std::string ManualPage(const std::string& date)
 {
     std::string page;
-    page += ".TH QUILLPACK 1 \"\" \"Quillpack " + std::string(Version) + "\" \"User Commands\"\n";
+    page += ".TH QUILLPACK 1 \"" + date + "\" \"Quillpack " + std::string(Version) +
+            "\" \"User Commands\"\n";
     page += ".SH NAME\nquillpack \\- " + Roff(Summary) + "\n";
     page += ".SH SYNOPSIS\n";
     page += ".B quillpack\n[\\fIOPTION\\fR]... \\fB\\-o\\fR \\fIARCHIVE FILE\\fR...\n.br\n";
@@ -222,10 +276,12 @@ std::string ManualPage()
                            : ".SS " + Roff(section->title) + "\n";
         if (*section->lead)
             page += ".PP\n" + Roff(section->lead) + "\n";
-        for (const Row& row : section->rows)
-            page += ".TP\n.B " + Roff(row.term) + "\n" + Roff(row.text) + "\n";
+        page += TaggedParagraphs(section->rows);
     }
+    page += ".SH FILES\n" + TaggedParagraphs(Files);
+    page += ".SH EXAMPLES\n" + TaggedParagraphs(Examples);
     page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";
+    page += ".SH SEE ALSO\n" + std::string(SeeAlso) + "\n";
     return page;
 }
 

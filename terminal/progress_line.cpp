@@ -2,6 +2,7 @@
 #include "terminal/progress_line.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace terminal {
 namespace {
@@ -46,23 +47,38 @@ std::string ByteCount(std::uint64_t bytes)
 }  // namespace
 
 std::string ProgressLine(std::uint64_t done, std::uint64_t total, double seconds,
-                         ProgressUnit unit)
+                         ProgressUnit unit, std::size_t width)
 {
     if (done > total)
         total = done;
     const bool bytes = unit == ProgressUnit::Bytes;
-    std::string line = bytes ? ByteCount(done) + " of " + ByteCount(total)
-                             : std::to_string(done) + " of " + std::to_string(total) + " files";
+    const std::string counts =
+        bytes ? ByteCount(done) + " of " + ByteCount(total)
+              : std::to_string(done) + " of " + std::to_string(total) + " files";
     const unsigned percent =
         total == 0 ? 100 : static_cast<unsigned>(static_cast<double>(done) * 100 / total);
-    line += "  " + std::to_string(percent) + "%";
+    const std::string share = std::to_string(percent) + "%";
+    std::string rate;
+    std::string left;
     if (seconds >= MinSecondsForRate && done > 0) {
-        const double rate = static_cast<double>(done) / seconds;
+        const double perSecond = static_cast<double>(done) / seconds;
         if (bytes)
-            line += "  " + ByteCount(static_cast<std::uint64_t>(rate)) + "/s";
-        line += "  " + Duration(static_cast<double>(total - done) / rate) + " left";
+            rate = ByteCount(static_cast<std::uint64_t>(perSecond)) + "/s";
+        left = Duration(static_cast<double>(total - done) / perSecond) + " left";
     }
-    return line;
+    // From the whole line to the percentage alone, the first that fits.
+    const std::vector<std::string> shapes[] = {
+        {counts, share, rate, left}, {counts, share, left}, {share, left}, {share}};
+    std::string line;
+    for (const std::vector<std::string>& shape : shapes) {
+        line.clear();
+        for (const std::string& part : shape)
+            if (!part.empty())
+                line += (line.empty() ? "" : "  ") + part;
+        if (width == 0 || line.size() <= width)
+            return line;
+    }
+    return line.substr(0, width);
 }
 
 }  // namespace terminal

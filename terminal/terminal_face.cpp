@@ -5,20 +5,23 @@
 // messages' texts.
 #include "terminal/terminal_face.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
 #include "terminal/password_refusal.h"
+#include "terminal/platform/archive_streams.h"
 #include "terminal/platform/folder_status.h"
 #include "terminal/platform/password_input.h"
+#include "terminal/platform/standard_output.h"
 #include "terminal/platform/stop_signals.h"
 #include "terminal/platform/window_display.h"
+#include "terminal/run_presenter.h"
 #include "terminal/stderr_presenter.h"
 #include "terminal/terminal_progress.h"
 #include "terminal/terminal_texts.h"
@@ -34,6 +37,13 @@ public:
     void Present(const std::string&, MessageKind) override {}
 };
 
+// Puts text on standard output and closes it: the list, the help or the version counts
+// as written only when every write and the close succeed.
+bool PrintAndClose(const std::string& text)
+{
+    return platform::WriteStandardOutput(text) && platform::CloseStandardOutput();
+}
+
 int Refuse(StderrPresenter& presenter, const std::string& text, int status)
 {
     presenter.Present(text, MessageKind::Error);
@@ -47,6 +57,30 @@ int SayUnlessSaid(StderrPresenter& presenter, std::size_t messagesBefore, const 
                   int status)
 {
     return presenter.MessageCount() == messagesBefore ? Refuse(presenter, text, status) : status;
+}
+
+// Says each text as an error.
+void SayErrors(StderrPresenter& presenter, const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts)
+        presenter.Present(text, MessageKind::Error);
+}
+
+// Why the writer left a file out, as it is now.
+texts::LeftOutBecause WhyLeftOut(const std::string& path)
+{
+    if (format::StoredName(path).find_first_of("\t\n") != std::string::npos)
+        return texts::LeftOutBecause::TabOrLineFeedInName;
+    if (const std::optional<std::uint64_t> size = ::platform::RegularFileSize(path))
+        return *size == 0 ? texts::LeftOutBecause::Empty : texts::LeftOutBecause::Unreadable;
+    return ::platform::SizeAt(path) ? texts::LeftOutBecause::NotRegular
+                                    : texts::LeftOutBecause::Missing;
+}
+
+// The path an entry is written to in folder.
+std::string PathIn(const std::string& folder, const std::string& entry)
+{
+    return !folder.empty() && folder.back() == '/' ? folder + entry : folder + "/" + entry;
 }
 
 // Whether the running program carries an archive; a program that cannot read itself
@@ -79,14 +113,16 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                 return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
         }
     }
-    // A signal that came just before the read began does not interrupt it: whatever the
-    // read gave, a caught signal ends the run.
+    // A signal may come after a read has ended: whatever the read gave, a caught signal
+    // ends the run.
     if (signals.Caught() != 0)
         return signals.ExitStatus();
     if (read != PasswordRead::Read) {
         if (read == PasswordRead::NoTerminal)
             error = texts::NoTerminalForPassword;
-        else if (line.passwordFile)
+        if (read == PasswordRead::TooLong)
+            error = texts::PasswordTooLong(platform::PasswordLimit);
+        if (line.passwordFile)
             error = texts::PasswordFileUnreadable(*line.passwordFile, error);
         return Refuse(presenter, error, WrongUsage);
     }
@@ -96,13 +132,18 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
 int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 {
     const std::size_t messagesBefore = presenter.MessageCount();
-    ArchiveEngine engine(presenter);
+    RunPresenter run(presenter);
+    ArchiveEngine engine(run);
     if (engine.LoadFailed())
         return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
     if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
+    const bool toStandardOutput = line.output == texts::StandardStream;
+    if (toStandardOutput && platform::StandardOutputIsTerminal())
+        return Refuse(presenter, texts::NoArchiveToTerminal, WrongUsage);
+    const std::string output = toStandardOutput ? texts::StandardOutput : line.output;
     const std::string outputExists = texts::OutputExists(line.output);
-    if (!line.overwrite && ::platform::SomethingAt(line.output))
+    if (!line.overwrite && !toStandardOutput && ::platform::SomethingAt(line.output))
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
@@ -112,52 +153,78 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 
     std::vector<std::string> failedFiles;
     std::int16_t status;
+    std::vector<std::string> held;
     {
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
         progress.SetProgressMaximum(static_cast<int>(line.operands.size()));
         BuildOptions options;
         options.replaceExisting = line.overwrite;
+        run.Hold();
         status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
                                      options);
+        held = run.Release();
         presenter.SetProgress(nullptr);
     }
+    // The writer's own messages name files that did not open, which are named below with
+    // the others left out, and the failures that end the run: the output that could not
+    // be created (said here with the system's reason) and an index that does not fit.
     if (status == ArchiveEngine::Stopped)
         return signals.ExitStatus();
     // Something came to the output path while the archive was made.
     if (status == ArchiveEngine::OutputExists)
         return Refuse(presenter, outputExists, CouldNotWrite);
+    if (status == ArchiveEngine::OutputNotCreated)
+        return Refuse(presenter, texts::ArchiveNotCreated(output, engine.FailureReason()),
+                      CouldNotWrite);
     if (status != ArchiveEngine::Succeeded) {
-        // The writer has said why when the output could not be created.
-        if (status != ArchiveEngine::OutputNotCreated)
-            presenter.Present(texts::ArchiveNotWrittenCompletely(line.output), MessageKind::Error);
-        return CouldNotWrite;
+        SayErrors(presenter, held);
+        return Refuse(presenter,
+                      texts::ArchiveNotWrittenCompletely(output, engine.FailureReason()),
+                      CouldNotWrite);
     }
     for (const std::string& path : failedFiles)
-        presenter.Present(texts::FileLeftOut(path), MessageKind::Error);
+        presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
     return failedFiles.empty() ? Done : DoneWithProblems;
 }
 
-// The engine over the archive to read: the one named, read as data, or the running
-// program. Null when there is none, with status set and the reason said.
+// The engine over the archive to read: the one named, read as data (standard input for
+// "-", kept in a private temporary file for the engine to read by position), or the
+// running program. Null when there is none, with status set and the reason said.
 std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresenter& presenter,
-                                           int& status)
+                                           RunPresenter& run, int& status)
 {
     const bool named = !line.operands.empty();
+    const bool fromStandardInput = named && line.operands.front() == texts::StandardStream;
+    const std::string archive = !named              ? std::string(texts::ThisProgram)
+                                : fromStandardInput ? std::string(texts::StandardInput)
+                                                    : line.operands.front();
+    // The engine opens the file anew and keeps it; the spool may go once it has.
+    platform::SpooledInput spooled;
+    if (fromStandardInput) {
+        std::string reason;
+        if (platform::StandardInputIsTerminal()) {
+            status = Refuse(presenter, texts::NoArchiveFromTerminal, WrongUsage);
+            return nullptr;
+        }
+        if (!spooled.Spool(reason)) {
+            status = Refuse(presenter, texts::StandardInputNotKept(reason), CouldNotWrite);
+            return nullptr;
+        }
+    }
     const std::size_t messagesBefore = presenter.MessageCount();
-    auto engine = named ? std::make_unique<ArchiveEngine>(presenter, line.operands.front())
-                        : std::make_unique<ArchiveEngine>(presenter);
+    auto engine =
+        !named ? std::make_unique<ArchiveEngine>(run)
+               : std::make_unique<ArchiveEngine>(
+                     run, fromStandardInput ? spooled.Path() : line.operands.front());
     if (engine->LoadFailed()) {
-        status = SayUnlessSaid(presenter, messagesBefore,
-                               texts::NotAnArchive(named ? line.operands.front()
-                                                         : std::string(texts::ThisProgram)),
+        status = SayUnlessSaid(presenter, messagesBefore, texts::NotAnArchive(archive),
                                NotAnArchiveOrWrongPassword);
         return nullptr;
     }
     if (engine->ProbeIndex() == ArchiveEngine::Succeeded)
         return engine;
-    status = named ? Refuse(presenter, texts::NotAnArchive(line.operands.front()),
-                            NotAnArchiveOrWrongPassword)
+    status = named ? Refuse(presenter, texts::NotAnArchive(archive), NotAnArchiveOrWrongPassword)
                    : Refuse(presenter, texts::NoArchiveNamed(presenter.ProgramName()), WrongUsage);
     return nullptr;
 }
@@ -165,22 +232,24 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
 int ListArchive(const CommandLine& line, StderrPresenter& presenter)
 {
     int status = Done;
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
+    RunPresenter run(presenter);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
     if (!engine)
         return status;
     std::vector<EntryInfo> entries;
     engine->ListEntries(entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    std::fputs(EntryListText(entries).c_str(), stdout);
+    const bool written = PrintAndClose(
+        EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
         if (!entry.usable) {
-            presenter.Present(texts::SizesDamaged(entry.name), MessageKind::Error);
+            presenter.Present(texts::SizesDamaged(entry.name), MessageKind::Warning);
             damaged = true;
         }
     }
-    if (std::fflush(stdout) != 0)
+    if (!written)
         return Refuse(presenter, texts::ListNotWritten, CouldNotWrite);
     return damaged ? DoneWithProblems : Done;
 }
@@ -192,7 +261,8 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     if (writeFiles && !platform::FolderAt(line.extractTo))
         return Refuse(presenter, texts::FolderMissing(line.extractTo), WrongUsage);
     int status = Done;
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, status);
+    RunPresenter run(presenter);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
     if (!engine)
         return status;
 
@@ -207,36 +277,48 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     options.replaceExisting = line.overwrite;
     std::vector<EntryReport> reports;
     std::int16_t result;
+    std::vector<std::string> held;
     {
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
+        run.Hold();
         result = engine->ExtractArchive(writeFiles ? line.extractTo : std::string(), password,
                                         &progress, options, reports);
+        held = run.Release();
         presenter.SetProgress(nullptr);
     }
+    // The extractor's messages are a wrong password, memory that ran out, and entries that
+    // could not be extracted, which are named below from the reports: the damaged ones as
+    // warnings, the ones not written as errors with the system's reason.
     if (result == ArchiveEngine::Stopped)
         return signals.ExitStatus();
     if (result != ArchiveEngine::Succeeded) {
+        SayErrors(presenter, held);
         const FailedExtraction failed = ExtractionFailure(result);
         return failed.sayNotUnpacked ? Refuse(presenter, texts::ArchiveNotUnpacked, failed.status)
                                      : failed.status;
     }
 
-    // Damaged entries and files that could not be written have been named by the
-    // extractor; files kept are named here.
     status = Done;
     for (const EntryReport& report : reports) {
         switch (report.outcome) {
         case EntryOutcome::Extracted: break;
         case EntryOutcome::Damaged:
+            presenter.Present(texts::EntryDamaged(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::Skipped:
             presenter.Present(texts::KeptExisting(report.name, line.extractTo),
-                              MessageKind::Error);
+                              MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
-        case EntryOutcome::NotWritten: status = CouldNotWrite; break;
+        case EntryOutcome::NotWritten:
+            // The reason is the run's last: entries not written seldom fail differently.
+            presenter.Present(texts::EntryNotWritten(PathIn(line.extractTo, report.name),
+                                                     engine->FailureReason()),
+                              MessageKind::Error);
+            status = CouldNotWrite;
+            break;
         }
     }
     return status;
@@ -259,11 +341,10 @@ int RunInTerminal(const CommandLine& line, const std::string& programName)
     case Action::Usage:
         return Refuse(presenter, texts::SeeHelp(line.usageError, programName), WrongUsage);
     case Action::Help:
-        std::fputs(HelpText(programName, RunningProgramIsArchive()).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+        return PrintAndClose(HelpText(programName, RunningProgramIsArchive())) ? Done
+                                                                                : CouldNotWrite;
     case Action::Version:
-        std::fputs(texts::VersionLine(Version).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? Done : CouldNotWrite;
+        return PrintAndClose(texts::VersionLine(Version)) ? Done : CouldNotWrite;
     case Action::Make: return MakeArchive(line, presenter);
     case Action::List: return ListArchive(line, presenter);
     case Action::Test:

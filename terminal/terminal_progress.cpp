@@ -17,6 +17,10 @@ constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 TerminalProgress::TerminalProgress(bool shown)
     : shown(shown && platform::StandardErrorIsTerminal()), started(std::chrono::steady_clock::now())
 {
+    if (!this->shown)
+        return;
+    resizeWatch.emplace();
+    columns = platform::StandardErrorColumns();
 }
 
 TerminalProgress::~TerminalProgress()
@@ -64,14 +68,21 @@ void TerminalProgress::Draw(bool now)
 {
     if (!shown)
         return;
+    if (resizeWatch->Resized()) {
+        columns = platform::StandardErrorColumns();
+        now = true;
+    }
     const auto time = std::chrono::steady_clock::now();
     if (!now && drawn && time - lastDrawn < RedrawInterval)
         return;
     lastDrawn = time;
     const double seconds = std::chrono::duration<double>(time - started).count();
+    // One column short of the width: a line that fills the last column wraps on some
+    // terminals.
+    const std::size_t width = columns > 1 ? columns - 1 : columns;
     const std::string line =
-        countsBytes ? ProgressLine(bytesDone, bytesTotal, seconds, ProgressUnit::Bytes)
-                    : ProgressLine(filesDone, filesTotal, seconds, ProgressUnit::Files);
+        countsBytes ? ProgressLine(bytesDone, bytesTotal, seconds, ProgressUnit::Bytes, width)
+                    : ProgressLine(filesDone, filesTotal, seconds, ProgressUnit::Files, width);
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     drawn = true;

@@ -2,14 +2,19 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/progress_window.h"
+#include "terminal/platform/terminal_size.h"
 
 namespace terminal {
 
 // The engine's progress as one line on standard error, redrawn in place at most ten times
-// a second. Shown only when standard error is a terminal and the run is not quiet;
+// a second, and at once when the terminal's size changes. The line is kept shorter than
+// the terminal is wide, so it never wraps and a redraw or the erase at the end leaves
+// nothing behind. Shown only when standard error is a terminal and the run is not quiet;
 // otherwise every call does nothing. Called from the thread that runs the engine.
 class TerminalProgress final : public ProgressWindow {
 public:
@@ -30,6 +35,8 @@ private:
     void Draw(bool now);
 
     const bool shown;
+    std::optional<platform::ResizeWatch> resizeWatch;
+    std::size_t columns = 0;
     bool drawn = false;
     bool countsBytes = false;
     std::uint64_t filesDone = 0;

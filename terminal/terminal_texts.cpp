@@ -2,15 +2,26 @@
 #include "terminal/terminal_texts.h"
 
 namespace terminal::texts {
+namespace {
+
+std::string WithReason(std::string text, const std::string& reason)
+{
+    return reason.empty() ? text : text + ": " + reason;
+}
+
+}  // namespace
 
 std::string OptionNeedsValue(std::string_view word)
 {
     return "the option " + std::string(word) + " needs a value";
 }
 
-std::string UnknownOption(std::string_view word)
+std::string UnknownOption(std::string_view word, std::string_view meant)
 {
-    return "unknown option " + std::string(word);
+    std::string text = "unknown option " + std::string(word);
+    if (!meant.empty())
+        text += "; did you mean " + std::string(meant) + "?";
+    return text;
 }
 
 std::string OptionTakesNoValue(std::string_view longWord)
@@ -32,6 +43,7 @@ const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument"
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
 const char* const ListTakesNoPassword =
     "--list asks for no password; --password-file does not go with it";
+const char* const TabNeedsList = "--tab goes with --list";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
 {
@@ -49,6 +61,28 @@ std::string PasswordFileUnreadable(const std::string& path, const std::string& r
     return "cannot read the password file " + path + ": " + reason;
 }
 
+const char* const StandardStream = "-";
+const char* const StandardOutput = "standard output";
+const char* const StandardInput = "standard input";
+const char* const NoArchiveToTerminal =
+    "standard output is a terminal; send the archive to a file or a pipe, or name a file "
+    "with -o";
+const char* const NoArchiveFromTerminal =
+    "standard input is a terminal; send the archive from a file or a pipe, or name it";
+const char* const PasswordAndArchiveFromStandardInput =
+    "standard input cannot give both the archive and the password; name a --password-file";
+
+std::string StandardInputNotKept(const std::string& reason)
+{
+    return WithReason("standard input could not be kept in a temporary file", reason);
+}
+
+std::string PasswordTooLong(std::size_t limitBytes)
+{
+    return "the password is longer than " + std::to_string(limitBytes / 1024) +
+           " KiB, the most that is read";
+}
+
 const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";
@@ -58,14 +92,29 @@ std::string OutputExists(const std::string& output)
     return output + " exists; give --overwrite to replace it";
 }
 
-std::string ArchiveNotWrittenCompletely(const std::string& output)
+std::string ArchiveNotCreated(const std::string& output, const std::string& reason)
 {
-    return "the archive " + output + " could not be written completely";
+    return WithReason("cannot create the archive " + output, reason);
 }
 
-std::string FileLeftOut(const std::string& path)
+std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason)
 {
-    return path + " was left out of the archive (empty, unreadable or not a regular file)";
+    return WithReason("the archive " + output + " could not be written completely", reason);
+}
+
+std::string FileLeftOut(const std::string& path, LeftOutBecause because)
+{
+    const char* why = "it cannot be read";
+    switch (because) {
+    case LeftOutBecause::Missing: why = "it does not exist"; break;
+    case LeftOutBecause::NotRegular: why = "it is not a regular file"; break;
+    case LeftOutBecause::Empty: why = "it is empty"; break;
+    case LeftOutBecause::Unreadable: break;
+    case LeftOutBecause::TabOrLineFeedInName:
+        why = "its name holds a tab or a line feed, which an archive cannot store";
+        break;
+    }
+    return path + " was left out of the archive: " + why;
 }
 
 std::string NotAnArchive(const std::string& archive)
@@ -101,7 +150,32 @@ std::string KeptExisting(const std::string& entry, const std::string& folder)
     return entry + " exists in " + folder + "; kept it (give --overwrite to replace it)";
 }
 
-const char* const ListTotal = "total";
+const char* const SizeField = "size";
+const char* const StoredField = "stored";
+const char* const RatioField = "ratio";
+const char* const NameField = "name";
+
+std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
+                      std::int64_t storedSize, const std::string& ratio)
+{
+    std::string line =
+        "Total: " + std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+    if (withoutSizes > 0)
+        line += " (" + std::to_string(withoutSizes) + " with damaged sizes)";
+    line += ", " + std::to_string(size) + " bytes, stored in " + std::to_string(storedSize) +
+            " bytes";
+    return ratio.empty() ? line : line + " (" + ratio + ")";
+}
+
+std::string EntryDamaged(const std::string& entry)
+{
+    return entry + " -- cannot be extracted: it is damaged in the archive";
+}
+
+std::string EntryNotWritten(const std::string& path, const std::string& reason)
+{
+    return WithReason("cannot write " + path, reason);
+}
 
 std::string NoDisplay(const std::string& programName, bool isArchive)
 {

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // Every text the terminal face shows but its help: the refusals of the command line, its
-// messages on standard error, the prompts and the list's headings. A text with parts is a
-// function of them. The engine's own messages and the window's password rule are not here.
+// messages on standard error, the prompts and the list's header and total. A text with
+// parts is a function of them. The engine's own messages and the window's password rule
+// are not here.
 namespace terminal::texts {
 
 // Refusals of the command line; the face adds SeeHelp.
 std::string OptionNeedsValue(std::string_view word);
-std::string UnknownOption(std::string_view word);
+// meant: the option the word most likely stands for, or empty.
+std::string UnknownOption(std::string_view word, std::string_view meant);
 std::string OptionTakesNoValue(std::string_view longWord);
 std::string OptionGivenTwice(std::string_view longWord);
 extern const char* const ChooseOneAction;
@@ -20,6 +24,7 @@ extern const char* const OutputNeedsFiles;
 extern const char* const OneArchiveOnly;
 extern const char* const OverwriteNeedsOutput;
 extern const char* const ListTakesNoPassword;
+extern const char* const TabNeedsList;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
 
@@ -29,13 +34,27 @@ extern const char* const RepeatPasswordPrompt;
 extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
+// The reason when the password's line is longer than limitBytes (a whole number of KiB).
+std::string PasswordTooLong(std::size_t limitBytes);
+
+// Standard input or output, where a file is named: the word for it, and its name in messages.
+extern const char* const StandardStream;
+extern const char* const StandardOutput;
+extern const char* const StandardInput;
+extern const char* const NoArchiveToTerminal;
+extern const char* const NoArchiveFromTerminal;
+extern const char* const PasswordAndArchiveFromStandardInput;
+std::string StandardInputNotKept(const std::string& reason);
 
 // Making an archive.
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
 std::string OutputExists(const std::string& output);
-std::string ArchiveNotWrittenCompletely(const std::string& output);
-std::string FileLeftOut(const std::string& path);
+// reason: the system's, as strerror gives it ("No space left on device"), or empty.
+std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
+std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
+enum class LeftOutBecause { Missing, NotRegular, Empty, Unreadable, TabOrLineFeedInName };
+std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
@@ -48,8 +67,18 @@ extern const char* const ListNotWritten;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);
-// The heading of the list's last line.
-extern const char* const ListTotal;
+// The names of the list's fields, in its header; in the form for scripts they are how a
+// field is found, and stay as they are.
+extern const char* const SizeField;
+extern const char* const StoredField;
+extern const char* const RatioField;
+extern const char* const NameField;
+// The last line of the list for people: the number of entries, how many of them lack
+// sizes, and the sums of the sizes known; ratio is "" when there is none.
+std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
+                      std::int64_t storedSize, const std::string& ratio);
+std::string EntryDamaged(const std::string& entry);
+std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.
 std::string NoDisplay(const std::string& programName, bool isArchive);

@@ -16,6 +16,7 @@
 #include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
+#include "ui/item_drag_refusal.h"
 #include "ui/message_box_presenter.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
@@ -108,10 +109,12 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     SetModeTexts();
     CreateAboutButton(icon);
     ConnectButtons();
-    // Dropped files are added as chosen ones; an archive's window takes none.
+    // Files dropped anywhere on the window are added as chosen ones; an archive's window
+    // takes none. No text field takes them as text, in either mode.
     if (!extractMode)
-        new FileDrop(*lstFileList->viewport(),
-                     [this](const QStringList& files) { AddChosenFiles(files); });
+        new FileDrop(*this, [this](const QStringList& files) { AddChosenFiles(files); });
+    new ItemDragRefusal(*edtOutputPath);
+    new ItemDragRefusal(*linePassword);
 }
 
 // Creation order is also the keyboard focus order.

@@ -46,8 +46,11 @@ public:
     void AddBytesDone(std::uint64_t bytes) override;
 
     // Adds files as Add Files adds the ones chosen in its dialog (rows, sizes, the
-    // zero-byte message); also for files dropped on the list or named on the command line.
+    // zero-byte message); also for files dropped on the window.
     void AddChosenFiles(const QStringList& chosen);
+    // Adds the files named on the command line as a drop adds them: what is not a regular
+    // file (a missing path, a folder, a device, a FIFO) is left out without a message.
+    void AddNamedFiles(const QStringList& named);
 
     bool ExtractMode() const { return extractMode; }
     const std::vector<std::string>& FilePaths() const { return filePaths; }

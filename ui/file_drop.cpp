@@ -7,29 +7,20 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "engine/platform/file_status.h"
-#include "ui/local_8bit.h"
+#include "ui/regular_files.h"
 
 namespace {
 
-bool IsRegularFile(const QString& path)
-{
-    return platform::RegularFileSize(ToLocal8Bit(path)).has_value();
-}
-
 QStringList DroppedFiles(const QMimeData* data)
 {
-    QStringList files;
+    QStringList paths;
     if (!data)
-        return files;
+        return paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        if (IsRegularFile(path))
-            files << path;
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
     }
-    return files;
+    return RegularFilesAmong(paths);
 }
 
 }  // namespace

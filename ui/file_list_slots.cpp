@@ -8,6 +8,7 @@
 #include "ui/cselfextractor.h"
 #include "ui/file_dialogs.h"
 #include "ui/local_8bit.h"
+#include "ui/regular_files.h"
 #include "ui/window_texts.h"
 
 // Every chosen path is kept, even one that will not be archived: the writer reports the
@@ -41,6 +42,11 @@ void cselfextractor::AddChosenFiles(const QStringList& chosen)
     }
     if (zeroByteFileSeen)
         engine->ShowMessage(window_texts::ZeroByteFilesLeftOut, MessageKind::Information);
+}
+
+void cselfextractor::AddNamedFiles(const QStringList& named)
+{
+    AddChosenFiles(RegularFilesAmong(named));
 }
 
 // The output field, the password and the progress bar keep their state.

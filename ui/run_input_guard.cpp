@@ -20,6 +20,9 @@ RunInputGuard::~RunInputGuard()
 
 bool RunInputGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    // What's This mode would take every click and Escape before this filter sees them.
+    if (event->type() == QEvent::EnterWhatsThisMode)
+        return true;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &window)
         return false;
     switch (event->type()) {

@@ -10,13 +10,13 @@
 
 namespace {
 
-// An ASCII subset of DejaVu Sans Condensed; characters outside it fall back to the
-// system's fonts.
+// DejaVu Sans Condensed cut down to printable ASCII, Latin-1 Supplement and Latin
+// Extended-A; characters outside them fall back to the system's fonts.
 QString CaptionFamily()
 {
     static const QString family = [] {
         const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/fonts/QuillpackCondensed-ASCII.ttf"));
+            QStringLiteral(":/fonts/QuillpackCondensed-Latin.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();
     }();

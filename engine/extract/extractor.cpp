@@ -23,10 +23,10 @@
 #include <set>
 
 #include "engine/extract/entry_inflation.h"
-#include "engine/extract/entry_messages.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/replacement_file.h"
+#include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
 
@@ -165,7 +165,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
 
     std::vector<EntryReport> decided(entries.size());
     std::set<std::string> placedByThisRun;
-    EntryMessages messages(run);
+    CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
     const std::function<bool(std::size_t, InflatedEntry&)> consume =
         [&](std::size_t job, InflatedEntry& result) {
             // An entry whose inflation stopped was stopped by this request.
@@ -195,7 +195,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
             if (result.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
             else if (result.outcome != EntryOutcome::Skipped)
-                messages.CannotBeExtracted(planned.name);
+                messages.Show(engine_text::CannotBeExtracted(planned.name));
             reportBytes();
             return true;
         };

@@ -15,6 +15,11 @@
 // Finish succeeds. Anything else that exists there (a device such as /dev/null, a FIFO)
 // is written into in place, never renamed over. An output opened to keep what exists is
 // written only where nothing is, and put in place only if nothing has come there since.
+// The output path that stands for the process's standard output. That is written into in
+// place whatever it is (a pipe, a device, a file at its current position), never replaced
+// and never kept: it was opened for this run by whoever started it.
+constexpr char StandardOutputPath[] = "-";
+
 class ArchiveOutput {
 public:
     ArchiveOutput() = default;

@@ -3,6 +3,7 @@
 
 #include <string>
 
-// The full path of the file the running program was loaded from, in the local 8-bit
-// encoding; "" when the platform cannot tell (the later open then fails and is reported).
+// The full path of the file the running program was loaded from, in the encoding of the
+// engine's paths (the file system's bytes on POSIX, UTF-8 on Windows); "" when the
+// platform cannot tell (the later open then fails and is reported).
 std::string RunningExecutablePath();

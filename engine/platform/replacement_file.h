@@ -14,6 +14,13 @@
 // and random letters) created exclusively. Nothing is ever opened through an existing
 // link. Until Commit succeeds, finalPath is untouched; a file that is not committed is
 // removed when the object goes.
+namespace platform {
+// The system's reason ("No space left on device", "File name too long") for the last
+// failure that a ReplacementFile or an ArchiveOutput, on any thread, gave its caller;
+// empty when none failed since the last call, which forgets it.
+std::string TakeFailureReason();
+}  // namespace platform
+
 class ReplacementFile {
 public:
     ReplacementFile() = default;

@@ -8,6 +8,11 @@ std::string CannotBeOpenedForReading(const std::string& path)
     return path + " cannot be opened for reading.";
 }
 
+std::string MoreCannotBeOpenedForReading(std::uint64_t count)
+{
+    return std::to_string(count) + " more files cannot be opened for reading.";
+}
+
 std::string CannotBeExtracted(const std::string& name)
 {
     return name + " -- cannot be extracted. Continuing with other files.";

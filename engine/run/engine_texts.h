@@ -22,6 +22,8 @@ constexpr char IndexDamaged[] = "The archive's index is damaged.";
 
 // "<path> cannot be opened for reading."
 std::string CannotBeOpenedForReading(const std::string& path);
+// "<count> more files cannot be opened for reading."
+std::string MoreCannotBeOpenedForReading(std::uint64_t count);
 // "<stored name> -- cannot be extracted. Continuing with other files."
 std::string CannotBeExtracted(const std::string& name);
 // "<count> more files cannot be extracted."

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/format/archive_format.h"
+#include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
 #include "engine/write/piece_deflate.h"
@@ -30,7 +31,7 @@ public:
                   PieceSource& source, ArchiveOutput& output,
                   std::vector<std::string>& failedFiles, std::string& indexText)
         : run(run), files(files), source(source), output(output), failedFiles(failedFiles),
-          indexText(indexText)
+          indexText(indexText), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
     {
     }
 
@@ -45,6 +46,14 @@ public:
             return false;
         }
         return true;
+    }
+
+    // Closes the run's messages: the count of those held back, unless the run was
+    // stopped, whose user asked for no more.
+    void Finish()
+    {
+        if (outcome != BlocksOutcome::Stopped)
+            cannotOpen.Finish();
     }
 
     BlocksOutcome outcome = BlocksOutcome::Written;
@@ -64,8 +73,7 @@ private:
             break;
         case PieceSource::Outcome::CannotOpen:
             if (!block.failed)
-                run.ShowMessage(engine_text::CannotBeOpenedForReading(files[unit.file].path),
-                                MessageKind::Error);
+                cannotOpen.Show(engine_text::CannotBeOpenedForReading(files[unit.file].path));
             [[fallthrough]];
         case PieceSource::Outcome::Unusable:
         case PieceSource::Outcome::Skipped:
@@ -125,6 +133,7 @@ private:
     ArchiveOutput& output;
     std::vector<std::string>& failedFiles;
     std::string& indexText;
+    CappedMessages cannotOpen;
     BlockInHand block;
 };
 
@@ -141,5 +150,6 @@ BlocksOutcome WriteBlocks(const RunContext& run, const std::vector<ListedFile>& 
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) { return source.Produce(job); },
         [&](std::size_t, PieceSource::Result& result) { return consumer.Consume(result); });
+    consumer.Finish();
     return consumer.outcome;
 }

@@ -14,7 +14,8 @@ enum class BlocksOutcome { Written, WriteFailed, Stopped };
 // indexText. The pieces are read and deflated on the run's worker threads; this
 // thread writes them in order and alone shows messages and advances the progress: a
 // StepProgress per stored file, AddBytesDone per piece written. A file that does not
-// open is named in a message; it, and every file that cannot be read in full or is no
+// open is named in a message (the first 20 of a run; the rest are counted in one as the
+// run ends, unless it was stopped); it, and every file that cannot be read in full or is no
 // regular file, goes to failedFiles, and whatever of its block was written is taken
 // back. WriteFailed: the output broke, or a failed block could not be taken back from
 // an output that is written in place.

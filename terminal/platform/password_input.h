@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace terminal::platform {
 
 // Failed: error holds the system's reason. NoTerminal: there is no terminal to ask on.
-// Interrupted: a signal came while waiting for input.
-enum class PasswordRead { Read, Failed, NoTerminal, Interrupted };
+// Interrupted: a stopping signal came while waiting for input (see StopSignals).
+// TooLong: the line is longer than PasswordLimit bytes; no more of it was read.
+enum class PasswordRead { Read, Failed, NoTerminal, Interrupted, TooLong };
+
+// The longest password read, in bytes: the window's 32,767 characters in UTF-8 fit in it.
+// A bound on what is read, so that /dev/zero or an endless pipe cannot fill the memory.
+constexpr std::size_t PasswordLimit = 128 * 1024;
 
 // The first line of the file, or of standard input for "-"; a trailing "\n" or "\r\n" is
 // not part of it.

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <cstdlib>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +91,9 @@ TEST_F(ReadWholeFileTest, OrdinaryFileIsReadWhole)
 // a folder gives no file.
 TEST_F(ReadWholeFileTest, SpecialFilesFailWithoutMessageAndWithoutWaiting)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: FIFOs (the folder is in the Windows rows)";
+#else
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, dir.Path().string()}) {
@@ -95,6 +102,7 @@ TEST_F(ReadWholeFileTest, SpecialFilesFailWithoutMessageAndWithoutWaiting)
         EXPECT_EQ(buffer, nullptr) << path;
     }
     EXPECT_TRUE(recorder.messages.empty());
+#endif
 }
 
 // ProbeIndex over self images of every kind, each loaded from a file (or from a path
@@ -201,6 +209,9 @@ TEST(ArchiveEngine, StartsWithTheImageLoadedAndNothingElseSet)
 // A self image that is no regular file holds no program, and is never waited on.
 TEST(ArchiveEngine, SelfImageThatIsAFifoFailsToLoadWithoutWaiting)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: FIFOs";
+#else
     TempDir dir;
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -210,15 +221,21 @@ TEST(ArchiveEngine, SelfImageThatIsAFifoFailsToLoadWithoutWaiting)
     EXPECT_TRUE(engine.LoadFailed());
     EXPECT_EQ(engine.ProbeIndex(), -1);
     EXPECT_EQ(recorder.messages, (std::vector<RecordedMessage>{{NotCreated, MessageKind::Error}}));
+#endif
 }
 
 // Without a path the engine loads the running program: here, this test program.
 TEST(ArchiveEngine, DefaultSelfImageIsTheRunningProgram)
 {
+#ifdef _WIN32
+    // The path the C runtime was started with (a short ASCII one here).
+    const std::string self = _pgmptr;
+#else
     char link[4096];
     const ssize_t length = readlink("/proc/self/exe", link, sizeof link);
     ASSERT_GT(length, 0);
     const std::string self(link, static_cast<std::size_t>(length));
+#endif
 
     MessageRecorder recorder;
     ArchiveEngine engine(recorder);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -345,8 +347,12 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
             WriteFile(path, "");
             expectedFailed.push_back(path);
         } else if (name.rfind("fifo", 0) == 0) {
+#ifdef _WIN32
+            GTEST_SKIP() << "POSIX only: FIFOs";
+#else
             // Opened without a writer on the other end: never waited on.
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+#endif
             expectedFailed.push_back(path);
         } else if (name.rfind("folder", 0) == 0) {
             std::filesystem::create_directory(path);
@@ -381,6 +387,51 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}},
                       FailureListCase{"FifoAndFolderBesideOrdinary", {"fifo", "a", "folder", "b"}}),
     RowName());
+
+// Files that cannot be opened are named in one message each up to 20 in a run; past that
+// one message, after every file has been tried, gives the count of the rest, so that a
+// run does not bury the user in boxes. failedFiles names every one, in list order, and
+// the ordinary file after them is still stored. Workers do not change the order.
+struct MessageCapCase {
+    const char* name;
+    int missing;
+    unsigned workers;
+};
+
+class MessageCapTest : public ArchiveWriterTest,
+                       public ::testing::WithParamInterface<MessageCapCase> {};
+
+TEST_P(MessageCapTest, MissingFilesPastTwentyAreCountedInOneMessage)
+{
+    std::vector<std::string> list;
+    std::vector<RecordedMessage> expectedMessages;
+    for (int i = 0; i < GetParam().missing; ++i) {
+        list.push_back(dir / ("missing-" + std::to_string(i)));
+        if (i < 20)
+            expectedMessages.push_back(CannotOpen(list.back()));
+    }
+    const std::vector<std::string> expectedFailed = list;
+    if (GetParam().missing > 20)
+        expectedMessages.push_back({std::to_string(GetParam().missing - 20) +
+                                        " more files cannot be opened for reading.",
+                                    MessageKind::Error});
+    list.push_back(Make("after", ContentFor("after")));
+    engine->SetWorkerCount(GetParam().workers);
+
+    EXPECT_EQ(Build(list), 0);
+
+    EXPECT_EQ(messages.messages, expectedMessages);
+    EXPECT_EQ(failedFiles, expectedFailed);
+    EXPECT_EQ(ReadFile(output), Expected({{list.back(), ContentFor("after")}}));
+    EXPECT_EQ(progress.steps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, MessageCapTest,
+                         ::testing::Values(MessageCapCase{"NineteenAllShown", 19, 1},
+                                           MessageCapCase{"TwentyNeedNoCount", 20, 1},
+                                           MessageCapCase{"TwentyOneCountOne", 21, 1},
+                                           MessageCapCase{"FiveThousandOnFourWorkers", 5000, 4}),
+                         RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
 // byte, a full area none. An index that does not fit goes into an index block before the
@@ -449,7 +500,10 @@ TEST_P(IndexFitTest, IndexTextOfExactLength)
     EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{CannotOpen(dir / "missing")});
     EXPECT_EQ(failedFiles, std::vector<std::string>{dir / "missing"});
     EXPECT_EQ(progress.steps, static_cast<int>(count));
+#ifndef _WIN32
+    // POSIX only: Windows keeps no permission bits.
     EXPECT_EQ(ModeOf(output), 0755u);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
@@ -552,6 +606,9 @@ INSTANTIATE_TEST_SUITE_P(Writer, RefusedRunTest,
 
 TEST_F(ArchiveWriterTest, OutputThatCannotBeWrittenNeverEndsInSuccess)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/full";
+#endif
     const std::int16_t status = engine->BuildArchive({Make("a", ContentFor("a"))}, "/dev/full",
                                                      failedFiles, Password, &progress);
     EXPECT_TRUE(status == -1 || status == -6) << status;
@@ -559,6 +616,9 @@ TEST_F(ArchiveWriterTest, OutputThatCannotBeWrittenNeverEndsInSuccess)
 
 TEST_F(ArchiveWriterTest, BlockThatCannotBeWrittenStopsTheRunAtOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/full";
+#endif
     // A small image waits in the stream's buffer; a block far larger than any buffer
     // fails in its own write. The paths after it are neither read nor listed.
     ArchiveEngine smallImageEngine(messages, Make("small-image", "tiny program"));
@@ -575,6 +635,9 @@ TEST_F(ArchiveWriterTest, BlockThatCannotBeWrittenStopsTheRunAtOnce)
 
 TEST_F(ArchiveWriterTest, DeviceOutputKeepsItsMode)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: /dev/null and modes (NUL is in the Windows rows)";
+#endif
     const mode_t before = ModeOf("/dev/null");
     const std::int16_t status = engine->BuildArchive({Make("a", ContentFor("a"))}, "/dev/null",
                                                      failedFiles, Password, &progress);
@@ -595,7 +658,15 @@ struct NewFileModeCase {
 };
 
 class NewFileModeTest : public ArchiveWriterTest,
-                        public ::testing::WithParamInterface<NewFileModeCase> {};
+                        public ::testing::WithParamInterface<NewFileModeCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        GTEST_SKIP() << "POSIX only: modes and the umask";
+    }
+#endif
+};
 
 TEST_P(NewFileModeTest, NewArchiveIsExecutableWithinTheUmask)
 {
@@ -622,7 +693,15 @@ struct ReplacedFileModeCase {
 };
 
 class ReplacedFileModeTest : public ArchiveWriterTest,
-                             public ::testing::WithParamInterface<ReplacedFileModeCase> {};
+                             public ::testing::WithParamInterface<ReplacedFileModeCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        GTEST_SKIP() << "POSIX only: modes";
+    }
+#endif
+};
 
 TEST_P(ReplacedFileModeTest, ReplacedArchiveGainsExecuteWhereItIsReadable)
 {
@@ -731,6 +810,30 @@ struct TroubleCase {
 
 class TroubleTest : public ArchiveWriterTest, public ::testing::WithParamInterface<TroubleCase> {
 protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        switch (GetParam().trouble) {
+        case Trouble::FullInsideABlock:
+        case Trouble::FullRightAfterTheSelfImage:
+            GTEST_SKIP() << "POSIX only: a file-size limit in a forked child";
+        case Trouble::OutputIsASymlink:
+            GTEST_SKIP() << "POSIX only: symbolic links";
+        case Trouble::OutputIsADevice:
+            GTEST_SKIP() << "POSIX only: /dev/null (NUL is in the Windows rows)";
+        case Trouble::OutputListedAsInput:
+        case Trouble::StoppedAfterAPiece:
+            break;
+        }
+    }
+
+    // POSIX only: the rows that need a file-size limit are skipped above.
+    std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>&, std::uint64_t)
+    {
+        ADD_FAILURE() << "no file-size limit on Windows";
+        return 0;
+    }
+#else
     // The run in a child process whose files may not grow past limit bytes: a write past
     // it fails with EFBIG, as on a full disk, also for root.
     std::int16_t BuildUnderFileSizeLimit(const std::vector<std::string>& list, rlim_t limit)
@@ -750,6 +853,7 @@ protected:
         }
         return static_cast<std::int16_t>(static_cast<signed char>(WEXITSTATUS(status)));
     }
+#endif
 };
 
 TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
@@ -762,7 +866,7 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
     std::vector<std::string> list = {a};
     StoredFiles stored = {{a, ContentFor("a")}};
     std::set<std::string> names = {"self-image", "a", "archive"};
-    rlim_t limit = 0;
+    std::uint64_t limit = 0;
     ByteCountingWindow window;
     switch (GetParam().trouble) {
     case Trouble::OutputListedAsInput:
@@ -779,7 +883,9 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
         break;
     case Trouble::OutputIsASymlink:
         target = dir / "target";
+#ifndef _WIN32
         ASSERT_EQ(symlink("target", output.c_str()), 0);
+#endif
         names.insert("target");
         break;
     case Trouble::OutputIsADevice:
@@ -851,7 +957,16 @@ public:
 };
 
 class KeptOutputTest : public ArchiveWriterTest,
-                       public ::testing::WithParamInterface<KeptOutputCase> {};
+                       public ::testing::WithParamInterface<KeptOutputCase> {
+protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        if (GetParam().at == AtTheOutput::ADanglingLink)
+            GTEST_SKIP() << "POSIX only: symbolic links";
+    }
+#endif
+};
 
 TEST_P(KeptOutputTest, WritesOnlyWhereNothingIs)
 {

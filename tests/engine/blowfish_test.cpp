@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#ifdef QUILLPACK_OPENSSL_ORACLE
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Vector{"CountingKey", "0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"}),
     [](const testing::TestParamInfo<Vector>& info) { return std::string(info.param.name); });
 
+#ifdef QUILLPACK_OPENSSL_ORACLE
+// Only where OpenSSL is built for the target (not in the Windows cross build).
 // OpenSSL's key schedule and block functions serve as an independent oracle. Its
 // BF_set_key, like ours, counts only the first 72 key bytes, so lengths past 72 also
 // check that the rest is ignored.
@@ -126,5 +130,6 @@ TEST(Blowfish, EmptyKeyFoldsInNothing)
     EXPECT_TRUE(std::equal(std::begin(ours.P), std::end(ours.P), std::begin(theirs.P)));
     EXPECT_TRUE(std::equal(&ours.S[0][0], &ours.S[0][0] + 4 * 256, std::begin(theirs.S)));
 }
+#endif  // QUILLPACK_OPENSSL_ORACLE
 
 }  // namespace

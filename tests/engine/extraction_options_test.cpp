@@ -86,7 +86,7 @@ TEST_F(ExtractorTest, KeepExistingSkipsEarlierFilesAndLeavesTheFirstOfOneName)
                 {"kept.txt", "new content"},
                 {"two/same.txt", "second"},
                 {"new.txt", "new file"}}));
-    WriteFile(fs::path(folder) / "kept.txt", "earlier content");
+    WriteFile((fs::path(folder) / "kept.txt").u8string(), "earlier content");
 
     std::vector<EntryReport> reports;
     EXPECT_EQ(Extract(KeepExisting, reports), 0);
@@ -104,6 +104,9 @@ TEST_F(ExtractorTest, KeepExistingSkipsEarlierFilesAndLeavesTheFirstOfOneName)
 
 TEST_F(ExtractorTest, KeepExistingKeepsALinkUnderAnEntrysName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: symbolic links";
+#endif
     Open(Image({{"link.txt", "new content"}}));
     const std::string target = scratch / "target";
     WriteFile(target, "target content");

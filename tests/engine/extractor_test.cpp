@@ -4,12 +4,15 @@
 // outside the image is read and nothing is written outside the chosen folder.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,12 +79,23 @@ TEST_F(ExtractorTest, LargeSparseArchiveIsReadByPosition)
     const std::string tail =
         AssembleArchive("", assembled.blocks, first, second, IndexText(assembled.lines));
     {
+#ifdef _WIN32
+        // The file's end set past the holes, then the tail written there.
+        WriteFile(archivePath, "");
+        std::error_code error;
+        fs::resize_file(fs::u8path(archivePath), static_cast<std::uintmax_t>(holes), error);
+        std::fstream file(fs::u8path(archivePath), std::ios::in | std::ios::out | std::ios::binary);
+        const bool written = !error && file.seekp(holes) &&
+                             file.write(tail.data(), static_cast<std::streamsize>(tail.size())) &&
+                             file.flush();
+#else
         const int file = open(archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(file, 0);
         const bool written =
             ftruncate(file, holes) == 0 &&
             pwrite(file, tail.data(), tail.size(), holes) == static_cast<ssize_t>(tail.size());
         close(file);
+#endif
         if (!written)
             GTEST_SKIP() << "this file system cannot hold a sparse file of 3 GiB";
     }
@@ -97,6 +111,9 @@ TEST_F(ExtractorTest, LargeSparseArchiveIsReadByPosition)
 
 TEST_F(ExtractorTest, NewFilesGetTheModeOfANewFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and the umask";
+#else
     Open(Image({{"a.txt", "alpha"}}));
     const mode_t umaskNow = umask(022);
     umask(umaskNow);
@@ -105,6 +122,7 @@ TEST_F(ExtractorTest, NewFilesGetTheModeOfANewFile)
     struct stat info;
     ASSERT_EQ(stat((fs::path(folder) / "a.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~umaskNow);
+#endif
 }
 
 TEST_F(ExtractorTest, WrongPasswordWritesNothing)

@@ -65,12 +65,17 @@ TEST(InputFile, AFileThatShrankFailsItsRead)
 TEST(InputFile, RefusesWhatIsNotARegularFile)
 {
     TempDir folder;
-    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(folder / "sub");
     InputFile file;
+#ifdef _WIN32
+    // POSIX only: FIFOs and /dev/null; Windows' own null device in their place.
+    EXPECT_EQ(file.Open("NUL"), InputFile::OpenResult::NotRegular);
+#else
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(file.Open(folder / "fifo"), InputFile::OpenResult::NotRegular);
-    EXPECT_EQ(file.Open(folder / "sub"), InputFile::OpenResult::NotRegular);
     EXPECT_EQ(file.Open("/dev/null"), InputFile::OpenResult::NotRegular);
+#endif
+    EXPECT_EQ(file.Open(folder / "sub"), InputFile::OpenResult::NotRegular);
     EXPECT_EQ(file.Open(folder / "missing"), InputFile::OpenResult::Missing);
     EXPECT_FALSE(file.IsOpen());
 }

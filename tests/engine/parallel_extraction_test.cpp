@@ -129,7 +129,7 @@ TEST_F(ParallelExtractionTest, StopKeepsTheFilesInPlaceAndRemovesTheRest)
     for (int i = 0; i < 12; ++i)
         entries.push_back({"file " + std::to_string(i), RandomBytes(400000, 100 + i)});
     Open(Image(entries));
-    WriteFile(fs::path(folder) / "file 3", "earlier content");
+    WriteFile((fs::path(folder) / "file 3").u8string(), "earlier content");
     engine->SetWorkerCount(4);
     StopAtFirstStep stopper(*engine);
 

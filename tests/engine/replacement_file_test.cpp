@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -37,6 +39,15 @@ struct Case {
 
 class ReplacementFileTest : public ::testing::TestWithParam<Case> {
 protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        const Before before = GetParam().before;
+        if (before == Before::SymbolicLink || before == Before::Fifo)
+            GTEST_SKIP() << "POSIX only: symbolic links and FIFOs";
+    }
+#endif
+
     // The final name "target", and beside it "other": the file a link points to.
     void Prepare(Before before)
     {
@@ -54,7 +65,9 @@ protected:
             fs::create_hard_link(folder / "other", folder / "target");
             break;
         case Before::Fifo:
+#ifndef _WIN32
             ASSERT_EQ(mkfifo((folder / "target").c_str(), 0600), 0);
+#endif
             break;
         }
     }
@@ -141,6 +154,9 @@ TEST(ReplacementFile, CannotBeCreatedWhereNoFolderIs)
 
 TEST(ReplacementFile, ModeIsMaskedAtCreationAndExactAfterSetMode)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: permission bits and the umask";
+#endif
     TempDir folder;
     {
         const ScopedUmask mask(022);

@@ -85,8 +85,8 @@ inline Files FolderContent(const fs::path& folder)
 {
     Files content;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        content[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
+        const std::string name = entry.path().filename().u8string();
+        content[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().u8string());
     }
     return content;
 }

@@ -90,11 +90,30 @@ const LineCase Lines[] = {
     {"ToolkitOptionsIgnoredInTheTerminal", {"-platform", "xcb", "-l", "a"}, Action::List, {"a"},
      "", "", std::nullopt, false, false, true},
     {"FlagGivenTwice", {"-l", "--list", "a"}, Action::List, {"a"}},
+    // The grammar people type: bundles, attached values, a dash for a stream.
+    {"BundledFlags", {"-lq", "a"}, Action::List, {"a"}, "", "", std::nullopt, false, true},
+    {"BundledTestAndQuiet", {"-qt", "a"}, Action::Test, {"a"}, "", "", std::nullopt, false,
+     true},
+    {"AttachedOutput", {"-ofile", "a"}, Action::Make, {"a"}, "file"},
+    {"AttachedFolder", {"-dDIR", "a"}, Action::Extract, {"a"}, "", "DIR"},
+    {"BundleEndingInAValue", {"-qoout.run", "a"}, Action::Make, {"a"}, "out.run", "",
+     std::nullopt, false, true},
+    {"BundleTakesTheNextWord", {"-qd", "into", "a"}, Action::Extract, {"a"}, "", "into",
+     std::nullopt, false, true},
+    {"AttachedValueMayHoldADash", {"-o-x", "a"}, Action::Make, {"a"}, "-x"},
+    {"OutputToStandardOutput", {"-o", "-", "a"}, Action::Make, {"a"}, "-"},
+    {"ArchiveFromStandardInput", {"-d", "out", "-"}, Action::Extract, {"-"}, "", "out"},
+    {"PasswordFromStandardInputWhenMaking", {"-o", "-", "--password-file", "-", "a"},
+     Action::Make, {"a"}, "-", "", std::string("-")},
+    {"LongEqualsWithEquals", {"--extract-to=a=b", "-"}, Action::Extract, {"-"}, "", "a=b"},
+    {"ToolkitWordIsNoBundle", {"-display", ":3", "-lq", "a"}, Action::List, {"a"}, "", "",
+     std::nullopt, false, true, true},
     // Wrong usage.
     {"UnknownOption", {"--bogus"}, Action::Usage},
     {"UnknownShortOption", {"-x"}, Action::Usage},
-    {"NoBundling", {"-lq", "a"}, Action::Usage},
-    {"NoAttachedValue", {"-ofile", "a"}, Action::Usage},
+    {"UnknownLetterInABundle", {"-lxq", "a"}, Action::Usage},
+    {"BundleEndsInAValueWithNone", {"-qo"}, Action::Usage},
+    {"MistypedLongOption", {"--ouptut", "o", "a"}, Action::Usage},
     {"MissingValue", {"-o"}, Action::Usage},
     {"MissingToolkitValue", {"-platform"}, Action::Usage},
     {"ValueToAFlag", {"--list=yes"}, Action::Usage},
@@ -114,6 +133,46 @@ const LineCase Lines[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, testing::ValuesIn(Lines),
                          [](const testing::TestParamInfo<LineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// What a refusal says of the word it refuses.
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string refusal;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, SaysWhatIsWrong)
+{
+    const CommandLine line = ReadCommandLine(GetParam().arguments);
+    EXPECT_EQ(line.action, Action::Usage);
+    EXPECT_EQ(line.usageError, GetParam().refusal);
+}
+
+const RefusalCase Refusals[] = {
+    {"LetterLeftOut", {"--outpt", "o", "a"}, "unknown option --outpt; did you mean --output?"},
+    {"LettersSwapped", {"--ovewrrite"}, "unknown option --ovewrrite; did you mean --overwrite?"},
+    {"LetterChanged", {"--tesk", "a"}, "unknown option --tesk; did you mean --test?"},
+    {"LetterAdded", {"--quiett", "-l"}, "unknown option --quiett; did you mean --quiet?"},
+    {"OnlyOneItBegins", {"--extract", "out"}, "unknown option --extract; did you mean --extract-to?"},
+    {"MistypedWithValue", {"--pasword-file=pw", "-t"},
+     "unknown option --pasword-file=pw; did you mean --password-file?"},
+    {"NothingNear", {"--bogus"}, "unknown option --bogus"},
+    {"TwoEquallyNear", {"--lest"}, "unknown option --lest"},
+    {"LetterOfABundle", {"-lxq", "a"}, "unknown option -x"},
+    {"ValueMissingAtTheBundlesEnd", {"-qo"}, "the option -o needs a value"},
+    {"FlagWithAValue", {"--list=yes"}, "the option --list takes no value"},
+    {"PasswordAndArchiveBothFromStandardInput", {"-t", "--password-file=-", "-"},
+     "standard input cannot give both the archive and the password; name a --password-file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::ValuesIn(Refusals),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package that cpack makes from the build: its name, its files, a stripped
-# program without RUNPATH, dependencies from dpkg-shlibdeps, no lintian error and valid
+# The Debian package that cpack makes from the build: its name, its files, a stripped and
+# hardened program without RUNPATH, dependencies from dpkg-shlibdeps, no lintian error and valid
 # AppStream metadata.
 #   package_test.sh BUILD_FOLDER
 set -euo pipefail
@@ -35,6 +35,17 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 dpkg-deb -x "$deb" "$work/root"
 file "$work/root/usr/bin/quillpack" | grep -q ', stripped' || fail "the program is not stripped"
 ! readelf -d "$work/root/usr/bin/quillpack" | grep -qE 'RPATH|RUNPATH' || fail "the program has a RUNPATH"
+# Hardened as Debian's binaries are: PIE, stack protector, fortified calls, RELRO and
+# bind-now; lintian only informs about these, so they are checked here. hardening-check
+# looks for control-flow protection in a property note that the C library's start files
+# drop where they are built without it, so on x86 the protection is checked where it is:
+# nearly every function starts with endbr64, where without it only a few of the start files do.
+hardening-check --nocfprotection "$work/root/usr/bin/quillpack" >"$work/hardening.log" 2>&1 ||
+    { cat "$work/hardening.log" >&2; fail "the program is not hardened"; }
+if [[ $(dpkg --print-architecture) == @(amd64|i386) ]]; then
+    landings=$(objdump -d --no-show-raw-insn "$work/root/usr/bin/quillpack" | grep -c 'endbr' || true)
+    [[ $landings -ge 100 ]] || fail "the program has $landings branch landing marks: no -fcf-protection"
+fi
 grep -qx 'Exec=quillpack %F' "$work/root/usr/share/applications/quillpack.desktop" ||
     fail "the desktop entry does not take files"
 [[ $(file -b "$work/root/usr/share/icons/hicolor/256x256/apps/quillpack.png") == "PNG image data, 256 x 256,"* ]] ||

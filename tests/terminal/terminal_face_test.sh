@@ -63,7 +63,7 @@ expect_entries() {
     local archive=$1
     shift
     local listed
-    listed=$("$program" --list "$archive" 2>/dev/null | head -n -1 | cut -f1 | tr '\n' ' ')
+    listed=$("$program" --list --tab "$archive" 2>/dev/null | awk -F'\t' 'NR > 1 { print $NF }' | tr '\n' ' ')
     [[ $listed == "$* " ]] || fail "$archive lists '$listed', expected '$* '"
 }
 
@@ -88,7 +88,7 @@ new_row() {
 # The byte offset of the middle of the block of the last entry of an archive.
 last_block_middle() {
     local archive=$1 stored
-    stored=$("$program" --list "$archive" | tail -n 2 | head -n 1 | cut -f3)
+    stored=$("$program" --list --tab "$archive" | tail -n 1 | cut -f2)
     echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
 }
 
@@ -138,7 +138,8 @@ row_make_every_file_left_out() {
     run --list out.run
     expect_status 0
     expect_err "No files found in archive."
-    [[ $(cat "$row/out") == $'total\t0\t0\t-' ]] || fail "an empty archive's list is wrong"
+    [[ $(cat "$row/out") == $'size  stored  ratio  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
+        fail "an empty archive's list is wrong"
     mkdir into
     run -d into out.run --password-file pw
     expect_status 0
@@ -219,11 +220,22 @@ row_list_by_the_plain_program() {
     local a_size b_size
     a_size=$(stat -c %s a.txt)
     b_size=$(stat -c %s b.bin)
+    # For people: a header, the figures right-aligned in columns, the name last, the total.
+    awk -v a="$a_size" -v b="$b_size" '
+        NR == 1 && !($0 ~ /^ *size  stored +ratio  name$/) { exit 1 }
+        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NR == 2 || NR == 3 { if (ends != "" && index($0, $4) != ends) exit 1; ends = index($0, $4) }
+        NR == 4 && !($0 ~ "^Total: 2 entries, " a + b " bytes, stored in [0-9]+ bytes \\([0-9.]+%\\)$") { exit 1 }
+        NR > 4 { exit 1 }' "$row/out" || fail "the list is not as expected"
+    # For scripts: the fields by tabs under their names, the name last, no total.
+    run --list --tab ab.run
+    expect_status 0
     awk -F'\t' -v a="$a_size" -v b="$b_size" '
-        NR == 1 && !($1 == "a.txt" && $2 == a && $3 > 0 && $3 < a && $4 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
-        NR == 2 && !($1 == "b.bin" && $2 == b && $3 > b && $4 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
-        NR == 3 && !($1 == "total" && $2 == a + b) { exit 1 }
-        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list is not as expected"
+        NR == 1 && $0 != "size\tstored\tratio\tname" { exit 1 }
+        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list for scripts is not as expected"
 }
 
 row_list_by_the_archive_itself() {
@@ -447,22 +459,34 @@ row_extract_password_file_unreadable() {
 
 row_hostile_name_is_escaped() {
     local name=$'evil\e]0;owned\a\e[2Jname.txt' unstorable=$'line\nfeed'
+    # A right-to-left override would show the rest of the line reversed.
+    local reversing=$'invoice\xe2\x80\xaetxt.exe' form
     printf 'x\n' >"$name"
     printf 'x\n' >"$unstorable"
+    printf 'x\n' >"$reversing"
     # A line feed cannot stand in the index: that file is left out, and named escaped.
-    run -o hostile.run "$name" "$unstorable" --password-file pw
+    run -o hostile.run "$name" "$unstorable" "$reversing" --password-file pw
     expect_status 1
     expect_err 'line\nfeed was left out'
     run --list hostile.run
     expect_status 0
-    [[ $(head -n 1 "$row/out" | cut -f1) == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
+    [[ $(sed -n 2p "$row/out" | sed 's/^ *[^ ]*  *[^ ]*  *[^ ]*  //') == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
         fail "the name is not listed escaped"
+    for form in --list "--list --tab"; do
+        # shellcheck disable=SC2086
+        run $form hostile.run
+        grep -qF 'invoice\u202etxt.exe' "$row/out" || fail "$form: the control of direction is not escaped"
+        ! grep -q $'\xe2\x80\xae' "$row/out" || fail "$form: a control of direction reached the terminal"
+    done
     mkdir into
     printf 'mine\n' >"into/$name"
+    printf 'mine\n' >"into/$reversing"
     run -d into hostile.run --password-file pw
     expect_status 1
     expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
+    expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
+    ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
 }
 
 # ---------------------------------------------------------------- rows: usage and help
@@ -479,7 +503,7 @@ row_usage_errors() {
         expect_untouched
     done <<'EOF'
 --bogus
--lq ab.run
+-lx ab.run
 -d
 -o
 -l ab.run b.bin
@@ -542,8 +566,40 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Nine options and six exit statuses.
-    [[ $rows -eq 15 ]] || fail "read $rows options and statuses from --help, expected 15"
+    # Ten options and six exit statuses.
+    [[ $rows -eq 16 ]] || fail "read $rows options and statuses from --help, expected 16"
+}
+
+# The manual page's other sections: every terminal example of the README with its comment,
+# exit status, files and see also, and the date of the changelog's latest entry.
+source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+row_manual_page_is_complete() {
+    local page raw
+    raw=$(zcat "$manual")
+    page=$(sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g' -e 's/\\e/\\/g' -e 's/\\&//g' <<<"$raw" |
+        tr '\n' ' ' | tr -s ' ')
+    local heading
+    for heading in EXAMPLES 'EXIT STATUS' FILES 'SEE ALSO'; do
+        grep -qx ".SH $heading" <<<"$raw" || fail "the manual page has no $heading section"
+    done
+    # The indented lines of the README's "In a terminal" section up to its first list.
+    local line command comment examples=0
+    while IFS= read -r line; do
+        examples=$((examples + 1))
+        command=$(sed -E 's/ {2,}# .*//; s/ +$//' <<<"$line")
+        [[ $page == *"$command"* ]] || fail "the manual page lacks the example: $command"
+        if [[ $line == *"  # "* ]]; then
+            comment=${line##*  # }
+            [[ $page == *"$comment"* ]] || fail "the manual page lacks what the example does: $comment"
+        fi
+    done < <(awk '/^## In a terminal/ { on = 1; next } on && /^- / { exit }
+                  on && /^    [^ ]/ { sub(/^    /, ""); print }' "$source_tree/README.md")
+    [[ $examples -ge 5 ]] || fail "read $examples examples from the README"
+    local stamp
+    stamp=$(sed -n 's/^ -- .*>  //p' "$source_tree/packaging/changelog" | head -n 1)
+    [[ -n $stamp ]] || fail "no date in the changelog"
+    grep -q "^\.TH QUILLPACK 1 \"$(date -u -d "$stamp" +%F)\" " <<<"$raw" ||
+        fail "the page's date is not the changelog's $(date -u -d "$stamp" +%F): $(grep '^.TH' <<<"$raw")"
 }
 
 # ---------------------------------------------------------------- rows: a terminal
@@ -651,6 +707,329 @@ row_sigterm_while_unpacking() {
     expect_untouched
 }
 
+# ---------------------------------------------------------------- rows: standard output
+
+# run_to_full ARG...: run with standard output on a full disk; sets $status and $row/err.
+run_to_full() {
+    (cd "$row/cwd" && exec setsid -w "$program" "$@") </dev/null >/dev/full 2>"$row/err"
+    status=$?
+}
+
+row_output_to_a_full_disk() {
+    # A list far longer than any buffer of standard output, and short texts.
+    mkdir many
+    (cd many && for i in $(seq 6000); do printf '%d\n' "$i" >"entry-$i"; done)
+    (cd many && "$program" -q -o ../many.run ./* --password-file ../pw) || fail "cannot make the long archive"
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run_to_full $line
+        expect_status 4
+    done <<'EOF'
+--list many.run
+--list ab.run
+--help
+--version
+EOF
+    run_to_full --list many.run
+    expect_err "the list could not be written to standard output"
+    expect_err_lines 1
+}
+
+row_list_total_and_tab_form() {
+    # A name that reads like the total cannot pass for it: entries' lines start with figures.
+    local total='Total: 1 entry, 5 bytes'
+    printf 'x\n' >"$total"
+    run -o names.run "$total" a.txt --password-file pw
+    expect_status 0
+    run --list names.run
+    expect_status 0
+    [[ $(grep -c '^Total: ' "$row/out") -eq 1 && $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] ||
+        fail "a name passes for the total"
+    # --tab is a form of the list only.
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line
+        expect_status 2
+        expect_err_lines 1
+        expect_err "--tab goes with --list"
+    done <<'EOF'
+--tab
+--tab names.run
+-t --tab names.run --password-file pw
+-o out.run a.txt --tab --password-file pw
+EOF
+}
+
+# ---------------------------------------------------------------- rows: what and why
+
+# expect_err_line TEXT: some line of standard error is exactly TEXT.
+expect_err_line() { grep -qxF -- "$1" "$row/err" || fail "standard error lacks the line: $1"; }
+expect_no_err() { ! grep -qF -- "$1" "$row/err" || fail "standard error holds: $1"; }
+
+row_failures_name_the_path_and_the_reason() {
+    run -o /dev/full a.txt --password-file pw --overwrite
+    expect_status 4
+    expect_err_line "quillpack: error: the archive /dev/full could not be written completely: No space left on device"
+    run -o a.txt/out.run b.bin --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive a.txt/out.run: Not a directory"
+    expect_err_lines 1
+    local long
+    long=$(printf 'n%.0s' {1..300})
+    run -o "$long" a.txt --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: the archive $long could not be written completely: File name too long"
+    mkdir into
+    (cd "$row/cwd" && trap '' XFSZ && ulimit -f 1 && exec setsid -w "$program" -d into ab.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot write into/b.bin: File too large"
+    expect_no_err "warning:"
+    # A read-only file system, mounted in a mount namespace of the run's own.
+    local flags
+    for flags in -m -rm ""; do
+        [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
+    done
+    [[ -n $flags ]] || { echo "    skipped the read-only case: no mount namespace"; return 0; }
+    mkdir readonly
+    (cd "$row/cwd" &&
+        unshare $flags sh -c 'mount -t tmpfs -o ro none readonly && exec "$0" "$@"' "$program" \
+            -o readonly/out.run a.txt --password-file pw) </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: cannot create the archive readonly/out.run: Read-only file system"
+}
+
+row_skipped_files_are_warnings_named_once() {
+    mkdir folder
+    printf 'x\n' >$'tab\tname'
+    run -o out.run a.txt missing empty folder $'tab\tname' --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
+    expect_err_line "quillpack: warning: empty was left out of the archive: it is empty"
+    expect_err_line "quillpack: warning: folder was left out of the archive: it is not a regular file"
+    expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
+    expect_err_lines 4
+    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    mkdir into
+    printf 'mine\n' >into/a.txt
+    run -d into ab.run --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: warning: a.txt exists in into; kept it (give --overwrite to replace it)"
+    expect_err_line "quillpack: warning: b.bin -- cannot be extracted: it is damaged in the archive"
+    expect_err_lines 2
+}
+
+# ---------------------------------------------------------------- rows: standard streams
+
+row_archive_to_standard_output() {
+    "$program" -q -o - a.txt b.bin --password-file pw 2>"$row/err" | "$program" -l --tab - >"$row/out"
+    [[ ${PIPESTATUS[*]} == "0 0" ]] || fail "making into a pipe and listing from it: ${PIPESTATUS[*]}"
+    [[ $(tail -n +2 "$row/out" | awk -F'\t' '{print $NF}' | tr '\n' ' ') == "a.txt b.bin " ]] ||
+        fail "the piped archive lists wrong"
+    run -q -o - a.txt --password-file pw
+    expect_status 0
+    cp "$row/out" out.run
+    run -t out.run --password-file pw
+    expect_status 0
+    (cd "$row/cwd" && exec "$program" -o - a.txt --password-file pw) >/dev/full 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: the archive standard output could not be written completely: No space left on device"
+    snapshot
+    script -qec "$program -o - a.txt --password-file pw" /dev/null >"$row/out" 2>&1
+    grep -q 'standard output is a terminal' "$row/out" || fail "an archive was sent to a terminal"
+    ! grep -q 'QPACK\|ELF' "$row/out" || fail "archive bytes reached the terminal"
+    expect_untouched
+}
+
+row_archive_from_standard_input() {
+    mkdir into tmp
+    export TMPDIR=$row/cwd/tmp
+    cat ab.run | "$program" -d into - --password-file pw 2>"$row/err"
+    [[ ${PIPESTATUS[1]} -eq 0 ]] || fail "unpacking from a pipe ended with ${PIPESTATUS[1]}"
+    expect_same into/a.txt a.txt
+    expect_same into/b.bin b.bin
+    cp ab.run "$row/in"
+    run -t - --password-file pw
+    expect_status 0
+    run -l --tab -
+    expect_status 0
+    [[ $(sed -n 2p "$row/out" | awk -F'\t' '{print $NF}') == a.txt ]] ||
+        fail "the list from standard input is wrong"
+    run -t - --password-file -
+    expect_status 2
+    printf 'not an archive\n' >"$row/in"
+    run -l -
+    expect_status 3
+    expect_err "standard input is not a Quillpack archive"
+    # While the archive comes in, the file that keeps it has no name anyone could open and
+    # is its owner's alone; once the run ends nothing is left.
+    mkfifo "$row/feed"
+    "$program" -l - <"$row/feed" >"$row/out" 2>"$row/err" &
+    local pid=$! spool=""
+    exec 3>"$row/feed"
+    head -c 100000 ab.run >&3
+    for _ in $(seq 1000); do
+        spool=$(find "/proc/$pid/fd" -lname "$TMPDIR/*" 2>/dev/null | head -n 1)
+        [[ -n $spool ]] && break
+        sleep 0.01
+    done
+    [[ -n $spool ]] || fail "no spool file in TMPDIR was seen"
+    [[ -z $(ls -A tmp) ]] || fail "the spool file has a name: $(ls -A tmp)"
+    [[ $(stat -L -c %a "$spool") == 600 ]] || fail "the spool file's mode is $(stat -L -c %a "$spool")"
+    tail -c +100001 ab.run >&3
+    exec 3>&-
+    wait "$pid"
+    status=$?
+    expect_status 0
+    [[ -z $(ls -A tmp) ]] || fail "the run left something in TMPDIR"
+    snapshot
+    script -qec "$program -l -" /dev/null >"$row/out" 2>&1
+    grep -q 'standard input is a terminal' "$row/out" || fail "an archive was read from a terminal"
+    expect_untouched
+}
+
+# ---------------------------------------------------------------- rows: bounded password input
+
+# The sources of a password that never end or end too late, each under a memory limit
+# far below what reading them whole would take: each is refused with the limit named.
+row_password_file_too_long() {
+    head -c $((128 * 1024 + 1)) /dev/zero | tr '\0' x >long
+    # Outside the folder compared: a pipe's time changes as it is written.
+    mkfifo "$row/endless"
+    snapshot
+    local source
+    for source in long /dev/zero "$row/endless"; do
+        if [[ $source == "$row/endless" ]]; then
+            (yes x | tr -d '\n' >"$row/endless" &)
+        fi
+        (cd "$row/cwd" && ulimit -v 1000000 &&
+            exec setsid -w "$program" -o out.run a.txt --password-file "$source") \
+            </dev/null >"$row/out" 2>"$row/err"
+        status=$?
+        expect_status 2
+        expect_err_lines 1
+        expect_err "cannot read the password file $source: the password is longer than 128 KiB"
+        expect_untouched
+    done
+}
+
+# A pipe that gives a byte now and then but never a line: Ctrl-C and SIGTERM stop the
+# reading, and the program ends by the signal.
+row_password_file_stopped_while_reading() {
+    mkfifo "$row/slow"
+    snapshot
+    local signal expected
+    for signal in INT TERM; do
+        env --default-signal="$signal" "$program" -d . ab.run --password-file "$row/slow" \
+            </dev/null >"$row/out" 2>"$row/err" &
+        local pid=$!
+        # Opening the pipe waits for the program to open it for reading, which it does
+        # once its stop handlers are in place.
+        exec 3>"$row/slow"
+        printf 'correct' >&3
+        kill -"$signal" "$pid"
+        wait "$pid"
+        status=$?
+        exec 3>&-
+        expected=$((128 + $(kill -l "$signal")))
+        expect_status "$expected"
+        expect_untouched
+    done
+}
+
+# ---------------------------------------------------------------- rows: a tmux pane
+
+# tmux_start COLUMNS COMMAND: runs COMMAND (a shell line, in the row's folder) in a
+# detached tmux pane of COLUMNS by 12 on a server of the row's own; "END" is printed when
+# it is done. tmux_wait PATTERN [COUNT] waits until COUNT lines (1) of the pane match the
+# regular expression; tmux_screen waits for the end and ends the server. Both set
+# $row/screen to what the pane shows.
+tmux_start() {
+    tmux -S "$row/tmux" -f /dev/null new-session -d -x "$1" -y 12 -c "$row/cwd" \
+        "$2; echo END; exec sleep 600" || fail "tmux does not start"
+}
+tmux_wait() {
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p >"$row/screen"
+        (( $(grep -c -- "$1" "$row/screen") >= ${2:-1} )) && return 0
+        sleep 0.1
+    done
+    tmux -S "$row/tmux" kill-server
+    fail "the pane never showed $1 (${2:-1} times): $(cat "$row/screen")"
+}
+tmux_screen() {
+    tmux_wait '^END$'
+    tmux -S "$row/tmux" kill-server
+}
+# expect_only_end_on_screen: the pane shows "END" on its first row and nothing else.
+expect_only_end_on_screen() {
+    [[ $(grep -c . "$row/screen") -eq 1 && $(head -n 1 "$row/screen") == END ]] ||
+        fail "the progress left rows behind: $(cat -A "$row/screen")"
+}
+# tmux_type TEXT: types TEXT in the pane, without Enter.
+tmux_type() { tmux -S "$row/tmux" send-keys -l "$1"; }
+tmux_key() { tmux -S "$row/tmux" send-keys "$1"; }
+
+# A run long enough for the rate and the time left, at 40 columns: the line is cut to
+# fit, so the erase at the end leaves no row of it behind.
+row_progress_fits_a_narrow_terminal() {
+    head -c $((384 * 1024 * 1024)) /dev/urandom >big
+    tmux_start 40 "$program -o big.run big --password-file pw"
+    tmux_screen
+    expect_only_end_on_screen
+    expect_entries big.run big
+}
+
+# The pane narrowed from 80 to 40 columns once the whole line shows: the line follows the
+# new width at once and leaves nothing behind either.
+row_progress_follows_a_resize() {
+    big_file
+    tmux_start 80 "$program -o big.run big --password-file pw"
+    for _ in $(seq 600); do
+        tmux -S "$row/tmux" capture-pane -p | grep -q ' left$' && break
+        sleep 0.05
+    done
+    tmux -S "$row/tmux" resize-window -x 40
+    tmux_screen
+    expect_only_end_on_screen
+}
+
+# At the prompt, part of a password typed, then Ctrl-Z and fg in an interactive shell:
+# what was typed before the stop is discarded (it reaches neither the screen nor the
+# shell), the prompt comes again with the input hidden, and the password typed then is
+# the archive's.
+row_password_hidden_after_ctrl_z() {
+    tmux_start 200 "env PS1='$ ' bash --norc --noprofile -i"
+    tmux_wait '^\$'
+    tmux_type "$program -o out.run a.txt"
+    tmux_key Enter
+    tmux_wait 'Password:'
+    tmux_type "typed before the stop"
+    tmux_key C-z
+    tmux_wait 'Stopped'
+    tmux_type fg
+    tmux_key Enter
+    tmux_wait 'Password:' 2
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait 'Repeat the password:'
+    tmux_type "$password"
+    tmux_key Enter
+    tmux_wait '^\$' 3
+    tmux_type exit
+    tmux_key Enter
+    tmux_screen
+    ! grep -q 'typed before' "$row/screen" || fail "what was typed before the stop showed: $(cat "$row/screen")"
+    ! grep -qF "$password" "$row/screen" || fail "the password showed after fg: $(cat "$row/screen")"
+    run -t out.run --password-file pw
+    expect_status 0
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -668,9 +1047,15 @@ rows=(
     extract_without_proc_fd
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
+    manual_page_is_complete
     password_asked_on_the_terminal passwords_that_differ ctrl_c_at_the_password_prompt
     progress_on_a_terminal
     ctrl_c_while_making sighup_while_making sigterm_while_unpacking
+    output_to_a_full_disk list_total_and_tab_form
+    failures_name_the_path_and_the_reason skipped_files_are_warnings_named_once
+    archive_to_standard_output archive_from_standard_input
+    password_file_too_long password_file_stopped_while_reading
+    progress_fits_a_narrow_terminal progress_follows_a_resize password_hidden_after_ctrl_z
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

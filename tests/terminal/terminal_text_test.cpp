@@ -46,6 +46,14 @@ const EscapeCase Escapes[] = {
     {"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"},
     {"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
     {"PastUnicode", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    // The controls of direction, first and last of each range, and their neighbours.
+    {"LeftToRightEmbedding", "a\xe2\x80\xaa" "b", "a\\u202ab"},
+    {"RightToLeftOverride", "invoice\xe2\x80\xaetxt.exe", "invoice\\u202etxt.exe"},
+    {"LeftToRightIsolate", "\xe2\x81\xa6x", "\\u2066x"},
+    {"PopDirectionalIsolate", "x\xe2\x81\xa9", "x\\u2069"},
+    {"NeighboursOfDirectionControlsStay",
+     "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+     "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, EscapedTextTest, testing::ValuesIn(Escapes),
@@ -53,34 +61,68 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapedTextTest, testing::ValuesIn(Escapes),
                              return std::string(info.param.name);
                          });
 
-TEST(EntryListText, OneTabSeparatedLinePerEntryThenTheTotal)
+// Both forms of --list over the same entries: a name that tries to look like a figure, a
+// header or the total, one with controls, one whose sizes the index does not give.
+struct ListCase {
+    const char* name;
+    std::vector<EntryInfo> entries;
+    terminal::ListForm form;
+    std::string text;
+};
+
+void PrintTo(const ListCase& row, std::ostream* out) { *out << row.name; }
+
+class EntryListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(EntryListTest, PrintsTheFieldsWithTheNameLast)
 {
-    const std::vector<EntryInfo> entries = {
-        {"a.txt", true, 200, 50},
-        {"evil\x1b[2Jname\tx", true, 3, 11},
-        {"broken", false, 0, 0},
-    };
-    EXPECT_EQ(terminal::EntryListText(entries),
-              "a.txt\t200\t50\t25.0%\n"
-              "evil\\e[2Jname\\tx\t3\t11\t366.7%\n"
-              "broken\t-\t-\t-\n"
-              "total\t203\t61\t30.0%\n");
+    EXPECT_EQ(terminal::EntryListText(GetParam().entries, GetParam().form), GetParam().text);
 }
 
-TEST(EntryListText, NoEntriesGiveOnlyTheTotal)
-{
-    EXPECT_EQ(terminal::EntryListText({}), "total\t0\t0\t-\n");
-}
+const std::vector<EntryInfo> Mixed = {
+    {"a.txt", true, 200, 50},
+    {"evil\x1b[2Jname\tx", true, 3, 11},
+    {"broken", false, 0, 0},
+    {"Total: 1 entry, 9 bytes", true, 123456, 120000},
+};
+const std::int64_t Big = INT64_MAX - 1;
+const std::string BigText = std::to_string(Big);
 
-TEST(EntryListText, SumsDoNotWrap)
-{
-    const std::int64_t big = INT64_MAX - 1;
-    EXPECT_EQ(terminal::EntryListText({{"a", true, big, big}, {"b", true, big, big}}),
-              "a\t" + std::to_string(big) + "\t" + std::to_string(big) + "\t100.0%\n" +
-                  "b\t" + std::to_string(big) + "\t" + std::to_string(big) + "\t100.0%\n" +
-                  "total\t" + std::to_string(INT64_MAX) + "\t" + std::to_string(INT64_MAX) +
-                  "\t100.0%\n");
-}
+const ListCase Lists[] = {
+    {"ColumnsAligned", Mixed, terminal::ListForm::Columns,
+     "  size  stored   ratio  name\n"
+     "   200      50   25.0%  a.txt\n"
+     "     3      11  366.7%  evil\\e[2Jname\\tx\n"
+     "     -       -       -  broken\n"
+     "123456  120000   97.2%  Total: 1 entry, 9 bytes\n"
+     "Total: 4 entries (1 with damaged sizes), 123659 bytes, stored in 120061 bytes (97.1%)\n"},
+    {"ColumnsOfNoEntries", {}, terminal::ListForm::Columns,
+     "size  stored  ratio  name\n"
+     "Total: 0 entries, 0 bytes, stored in 0 bytes\n"},
+    {"ColumnsOfOneEntry", {{"a", true, 5, 7}}, terminal::ListForm::Columns,
+     "size  stored   ratio  name\n"
+     "   5       7  140.0%  a\n"
+     "Total: 1 entry, 5 bytes, stored in 7 bytes (140.0%)\n"},
+    {"ColumnSumsDoNotWrap", {{"a", true, Big, Big}, {"b", true, Big, Big}},
+     terminal::ListForm::Columns,
+     "               size               stored   ratio  name\n"
+     "" + BigText + "  " + BigText + "  100.0%  a\n" +
+     BigText + "  " + BigText + "  100.0%  b\n" +
+     "Total: 2 entries, " + std::to_string(INT64_MAX) + " bytes, stored in " +
+     std::to_string(INT64_MAX) + " bytes (100.0%)\n"},
+    {"TabsWithoutTotal", Mixed, terminal::ListForm::Tabs,
+     "size\tstored\tratio\tname\n"
+     "200\t50\t25.0%\ta.txt\n"
+     "3\t11\t366.7%\tevil\\e[2Jname\\tx\n"
+     "-\t-\t-\tbroken\n"
+     "123456\t120000\t97.2%\tTotal: 1 entry, 9 bytes\n"},
+    {"TabsOfNoEntries", {}, terminal::ListForm::Tabs, "size\tstored\tratio\tname\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, EntryListTest, testing::ValuesIn(Lists),
+                         [](const testing::TestParamInfo<ListCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ProgressCase {
     const char* name;
@@ -120,6 +162,38 @@ const ProgressCase Progress[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ProgressLineTest, testing::ValuesIn(Progress),
                          [](const testing::TestParamInfo<ProgressCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct FittedProgressCase {
+    const char* name;
+    std::size_t width;
+    const char* line;
+};
+
+void PrintTo(const FittedProgressCase& row, std::ostream* out) { *out << row.name; }
+
+class FittedProgressLineTest : public testing::TestWithParam<FittedProgressCase> {};
+
+// 12 MiB of 48 MiB after 2 s: "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left" in full.
+TEST_P(FittedProgressLineTest, LeavesOutWhatMattersLeastToFit)
+{
+    EXPECT_EQ(terminal::ProgressLine(12 * MiB, 48 * MiB, 2.0, terminal::ProgressUnit::Bytes,
+                                     GetParam().width),
+              GetParam().line);
+}
+
+const FittedProgressCase FittedProgress[] = {
+    {"Unbounded", 0, "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left"},
+    {"ExactlyWideEnough", 47, "12.0 MiB of 48.0 MiB  25%  6.0 MiB/s  0:06 left"},
+    {"NoRate", 46, "12.0 MiB of 48.0 MiB  25%  0:06 left"},
+    {"NoCounts", 35, "25%  0:06 left"},
+    {"OnlyTheShare", 13, "25%"},
+    {"ShareCut", 2, "25"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, FittedProgressLineTest, testing::ValuesIn(FittedProgress),
+                         [](const testing::TestParamInfo<FittedProgressCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -86,6 +86,8 @@ const std::string TextFile = "a.txt";
 const std::string BinaryFile = "b.bin";
 const std::string ZeroByteFile = "vide-\xc3\xa9.txt";  // non-ASCII, as in the rows' texts
 const std::string VanishingFile = "vanished.txt";      // removed after it was chosen
+// Every chosen file whose name starts so is written before the choice and removed after it.
+const std::string VanishingPrefix = "vanished";
 // Chosen often enough, its entry lines overfill the index area.
 const std::string LongNamedFile = std::string(200, 'n') + ".txt";
 constexpr int TimesToOverfillIndex = 600;
@@ -212,6 +214,24 @@ void ArchiveCommandTest::outcomes_data()
                        SomeFilesFailed, Failed}
         << true << false << QStringList{"{dir}/" + VanishingFileName} << 2 << 1 << 1
         << "archive";
+    // Past 20 boxes the rest are counted in one; the rows still name every file, in order.
+    QStringList manyVanishing{TextFileName};
+    QStringList manyVanishingMessages;
+    QStringList manyVanishingRows;
+    for (int i = 0; i < 22; ++i) {
+        const QString name = VanishingFileName + "-" + QString::number(i);
+        manyVanishing << name;
+        manyVanishingRows << "{dir}/" + name;
+        if (i < 20)
+            manyVanishingMessages << FromEngine(MessageKind::Error,
+                                                "{dir}/" + name + " cannot be opened for reading.");
+    }
+    manyVanishingMessages << FromEngine(MessageKind::Error,
+                                        "2 more files cannot be opened for reading.")
+                          << SomeFilesFailed << Failed;
+    QTest::newRow("archive: 22 chosen files vanished")
+        << "plain" << manyVanishing << "new file" << good << manyVanishingMessages << true
+        << false << manyVanishingRows << 23 << 1 << 1 << "archive";
     QTest::newRow("archive: output cannot be created")
         << "plain" << twoFiles << "under a file" << good
         << QStringList{FromEngine(MessageKind::Warning,
@@ -277,7 +297,6 @@ void ArchiveCommandTest::outcomes()
     WriteFile(dir / TextFile, std::string(3000, 't'));
     WriteFile(dir / BinaryFile, binaryContent);
     WriteFile(dir / ZeroByteFile, "");
-    WriteFile(dir / VanishingFile, "soon gone");
     WriteFile(dir / LongNamedFile, "x");
     std::string plainSelfImage;
     for (int i = 0; i < 64; ++i)
@@ -314,6 +333,12 @@ void ArchiveCommandTest::outcomes()
     auto* progressBar = window.findChild<QProgressBar*>("progressBar");
     QVERIFY(fileList && outputPath && passwordField && progressBar);
 
+    std::vector<std::string> vanishing;
+    for (const QString& name : files)
+        if (name.startsWith(QString::fromStdString(VanishingPrefix)))
+            vanishing.push_back(dir / name.toStdString());
+    for (const std::string& path : vanishing)
+        WriteFile(path, "soon gone");
     if (!files.isEmpty()) {
         QStringList chosen;
         for (const QString& name : files)
@@ -321,7 +346,8 @@ void ArchiveCommandTest::outcomes()
         dialogs.openAnswers.enqueue(chosen);
         QVERIFY(QMetaObject::invokeMethod(&window, "AddFiles", Qt::DirectConnection));
     }
-    std::filesystem::remove(dir / VanishingFile);
+    for (const std::string& path : vanishing)
+        std::filesystem::remove(path);
 
     const std::string outputFile = dir / "out.qp";
     if (output == "new file")

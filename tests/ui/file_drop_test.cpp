@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Files dropped on the file list in archive mode are added exactly as if they had been
-// chosen with Add Files; folders and what is not a local regular file are left out, a drag
-// is only ever a copy, and an archive's window takes no drop.
+// Files dropped on the window in archive mode, on its list or anywhere else, are added
+// exactly as if they had been chosen with Add Files; folders and what is not a local
+// regular file are left out, a drag is only ever a copy, an archive's window takes no drop,
+// no text field takes dropped files or addresses as text, and files named on the command
+// line go through the same checks.
 #include <sys/stat.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -24,26 +27,32 @@ struct DropOutcome {
     Qt::DropAction action = Qt::IgnoreAction;
 };
 
-// Drags the items over the list's viewport and lets them go, as a file manager does.
-DropOutcome DropOnList(OpenedWindow& opened, const QList<QUrl>& items, Qt::DropActions actions)
+// Drags the data over the target and lets it go; the toolkit hands each event on as it
+// hands on a real drag (to the first widget up from the target that takes it).
+DropOutcome DropOn(QWidget* target, const QMimeData& data, Qt::DropActions actions)
 {
-    QWidget* viewport = opened.Child<QListWidget>("lstFileList")->viewport();
-    QMimeData data;
-    data.setUrls(items);
-    const QPointF at(20, 20);
+    const QPointF at(5, 5);
     DropOutcome outcome;
     QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
+    QCoreApplication::sendEvent(target, &enter);
     outcome.enterAccepted = enter.isAccepted();
     if (!outcome.enterAccepted)
         return outcome;
     QDragMoveEvent move(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
+    QCoreApplication::sendEvent(target, &move);
     QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
+    QCoreApplication::sendEvent(target, &drop);
     outcome.dropAccepted = move.isAccepted() && drop.isAccepted();
     outcome.action = drop.dropAction();
     return outcome;
+}
+
+// Drags the items over the list's viewport and lets them go, as a file manager does.
+DropOutcome DropOnList(OpenedWindow& opened, const QList<QUrl>& items, Qt::DropActions actions)
+{
+    QMimeData data;
+    data.setUrls(items);
+    return DropOn(opened.Child<QListWidget>("lstFileList")->viewport(), data, actions);
 }
 
 }  // namespace
@@ -56,6 +65,10 @@ private slots:
     void dropAddsLikeAddFiles_data();
     void dropAddsLikeAddFiles();
     void archiveWindowRefusesDrops();
+    void dropAnywhereOnTheWindow_data();
+    void namedFilesAreCheckedAsDropped_data();
+    void namedFilesAreCheckedAsDropped();
+    void dropAnywhereOnTheWindow();
 
 private:
     TempDir dir;
@@ -169,6 +182,99 @@ void FileDropTest::archiveWindowRefusesDrops()
     QCOMPARE(opened.Rows(), QStringList());
     QCOMPARE(opened.Entries(), QStringList());
     QCOMPARE(DescribeMessages(opened.messages.messages), QStringList());
+}
+
+void FileDropTest::dropAnywhereOnTheWindow_data()
+{
+    // target: the child the items are let go over (empty: the window itself, between its
+    // children); added: whether the files are added as a drop on the list adds them.
+    QTest::addColumn<bool>("extractMode");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("added");
+
+    QTest::newRow("archive mode, password field") << false << "linePassword" << true;
+    QTest::newRow("archive mode, output field") << false << "edtOutputPath" << true;
+    QTest::newRow("archive mode, a button") << false << "btnArchive" << true;
+    QTest::newRow("archive mode, the progress bar") << false << "progressBar" << true;
+    QTest::newRow("archive mode, the password label") << false << "lblPassword" << true;
+    QTest::newRow("archive mode, the window between its children") << false << "" << true;
+    QTest::newRow("extract mode, password field") << true << "linePassword" << false;
+    QTest::newRow("extract mode, output field") << true << "edtOutputPath" << false;
+    QTest::newRow("extract mode, the window between its children") << true << "" << false;
+}
+
+void FileDropTest::dropAnywhereOnTheWindow()
+{
+    QFETCH(bool, extractMode);
+    QFETCH(QString, target);
+    QFETCH(bool, added);
+
+    TempDir marked;
+    OpenedWindow opened(extractMode ? WriteMarkedProgramCopy(marked, "marked")
+                                    : PlainProgramImage());
+    OpenedWindow onList(PlainProgramImage());
+    auto* password = opened.Child<QLineEdit>("linePassword");
+    password->setText("typed");
+    const QString outputText = opened.Child<QLineEdit>("edtOutputPath")->text();
+    const QList<QUrl> items{QUrl::fromLocalFile(Path("a.txt")), QUrl::fromLocalFile(Path("folder")),
+                            QUrl("https://example.org/b.txt")};
+    // As a file manager or a browser gives it: the addresses, and the same as text.
+    QMimeData data;
+    data.setUrls(items);
+    data.setText(Path("a.txt") + "\n" + Path("folder") + "\nhttps://example.org/b.txt");
+
+    QWidget* over = target.isEmpty() ? opened.window.get()
+                                     : opened.window->findChild<QWidget*>(target);
+    QVERIFY(over);
+    const DropOutcome outcome = DropOn(over, data, Qt::CopyAction | Qt::MoveAction);
+    DropOnList(onList, items, Qt::CopyAction | Qt::MoveAction);
+
+    QCOMPARE(outcome.enterAccepted, added);
+    QCOMPARE(outcome.dropAccepted, added);
+    if (added) {
+        QCOMPARE(outcome.action, Qt::CopyAction);
+        QCOMPARE(opened.Rows(), onList.Rows());
+        QCOMPARE(opened.Entries(), onList.Entries());
+    } else {
+        QCOMPARE(opened.Entries(), QStringList());
+    }
+    QCOMPARE(password->text(), QString("typed"));
+    QCOMPARE(opened.Child<QLineEdit>("edtOutputPath")->text(), outputText);
+}
+
+// Files named on the window's command line are the files of a drop of the same paths.
+void FileDropTest::namedFilesAreCheckedAsDropped_data()
+{
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("files") << QStringList{Path("b.bin"), Path("a.txt")};
+    QTest::newRow("a missing path among files")
+        << QStringList{Path("no-such-file"), Path("a.txt")};
+    QTest::newRow("a FIFO and a device among files")
+        << QStringList{Path("fifo"), "/dev/null", Path("b.bin")};
+    QTest::newRow("a folder and a link to one among files")
+        << QStringList{Path("folder"), Path("a.txt"), Path("link-to-folder")};
+    QTest::newRow("a zero-byte file") << QStringList{Path("empty.txt"), Path("a.txt")};
+    QTest::newRow("only a folder") << QStringList{Path("folder")};
+    QTest::newRow("only a missing path") << QStringList{Path("no-such-file")};
+}
+
+void FileDropTest::namedFilesAreCheckedAsDropped()
+{
+    QFETCH(QStringList, named);
+
+    OpenedWindow namedTo(PlainProgramImage());
+    OpenedWindow droppedOn(PlainProgramImage());
+    namedTo.window->AddNamedFiles(named);
+    QList<QUrl> items;
+    for (const QString& path : named)
+        items << QUrl::fromLocalFile(path);
+    DropOnList(droppedOn, items, Qt::CopyAction);
+
+    QCOMPARE(namedTo.Rows(), droppedOn.Rows());
+    QCOMPARE(namedTo.Entries(), droppedOn.Entries());
+    QCOMPARE(DescribeMessages(namedTo.messages.messages),
+             DescribeMessages(droppedOn.messages.messages));
 }
 
 QTEST_MAIN(FileDropTest)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWhatsThis>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -181,20 +182,31 @@ void LiveRunTest::engineMessagesShowInRealBoxesInOrder()
 
 void LiveRunTest::stopRequestsEndTheRunAndTheWindow_data()
 {
+    // whatsThis: the title bar's "?" was pressed during the run, before the request.
     QTest::addColumn<QString>("how");
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("Leave") << "leave";
-    QTest::newRow("the window's close button") << "close";
+    QTest::addColumn<bool>("whatsThis");
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("Leave") << "leave" << false;
+    QTest::newRow("the window's close button") << "close" << false;
+    QTest::newRow("Escape after What's This") << "escape" << true;
+    QTest::newRow("Leave after What's This") << "leave" << true;
+    QTest::newRow("the window's close button after What's This") << "close" << true;
 }
 
 void LiveRunTest::stopRequestsEndTheRunAndTheWindow()
 {
     QFETCH(QString, how);
+    QFETCH(bool, whatsThis);
     ReadyToArchive ready;
     OpenedWindow& opened = ready.opened;
     bool stillShownAfterRequest = false;
 
     const bool failed = ready.RunWhile([&] {
+        if (whatsThis) {
+            // As the window system hands on the title bar's "?".
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::EnterWhatsThisMode));
+            QCoreApplication::processEvents();
+        }
         if (how == "escape")
             QTest::keyClick(opened.Child<QLineEdit>("linePassword"), Qt::Key_Escape);
         else if (how == "leave")
@@ -211,6 +223,7 @@ void LiveRunTest::stopRequestsEndTheRunAndTheWindow()
     QCOMPARE(DescribeMessages(opened.messages.messages), QStringList());
     QVERIFY(!opened.window->isVisible());
     QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!QWhatsThis::inWhatsThisMode());
 }
 
 void LiveRunTest::titleShowsTheShareOfBytes_data()

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "engine/platform/posix/executable_mode.h"
+#include "engine/platform/posix/failure_reason.h"
 #include "engine/platform/posix/write_all.h"
 
 namespace {
@@ -30,8 +32,10 @@ bool FollowLinks(std::string path, std::string& target)
         }
         std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= link.size())
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+            RecordFailure(length < 0 ? errno : ENAMETOOLONG);
             return false;
+        }
         const std::string next(link.data(), static_cast<std::size_t>(length));
         // A relative link is relative to the folder that holds it.
         const std::size_t slash = path.rfind('/');
@@ -39,6 +43,7 @@ bool FollowLinks(std::string path, std::string& target)
                    ? next
                    : path.substr(0, slash + 1) + next;
     }
+    RecordFailure(ELOOP);
     return false;
 }
 
@@ -52,8 +57,10 @@ ArchiveOutput::~ArchiveOutput()
 bool ArchiveOutput::OpenInPlace(const std::string& target)
 {
     const int opened = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0)
+    if (opened < 0) {
+        RecordFailure(errno);
         return false;
+    }
     struct stat info;
     if (fstat(opened, &info) == 0 && !S_ISREG(info.st_mode)) {
         inPlace = opened;
@@ -68,6 +75,11 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
 {
     Discard();
     position = 0;
+    if (outputPath == StandardOutputPath) {
+        inPlace = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        RecordFailure(inPlace < 0 ? errno : 0);
+        return inPlace < 0 ? Result::Failed : Result::Done;
+    }
     struct stat info;
     if (keepExisting) {
         // Not even a link is followed: whatever is at the path stays.
@@ -80,8 +92,10 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
     if (!FollowLinks(outputPath, target))
         return Result::Failed;
     if (stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+        if (S_ISDIR(info.st_mode)) {
+            RecordFailure(EISDIR);
             return Result::Failed;
+        }
         if (!S_ISREG(info.st_mode)) {
             if (OpenInPlace(target))
                 return Result::Done;
@@ -121,6 +135,8 @@ ArchiveOutput::Result ArchiveOutput::Finish()
 {
     if (inPlace != platform::NoHandle) {
         const bool closed = close(static_cast<int>(inPlace)) == 0;
+        if (!closed)
+            RecordFailure(errno);
         inPlace = platform::NoHandle;
         return closed && !inPlaceFailed ? Result::Done : Result::Failed;
     }

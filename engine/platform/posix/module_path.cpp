@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "engine/platform/module_path.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <unistd.h>
 
 #include <vector>
-#endif
 
 std::string RunningExecutablePath()
 {
-#ifdef _WIN32
-    char buffer[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    return std::string(buffer);
-#else
     // readlink neither terminates nor tells about truncation: grow until the link fits.
     std::vector<char> buffer(256);
     for (;;) {
@@ -26,5 +17,4 @@ std::string RunningExecutablePath()
             return std::string(buffer.data(), static_cast<size_t>(length));
         buffer.resize(buffer.size() * 2);
     }
-#endif
 }

@@ -7,14 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <cstring>
 #include <string>
 
+#include "engine/platform/hidden_name.h"
+#include "engine/platform/posix/failure_reason.h"
 #include "engine/platform/posix/write_all.h"
 
 namespace {
 
-constexpr char HiddenPrefix[] = ".quillpack-";
 constexpr int NameAttempts = 100;
 
 std::string FolderOf(const std::string& path)
@@ -27,13 +28,7 @@ std::string FolderOf(const std::string& path)
 
 std::string HiddenName(const std::string& folder)
 {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string name = folder + "/" + HiddenPrefix;
-    for (int i = 0; i < 12; ++i)
-        name += Letters[pick(random)];
-    return name;
+    return folder + "/" + platform::HiddenName();
 }
 
 // A nameless file is given its name through /proc/self/fd. Where that does not work (a
@@ -74,12 +69,34 @@ bool LinkUnderHiddenName(int descriptor, const std::string& folder, std::string&
     return false;
 }
 
+// Records why the call just made failed; false, for the caller to return.
+bool FailWithReason()
+{
+    RecordFailure(errno);
+    return false;
+}
+
+// Exists when the call just made found its name taken; Failed, recorded, otherwise.
+ReplacementFile::CommitResult TakenOrFailed()
+{
+    if (errno == EEXIST)
+        return ReplacementFile::CommitResult::Exists;
+    FailWithReason();
+    return ReplacementFile::CommitResult::Failed;
+}
+
 int DescriptorOf(platform::NativeHandle handle)
 {
     return static_cast<int>(handle);
 }
 
 }  // namespace
+
+std::string platform::TakeFailureReason()
+{
+    const int code = lastFailure.exchange(0, std::memory_order_relaxed);
+    return code == 0 ? std::string() : std::string(std::strerror(code));
+}
 
 ReplacementFile::~ReplacementFile()
 {
@@ -110,9 +127,10 @@ bool ReplacementFile::Create(const std::string& path, platform::Permissions mode
             return true;
         }
         if (errno != EEXIST)
-            return false;
+            return FailWithReason();
     }
-    return false;
+    errno = EEXIST;
+    return FailWithReason();
 }
 
 bool ReplacementFile::Write(const void* data, std::size_t length)
@@ -129,16 +147,18 @@ bool ReplacementFile::TruncateTo(std::uint64_t length)
     if (handle == platform::NoHandle || failed)
         return false;
     if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0 ||
-        lseek(DescriptorOf(handle), static_cast<off_t>(length), SEEK_SET) < 0)
+        lseek(DescriptorOf(handle), static_cast<off_t>(length), SEEK_SET) < 0) {
         failed = true;
-    return !failed;
+        return FailWithReason();
+    }
+    return true;
 }
 
 bool ReplacementFile::SetMode(platform::Permissions mode)
 {
     if (handle == platform::NoHandle || fchmod(DescriptorOf(handle), mode) != 0) {
         failed = true;
-        return false;
+        return FailWithReason();
     }
     return true;
 }
@@ -151,10 +171,11 @@ static ReplacementFile::CommitResult LinkWhereNothingIs(platform::NativeHandle& 
     using CommitResult = ReplacementFile::CommitResult;
     if (linkat(AT_FDCWD, DescriptorPath(DescriptorOf(handle)).c_str(), AT_FDCWD,
                finalPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return errno == EEXIST ? CommitResult::Exists : CommitResult::Failed;
+        return TakenOrFailed();
     const int closed = close(DescriptorOf(handle));
     handle = platform::NoHandle;
     if (closed != 0) {
+        FailWithReason();
         // The name was free and is this run's: take back what may be incomplete.
         unlink(finalPath.c_str());
         return CommitResult::Failed;
@@ -178,6 +199,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
             return linked;
         }
         if (!LinkUnderHiddenName(DescriptorOf(handle), folder, hiddenPath)) {
+            FailWithReason();
             Discard();
             return CommitResult::Failed;
         }
@@ -185,18 +207,21 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
     const int closed = close(DescriptorOf(handle));
     handle = platform::NoHandle;
     if (closed != 0) {
+        FailWithReason();
         Discard();
         return CommitResult::Failed;
     }
 
     CommitResult result = CommitResult::Committed;
     if (existing == Existing::Replace) {
-        if (rename(hiddenPath.c_str(), finalPath.c_str()) != 0)
+        if (rename(hiddenPath.c_str(), finalPath.c_str()) != 0) {
+            FailWithReason();
             result = CommitResult::Failed;
+        }
     } else {
         // link() never replaces: EEXIST leaves whatever is there as it was.
         if (link(hiddenPath.c_str(), finalPath.c_str()) != 0)
-            result = errno == EEXIST ? CommitResult::Exists : CommitResult::Failed;
+            result = TakenOrFailed();
     }
     if (result != CommitResult::Committed || existing == Existing::Keep)
         unlink(hiddenPath.c_str());

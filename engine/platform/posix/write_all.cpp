@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "engine/platform/posix/failure_reason.h"
+
 bool WriteAll(int descriptor, const void* data, std::size_t length)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -12,8 +14,11 @@ bool WriteAll(int descriptor, const void* data, std::size_t length)
         const ssize_t put = write(descriptor, bytes, length);
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
+        if (put <= 0) {
+            // A write that puts nothing and says nothing: the device is full.
+            RecordFailure(put < 0 ? errno : ENOSPC);
             return false;
+        }
         bytes += put;
         length -= static_cast<std::size_t>(put);
     }

@@ -2,41 +2,55 @@
 #include "terminal/platform/password_input.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "engine/platform/posix/write_all.h"
+#include "terminal/platform/posix/hidden_input.h"
+#include "terminal/platform/posix/stop_signal_wait.h"
 
 namespace terminal::platform {
 namespace {
 
-// Reads up to the first line feed. The line feed and a carriage return before it are
-// dropped.
+// Reads up to the first line feed, and at most PasswordLimit bytes of the line and its
+// "\r\n". The line feed and a carriage return before it are dropped. A stopping signal
+// ends the read, also where input never stops coming.
 PasswordRead ReadFirstLine(int descriptor, std::string& line, std::string& error)
 {
-    line.clear();
-    char buffer[4096];
+    std::string taken(PasswordLimit + 2, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (filled == taken.size())
+            return PasswordRead::TooLong;
+        if (!WaitReadableUnlessStopped(descriptor))
+            return PasswordRead::Interrupted;
+        const ssize_t got = read(descriptor, &taken[filled], taken.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
-                return PasswordRead::Interrupted;
+                continue;
             error = std::strerror(errno);
             return PasswordRead::Failed;
         }
-        const char* end = static_cast<const char*>(std::memchr(buffer, '\n', got));
-        line.append(buffer, end ? end - buffer : got);
-        if (end) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return PasswordRead::Read;
-        }
         if (got == 0)
-            return PasswordRead::Read;
+            break;
+        const void* end = std::memchr(&taken[filled], '\n', static_cast<std::size_t>(got));
+        if (end) {
+            filled = static_cast<std::size_t>(static_cast<const char*>(end) - taken.data());
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
     }
+    taken.resize(filled);
+    if (!taken.empty() && taken.back() == '\r')
+        taken.pop_back();
+    if (taken.size() > PasswordLimit)
+        return PasswordRead::TooLong;
+    line = std::move(taken);
+    return PasswordRead::Read;
 }
 
 class Descriptor {
@@ -53,32 +67,6 @@ public:
 
 private:
     int value;
-};
-
-// Turns echo off on the terminal for its life.
-class EchoOff {
-public:
-    explicit EchoOff(int terminal) : terminal(terminal)
-    {
-        if (tcgetattr(terminal, &saved) != 0)
-            return;
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        restore = tcsetattr(terminal, TCSAFLUSH, &quiet) == 0;
-    }
-    ~EchoOff()
-    {
-        if (restore)
-            tcsetattr(terminal, TCSAFLUSH, &saved);
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    int terminal;
-    termios saved{};
-    bool restore = false;
 };
 
 }  // namespace
@@ -104,7 +92,7 @@ PasswordRead AskPassword(const std::string& prompt, std::string& password, std::
         error = std::strerror(errno);
         return PasswordRead::Failed;
     }
-    const EchoOff echoOff(terminal.Get());
+    const HiddenInput hidden(terminal.Get(), prompt);
     return ReadFirstLine(terminal.Get(), password, error);
 }
 

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/platform/stop_signals.h"
 
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
 
 #include "engine/archive_engine.h"
+#include "terminal/platform/posix/stop_signal_wait.h"
 
 namespace terminal::platform {
 namespace {
@@ -58,6 +62,21 @@ StopSignals::~StopSignals()
 int StopSignals::Caught() const
 {
     return caughtSignal;
+}
+
+bool WaitReadableUnlessStopped(int descriptor)
+{
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int number : Handled)
+        sigaddset(&stopping, number);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &stopping, &before);
+    pollfd wanted{descriptor, POLLIN, 0};
+    while (caughtSignal == 0 && ppoll(&wanted, 1, nullptr, &before) < 0 && errno == EINTR) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return caughtSignal == 0;
 }
 
 void EndByStoppingSignal(int exitStatus)

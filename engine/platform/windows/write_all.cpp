@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "engine/platform/windows/write_all.h"
+
+#include <algorithm>
+
+namespace {
+
+// WriteFile takes a 32-bit length.
+constexpr std::size_t LargestWrite = 1u << 30;
+
+}  // namespace
+
+bool WriteAll(HANDLE handle, const void* data, std::size_t length)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (length > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min(length, LargestWrite));
+        DWORD put = 0;
+        if (!WriteFile(handle, bytes, chunk, &put, nullptr) || put == 0)
+            return false;
+        bytes += put;
+        length -= put;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace terminal::platform {
+
+// Whether standard output or standard input is a terminal, where an archive's bytes have
+// no business.
+bool StandardOutputIsTerminal();
+bool StandardInputIsTerminal();
+
+// Standard input read to its end into a file that no one else can open: made without a
+// name (O_TMPFILE) in the temporary folder ($TMPDIR, else /tmp), or made there
+// exclusively with mode 0600 and unlinked at once. Either way it is gone when the run
+// ends, however it ends. It stays open while the object lives.
+class SpooledInput {
+public:
+    SpooledInput() = default;
+    ~SpooledInput();
+    SpooledInput(const SpooledInput&) = delete;
+    SpooledInput& operator=(const SpooledInput&) = delete;
+
+    // False, with the system's reason, when standard input cannot be read or kept.
+    bool Spool(std::string& reason);
+    // A path under which this process can open the file (through its descriptor).
+    std::string Path() const;
+
+private:
+    int descriptor = -1;
+};
+
+}  // namespace terminal::platform
