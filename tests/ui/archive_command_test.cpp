@@ -88,7 +88,7 @@ const std::string ZeroByteFile = "vide-\xc3\xa9.txt";  // non-ASCII, as in the r
 const std::string VanishingFile = "vanished.txt";      // removed after it was chosen
 // Every chosen file whose name starts so is written before the choice and removed after it.
 const std::string VanishingPrefix = "vanished";
-// Chosen often enough, its entry lines overfill the index area.
+// Chosen often enough, its entry lines are more than the index area holds.
 const std::string LongNamedFile = std::string(200, 'n') + ".txt";
 constexpr int TimesToOverfillIndex = 600;
 
@@ -242,17 +242,15 @@ void ArchiveCommandTest::outcomes_data()
     QTest::newRow("archive: output cannot be written in full")
         << "plain" << twoFiles << "/dev/full" << good << QStringList{Failed} << true << false
         << asBefore << 2 << -1 << -1 << "";
-    // Refused before any file is read: no step, nothing written, the rows kept.
+    // More than the index area holds goes into an index block: the run goes through as
+    // any other, and names its failed file.
     QStringList overfilling{ZeroByteFileName};
     for (int i = 0; i < TimesToOverfillIndex; ++i)
         overfilling << LongNamedFileName;
-    QTest::newRow("archive: index does not fit, with a failed file")
-        << "plain" << overfilling << "new file" << good
-        << QStringList{FromEngine(MessageKind::Warning,
-                                  "Too many files for one archive: the index holds 102400 bytes "
-                                  "of names and sizes."),
-                       Failed}
-        << true << false << asBefore << TimesToOverfillIndex << 0 << 0 << "nothing";
+    QTest::newRow("archive: index larger than the area, with a failed file")
+        << "plain" << overfilling << "new file" << good << QStringList{SomeFilesFailed, Failed}
+        << true << false << QStringList{"{dir}/" + ZeroByteFileName} << TimesToOverfillIndex
+        << TimesToOverfillIndex << TimesToOverfillIndex << "archive";
     QTest::newRow("archive: self image not loaded")
         << "missing" << twoFiles << "new file" << good << QStringList{Failed} << true << false
         << asBefore << 2 << 0 << 0 << "nothing";
