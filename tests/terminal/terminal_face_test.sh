@@ -899,6 +899,10 @@ row_archive_from_standard_input() {
 # far below what reading them whole would take: each is refused with the limit named.
 row_password_file_too_long() {
     head -c $((128 * 1024 + 1)) /dev/zero | tr '\0' x >long
+    # AddressSanitizer reserves terabytes of address space at start: under it the limit is
+    # left out, and the bound shows in the status and the message alone.
+    local memory=1000000
+    grep -qa __asan_init "$program" && memory=unlimited
     # Outside the folder compared: a pipe's time changes as it is written.
     mkfifo "$row/endless"
     snapshot
@@ -907,7 +911,7 @@ row_password_file_too_long() {
         if [[ $source == "$row/endless" ]]; then
             (yes x | tr -d '\n' >"$row/endless" &)
         fi
-        (cd "$row/cwd" && ulimit -v 1000000 &&
+        (cd "$row/cwd" && ulimit -v "$memory" &&
             exec setsid -w "$program" -o out.run a.txt --password-file "$source") \
             </dev/null >"$row/out" 2>"$row/err"
         status=$?
