@@ -10,9 +10,13 @@
 
 namespace {
 
-// Names that would not make a file inside the folder. A stored name never holds '/'.
-bool IsRefusedName(const std::string& name)
+// Names that would not make a file inside the folder: a name cut after its last '/',
+// or a relative path that breaks the stored-path rule. Until folders are recreated, a
+// relative path of more than one part is refused as well.
+bool IsRefusedName(const std::string& name, bool relativePath)
 {
+    if (relativePath && (!format::IsStorablePath(name) || name.find('/') != std::string::npos))
+        return true;
     return name.empty() || name == "." || name == ".." || !platform::CanHoldName(name);
 }
 

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+// A fresh hidden name for something this program puts in a folder before it takes its
+// final name: ".quillpack-" and twelve random letters, so that one left behind by a
+// killed run says whose it is.
+std::string HiddenName();
+
+// How many fresh names are tried before a folder is taken to refuse them.
+constexpr int HiddenNameAttempts = 100;
