@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/format/archive_format.h"
+#include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
 #include "engine/platform/stored_names.h"
 
@@ -40,8 +41,8 @@ std::vector<bool> CaseTwins(const std::vector<format::IndexEntry>& entries)
 }  // namespace
 
 std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t blocksEnd, const std::string& folder,
-                                      bool lookForExisting)
+                                      bool relativePaths, std::int64_t blocksEnd,
+                                      const std::string& folder, bool lookForExisting)
 {
     const std::vector<bool> caseTwins = CaseTwins(entries);
     std::vector<PlannedEntry> plan;
@@ -60,7 +61,7 @@ std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& ent
                            : distance + *entry.storedSize;
         }
         const std::int64_t start = blocksEnd - distance;
-        planned.inflatable = !IsRefusedName(entry.name) && !caseTwins[i] && entry.size &&
+        planned.inflatable = !IsRefusedName(entry.name, relativePaths) && !caseTwins[i] && entry.size &&
                              entry.storedSize && start >= 0 &&
                              CouldInflateTo(*entry.storedSize, *entry.size);
         if (planned.inflatable) {

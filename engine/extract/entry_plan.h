@@ -25,7 +25,9 @@ struct PlannedEntry {
 // has no block that could be located: it takes no room, and the blocks before it are
 // looked for as if it had none (a wrong guess fails their zlib checks and is reported for
 // each). No size is trusted beyond what its block could inflate to, and no name leaves
-// the folder. lookForExisting: note which output paths have something at them already.
+// the folder. relativePaths: the names are the archive's relative paths, not names cut
+// after their last '/'. lookForExisting: note which output paths have something at them
+// already.
 std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t blocksEnd, const std::string& folder,
-                                      bool lookForExisting);
+                                      bool relativePaths, std::int64_t blocksEnd,
+                                      const std::string& folder, bool lookForExisting);

@@ -137,7 +137,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
     const std::vector<PlannedEntry> plan =
-        PlanEntries(entries, archive.index.blocksEnd, folder, keepExisting);
+        PlanEntries(entries, archive.index.index.relativePaths, archive.index.blocksEnd, folder,
+                    keepExisting);
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;
