@@ -307,6 +307,10 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             presenter.Present(texts::EntryDamaged(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
+        case EntryOutcome::NameTaken:
+            presenter.Present(texts::EntryNameTaken(report.name), MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
         case EntryOutcome::Skipped:
             presenter.Present(texts::KeptExisting(report.name, line.extractTo),
                               MessageKind::Warning);

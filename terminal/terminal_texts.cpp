@@ -167,6 +167,11 @@ std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_
     return ratio.empty() ? line : line + " (" + ratio + ")";
 }
 
+std::string EntryNameTaken(const std::string& entry)
+{
+    return entry + " -- not written: an earlier entry of the archive has its name";
+}
+
 std::string EntryDamaged(const std::string& entry)
 {
     return entry + " -- cannot be extracted: it is damaged in the archive";

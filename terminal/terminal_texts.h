@@ -78,6 +78,7 @@ extern const char* const NameField;
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio);
 std::string EntryDamaged(const std::string& entry);
+std::string EntryNameTaken(const std::string& entry);
 std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.

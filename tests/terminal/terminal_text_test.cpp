@@ -79,11 +79,22 @@ TEST_P(EntryListTest, PrintsTheFieldsWithTheNameLast)
     EXPECT_EQ(terminal::EntryListText(GetParam().entries, GetParam().form), GetParam().text);
 }
 
+// A file entry as the list gets it from the index.
+EntryInfo File(const std::string& name, bool usable, std::int64_t size, std::int64_t storedSize)
+{
+    EntryInfo entry;
+    entry.name = name;
+    entry.usable = usable;
+    entry.size = size;
+    entry.storedSize = storedSize;
+    return entry;
+}
+
 const std::vector<EntryInfo> Mixed = {
-    {"a.txt", true, 200, 50},
-    {"evil\x1b[2Jname\tx", true, 3, 11},
-    {"broken", false, 0, 0},
-    {"Total: 1 entry, 9 bytes", true, 123456, 120000},
+    File("a.txt", true, 200, 50),
+    File("evil\x1b[2Jname\tx", true, 3, 11),
+    File("broken", false, 0, 0),
+    File("Total: 1 entry, 9 bytes", true, 123456, 120000),
 };
 const std::int64_t Big = INT64_MAX - 1;
 const std::string BigText = std::to_string(Big);
@@ -99,11 +110,11 @@ const ListCase Lists[] = {
     {"ColumnsOfNoEntries", {}, terminal::ListForm::Columns,
      "size  stored  ratio  name\n"
      "Total: 0 entries, 0 bytes, stored in 0 bytes\n"},
-    {"ColumnsOfOneEntry", {{"a", true, 5, 7}}, terminal::ListForm::Columns,
+    {"ColumnsOfOneEntry", {File("a", true, 5, 7)}, terminal::ListForm::Columns,
      "size  stored   ratio  name\n"
      "   5       7  140.0%  a\n"
      "Total: 1 entry, 5 bytes, stored in 7 bytes (140.0%)\n"},
-    {"ColumnSumsDoNotWrap", {{"a", true, Big, Big}, {"b", true, Big, Big}},
+    {"ColumnSumsDoNotWrap", {File("a", true, Big, Big), File("b", true, Big, Big)},
      terminal::ListForm::Columns,
      "               size               stored   ratio  name\n"
      "" + BigText + "  " + BigText + "  100.0%  a\n" +
