@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "engine/platform/posix/hidden_name.h"
+#include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/identity_of.h"
 #include "engine/platform/posix/open_beneath.h"
 
@@ -139,8 +139,8 @@ HeldFolder::LinkResult HeldFolder::MakeSymbolicLink(const std::string& name, con
             return LinkResult::Made;
         return errno == EEXIST ? LinkResult::Exists : LinkResult::Failed;
     }
-    for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
-        const std::string hidden = HiddenName();
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string hidden = platform::HiddenName();
         if (symlinkat(target.c_str(), folder, hidden.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;

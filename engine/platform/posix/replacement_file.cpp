@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/platform/held_folder.h"
-#include "engine/platform/posix/hidden_name.h"
+#include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/failure_reason.h"
 #include "engine/platform/posix/identity_of.h"
 #include "engine/platform/posix/write_all.h"
@@ -58,8 +58,8 @@ bool LinkNameless(int descriptor, int folder, const std::string& name)
 // Gives the open file a second, hidden name in folder.
 bool LinkUnderHiddenName(int descriptor, int folder, std::string& linked)
 {
-    for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
-        const std::string candidate = HiddenName();
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string candidate = platform::HiddenName();
         if (LinkNameless(descriptor, folder, candidate)) {
             linked = candidate;
             return true;
@@ -131,8 +131,8 @@ bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, pl
         }
     }
     // No O_TMPFILE on this file system (or a kernel without it): a named hidden file.
-    for (int attempt = 0; attempt < HiddenNameAttempts; ++attempt) {
-        const std::string candidate = HiddenName();
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string candidate = platform::HiddenName();
         const int named =
             openat(copy, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (named >= 0) {

@@ -10,7 +10,6 @@
 #include "engine/platform/windows/file_identity.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
-#include "engine/platform/windows/hidden_name_attempts.h"
 #include "engine/platform/windows/wide_path.h"
 
 namespace {
@@ -229,7 +228,7 @@ HeldFolder::LinkResult HeldFolder::MakeSymbolicLink(const std::string& name, con
             return LinkResult::Made;
         return GetLastError() == ERROR_ALREADY_EXISTS ? LinkResult::Exists : LinkResult::Failed;
     }
-    for (int attempt = 0; attempt < windows::HiddenNameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
         const std::optional<std::wstring> hidden = windows::ChildPath(HandleOf(handle), platform::HiddenName());
         if (!hidden)
             return LinkResult::Failed;

@@ -9,7 +9,6 @@
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
-#include "engine/platform/windows/hidden_name_attempts.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
 
@@ -179,7 +178,7 @@ bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, pl
     }
     folder = windows::AsNative(copy);
     finalName = name;
-    for (int attempt = 0; attempt < windows::HiddenNameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
         const std::string candidate = platform::HiddenName();
         const std::optional<std::wstring> path = windows::ChildPath(copy, candidate);
         if (!path)
