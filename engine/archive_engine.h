@@ -91,6 +91,14 @@ public:
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);
+    // As above; the list may name folders, which are stored whole (links inside as links),
+    // and report gets what the run left out beyond failedFiles: the devices, FIFOs and
+    // sockets found inside a folder, and the inputs whose stored name an earlier one has.
+    // The two overloads above drop their report.
+    std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
+                              std::vector<std::string>& failedFiles, const std::string& password,
+                              ProgressWindow* window, const BuildOptions& options,
+                              BuildReport& report);
 
     // Splits the index text into stored names and "u|c" size fields, in index order. An
     // entry line without a tab before its line feed has a name but no size field.

@@ -90,6 +90,16 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& password, ProgressWindow* window,
                                          const BuildOptions& options)
 {
+    BuildReport dropped;
+    return BuildArchive(list, outputPath, failedFiles, password, window, options, dropped);
+}
+
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options, BuildReport& report)
+{
     const RunFailureReason keepReason(failureReason);
     if (list.empty()) {
         ShowMessage(engine_text::ListEmpty, MessageKind::Information);
@@ -107,7 +117,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
         if (StopRequested())
             return Stopped;
         return ResultOf(WriteArchive(ContextFor(*window), selfImage, fileList, outputPath,
-                                     MakeVerifierWords(password), options, failedFiles));
+                                     MakeVerifierWords(password), options, failedFiles, report));
     } catch (...) {
         return -1;
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The archive writer: the self image, one zlib block per listed file, the two verifier
-// words and the index area, in that order. Nothing is held whole: the self image and
+// The archive writer: the self image, one zlib block per stored file, the two verifier
+// words and the index (in the area, or in a block before the words), in that order. Nothing is held whole: the self image and
 // every file go through in pieces, and the archive takes the output's place only once
 // it is complete. One failing file never stops a run: it goes to failedFiles and the
 // run goes on.
@@ -18,8 +18,9 @@
 #include "engine/platform/archive_output.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/block_writer.h"
+#include "engine/write/index_records.h"
 #include "engine/write/index_tail.h"
-#include "engine/write/listed_file.h"
+#include "engine/write/input_survey.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 }  // namespace
 
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
-                         const std::vector<std::string>& listedPaths,
-                         const std::string& outputPath, VerifierWords verifier,
-                         const BuildOptions& options, std::vector<std::string>& failedFiles)
+                         const std::vector<std::string>& inputs, const std::string& outputPath,
+                         VerifierWords verifier, const BuildOptions& options,
+                         std::vector<std::string>& failedFiles, BuildReport& report)
 {
     ArchiveOutput output;
     switch (output.Open(outputPath, !options.replaceExisting)) {
@@ -68,14 +69,17 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     }
 
     const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
-    // Refused before any file is read; an index too large for the area goes into an
-    // index block, itself capped (checked when it is made).
-    if (listedPaths.size() > format::MostEntries) {
+    // Refused before any file is read, counted after the walk; an index too large for
+    // the area goes into an index block, itself capped (checked when it is made).
+    SurveyedInputs surveyed;
+    if (inputs.size() <= format::MostEntries)
+        surveyed = SurveyInputs(inputs, report);
+    if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
     }
-    const std::vector<ListedFile> files = SurveyListedFiles(listedPaths);
-    run.progress.SetByteTotal(TotalSize(files));
+    failedFiles.insert(failedFiles.end(), surveyed.failed.begin(), surveyed.failed.end());
+    run.progress.SetByteTotal(TotalSize(surveyed.listed.files));
 
     switch (CopySelfImage(run, selfImage, output)) {
     case CopyOutcome::Copied: break;
@@ -84,12 +88,15 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     }
 
     std::string lines;
-    switch (WriteBlocks(run, files, output, failedFiles, lines)) {
+    std::vector<format::EntryAttributes> attributes;
+    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
-    switch (WriteIndexTail(output, lines, {}, verifier, areaSize)) {
+    switch (WriteIndexTail(output, lines,
+                           IndexRecords(attributes, surveyed.folders, surveyed.links), verifier,
+                           areaSize)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);

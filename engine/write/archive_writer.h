@@ -21,11 +21,13 @@ enum class WriteStatus {
     OutputExists,      // the output was to be kept and something is there (no message)
 };
 
-// Writes the self image, one zlib block per listed file, the verifier words and the index
-// area to outputPath, which only a complete archive replaces. One failing file never
-// stops a run: it goes to failedFiles (named in a message when it does not open) and the
-// run goes on. The progress gets a StepProgress per stored file and the bytes read.
+// Writes the self image, one zlib block per stored file, the verifier words and the index
+// (with its records) to outputPath, which only a complete archive replaces. The inputs
+// are files and folders, surveyed as input_survey.h says. One failing file never stops a
+// run: it goes to failedFiles (named in a message when it does not open) and the run goes
+// on; what the survey leaves out goes there too, and to report. The progress gets a
+// StepProgress per stored file and the bytes read.
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
-                         const std::vector<std::string>& listedPaths,
-                         const std::string& outputPath, VerifierWords verifier,
-                         const BuildOptions& options, std::vector<std::string>& failedFiles);
+                         const std::vector<std::string>& inputs, const std::string& outputPath,
+                         VerifierWords verifier, const BuildOptions& options,
+                         std::vector<std::string>& failedFiles, BuildReport& report);
