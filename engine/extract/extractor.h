@@ -31,9 +31,11 @@ struct ArchiveContents {
 };
 
 // Tests the password against the verifier and inflates every entry into folder (or, when
-// options say so, only checks them), from the last entry to the first. Each file takes the
-// place of an earlier one of its name only once it is complete; of two entries with one
-// name the first of the index is left. When the run goes through, reports gets one line
+// options say so, only checks them), from the last entry to the first, then makes the
+// links and gives the folders their bits and times. Each file takes the place of an
+// earlier one of its name only once it is complete; of two entries with one name the
+// first of the index is written and the other is NameTaken. When the run goes through,
+// reports gets one line
 // per entry in index order; it is empty otherwise. An allocation failure inside one entry
 // fails that entry; one outside any entry throws std::bad_alloc to the caller, after
 // every temporary file has been removed.

@@ -11,10 +11,20 @@ namespace format {
 
 namespace {
 
-std::optional<std::int64_t> UsableSize(std::string_view text)
+// Whether atol finds a digit in text: after blanks and a sign, one comes first.
+bool HasDigits(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string_view::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// At least least; atol's 0 for a field without digits is never a size.
+std::optional<std::int64_t> UsableSize(std::string_view text, std::int64_t least)
 {
     const std::optional<std::int64_t> value = CheckedAtol(text);
-    if (!value || *value < 1)
+    if (!value || *value < least || (*value == 0 && !HasDigits(text)))
         return std::nullopt;
     return value;
 }
@@ -29,10 +39,11 @@ IndexEntry ReadSizeField(IndexLine line)
     if (!line.sizeField)
         return entry;
     const std::string_view sizes(*line.sizeField);
-    entry.size = UsableSize(sizes);
+    // An empty file is stored as a block of its own: its size may be 0, its block's not.
+    entry.size = UsableSize(sizes, 0);
     const std::size_t separator = sizes.find(SizeSeparator);
     if (separator != std::string_view::npos)
-        entry.storedSize = UsableSize(sizes.substr(separator + 1));
+        entry.storedSize = UsableSize(sizes.substr(separator + 1), 1);
     return entry;
 }
 

@@ -20,8 +20,9 @@ struct IndexLine {
 };
 
 // One entry as the extractor uses it: the stored name and each of the two sizes only
-// when it is a usable size (1 to 2^63 - 1; atol's 0 for a field without digits is not
-// one). A line without a size field has neither.
+// when it is a usable size (up to 2^63 - 1, from 0 for the file, which may be empty, and
+// from 1 for its block; atol's 0 for a field without digits is not one). A line without a
+// size field has neither.
 struct IndexEntry {
     std::string name;
     std::optional<std::int64_t> size;

@@ -4,8 +4,6 @@
 // file system of its own mounted over the test's temporary folder, so that whatever
 // the race does stays there and goes with the namespace.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/mount.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "engine/platform/held_folder.h"
 #include "engine/platform/replacement_file.h"
 #include "engine/platform/stored_names.h"
+#include "tests/support/folder_swap.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -30,27 +29,6 @@ constexpr int PlacingThreads = 2;
 // Each harness run ends by this deadline whatever happened; the test as a whole stays
 // within a minute.
 constexpr auto Deadline = std::chrono::seconds(25);
-
-// A tmpfs over folder for the life of the object.
-class OwnFileSystem {
-public:
-    explicit OwnFileSystem(const std::string& folder) : path(folder)
-    {
-        mounted = mount("quillpack-swap", path.c_str(), "tmpfs", 0, "size=64m") == 0;
-    }
-    ~OwnFileSystem()
-    {
-        if (mounted)
-            umount2(path.c_str(), MNT_DETACH);
-    }
-    OwnFileSystem(const OwnFileSystem&) = delete;
-    OwnFileSystem& operator=(const OwnFileSystem&) = delete;
-    bool Mounted() const { return mounted; }
-
-private:
-    std::string path;
-    bool mounted = false;
-};
 
 // Places one file called name into the folder "sub" of the chosen folder; false when it
 // was refused (the swap was seen).
@@ -96,25 +74,13 @@ Outcome RunSwapHarness(const TempDir& root, const PlaceFile& place)
     EXPECT_EQ(HeldFolder::OpenChosen(root / "chosen", held), HeldFolder::OpenResult::Opened);
 
     std::atomic<bool> stop{false};
-    std::atomic<int> swaps{0};
     std::atomic<int> placed{0};
     const auto outsideCount = [&] {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(root / "outside"), fs::directory_iterator()));
     };
-    std::thread swapper([&] {
-        const std::string sub = root / "chosen/sub";
-        const std::string decoy = root / "decoy";
-        while (!stop) {
-            // Twice: the link comes in, then the folder comes back.
-            if (renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE) != 0 ||
-                renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE) != 0) {
-                ADD_FAILURE() << "the swap itself failed";
-                return;
-            }
-            ++swaps;
-        }
-    });
+    FolderSwapper swapper(root / "chosen/sub", root / "decoy");
+    const auto swaps = [&swapper] { return swapper.Swaps(); };
     std::vector<std::thread> placers;
     for (int thread = 0; thread < PlacingThreads; ++thread)
         placers.emplace_back([&, thread] {
@@ -124,16 +90,16 @@ Outcome RunSwapHarness(const TempDir& root, const PlaceFile& place)
         });
     const auto end = std::chrono::steady_clock::now() + Deadline;
     while (std::chrono::steady_clock::now() < end &&
-           !(swaps >= RequiredSwaps && placed >= RequiredPlaced) && outsideCount() == 0)
+           !(swaps() >= RequiredSwaps && placed >= RequiredPlaced) && outsideCount() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The joined route is given its chance over a hundred swaps before it is judged.
-    while (std::chrono::steady_clock::now() < end && swaps < RequiredSwaps)
+    while (std::chrono::steady_clock::now() < end && swaps() < RequiredSwaps)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
-    swapper.join();
+    swapper.Stop();
     for (auto& placer : placers)
         placer.join();
-    return {swaps.load(), placed.load(), outsideCount()};
+    return {swaps(), placed.load(), outsideCount()};
 }
 
 class FolderSwapTest : public ::testing::Test {

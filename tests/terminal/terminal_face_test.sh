@@ -405,7 +405,8 @@ row_extract_two_entries_with_one_name() {
     expect_status 0
     expect_entries two.run same.txt same.txt
     run -d into two.run --password-file pw
-    expect_status 0
+    expect_status 1
+    expect_err "same.txt -- not written: an earlier entry of the archive has its name"
     [[ $(cat into/same.txt) == first ]] || fail "of two entries with one name the first is not the one left"
 }
 
@@ -483,7 +484,8 @@ row_hostile_name_is_escaped() {
     printf 'mine\n' >"into/$reversing"
     run -d into hostile.run --password-file pw
     expect_status 1
-    expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
+    # Control characters break the stored-path rule: the reader refuses that name.
+    expect_err 'evil\e]0;owned\x07\e[2Jname.txt -- cannot be extracted'
     expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
     ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
