@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,16 @@ inline std::string Extension(const std::vector<Record>& records)
 // asked not to.
 inline std::string AttributesOf(const std::string& path, bool followLink = true)
 {
+#ifdef _WIN32
+    // No links to keep apart there; the path is UTF-8, which the wide call takes.
+    (void)followLink;
+    struct _stat64 info {};
+    const int looked = _wstat64(std::filesystem::u8path(path).c_str(), &info);
+#else
     struct stat info {};
-    if ((followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0)
+    const int looked = followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+#endif
+    if (looked != 0)
         return std::string("stat failed: ") + path;
     std::string bytes;
     Append(bytes, info.st_mode & 0777, 2);
