@@ -91,6 +91,8 @@ public:
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);
+    // As above; report gets what the run left out beyond failedFiles (build_options.h).
+    std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath, std::vector<std::string>& failedFiles, const std::string& password, ProgressWindow* window, const BuildOptions& options, BuildReport& report);
 
     // Splits the index text into stored names and "u|c" size fields, in index order. An
     // entry line without a tab before its line feed has a name but no size field.

@@ -84,6 +84,17 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
     return BuildArchive(list, outputPath, failedFiles, password, window, BuildOptions{});
 }
 
+// Nothing the writer does today goes into the report: it walks no folder yet.
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options, BuildReport& report)
+{
+    report = BuildReport{};
+    return BuildArchive(list, outputPath, failedFiles, password, window, options);
+}
+
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
