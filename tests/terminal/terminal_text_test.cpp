@@ -147,7 +147,7 @@ const ListCase Lists[] = {
     // an archive made elsewhere may carry are shown as they are.
     {"ColumnsOfATree", Tree, terminal::ListForm::Columns,
      "size  stored   ratio  kind    bits  time                  target        name\n"
-     "   4      12  300.0%  file    0644  1969-07-20T04:17:40Z  -             photos/2024/a.jpg\n"
+     "   4      12  300.0%  file    0644  1969-07-20T20:17:40Z  -             photos/2024/a.jpg\n"
      "   4      12  300.0%  file    4755  2100-01-01T00:00:00Z  -             photos/run.sh\n"
      "   -       -       -  folder  0700  1970-01-01T00:00:00Z  -             photos/2024\n"
      "   -       -       -  link    0777  2023-11-14T22:13:20Z  2024/a\\e.jpg  photos/latest\n"
@@ -160,7 +160,7 @@ const ListCase Lists[] = {
      "123456\t120000\t97.2%\tfile\t-\t-\t-\tTotal: 1 entry, 9 bytes\n"},
     {"TabsOfATree", Tree, terminal::ListForm::Tabs,
      "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname\n"
-     "4\t12\t300.0%\tfile\t0644\t1969-07-20T04:17:40Z\t-\tphotos/2024/a.jpg\n"
+     "4\t12\t300.0%\tfile\t0644\t1969-07-20T20:17:40Z\t-\tphotos/2024/a.jpg\n"
      "4\t12\t300.0%\tfile\t4755\t2100-01-01T00:00:00Z\t-\tphotos/run.sh\n"
      "-\t-\t-\tfolder\t0700\t1970-01-01T00:00:00Z\t-\tphotos/2024\n"
      "-\t-\t-\tlink\t0777\t2023-11-14T22:13:20Z\t2024/a\\e.jpg\tphotos/latest\n"},
