@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "engine/archive_engine.h"
 #include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
+#include "ui/folder_files.h"
 #include "ui/item_drag_refusal.h"
 #include "ui/message_box_presenter.h"
 #include "ui/window_look.h"
@@ -71,6 +73,7 @@ cselfextractor::cselfextractor(const std::string& selfImagePath, MessagePresente
 
 cselfextractor::~cselfextractor()
 {
+    folderWalk.reset();
     filePaths.clear();
     // The engine goes before the presenter it reports through.
     engine.reset();
@@ -109,7 +112,9 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     SetModeTexts();
     CreateAboutButton(icon);
     ConnectButtons();
-    // Files dropped anywhere on the window are added as chosen ones; an archive's window
+    folderRowTimer = new QTimer(this);
+    connect(folderRowTimer, &QTimer::timeout, this, &cselfextractor::TakeFolderRows);
+    // Files and folders dropped anywhere on the window are added as chosen ones; an archive's window
     // takes none. No text field takes them as text, in either mode.
     if (!extractMode)
         new FileDrop(*this, [this](const QStringList& files) { AddChosenFiles(files); });
