@@ -133,12 +133,12 @@ row_make_names_files_left_out() {
 }
 
 row_make_every_file_left_out() {
-    run -o out.run empty --password-file pw
+    run -o out.run no-such-file --password-file pw
     expect_status 1
     run --list out.run
     expect_status 0
     expect_err "No files found in archive."
-    [[ $(cat "$row/out") == $'size  stored  ratio  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
+    [[ $(cat "$row/out") == $'size  stored  ratio  kind  bits  time  target  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
         fail "an empty archive's list is wrong"
     mkdir into
     run -d into out.run --password-file pw
@@ -541,9 +541,9 @@ row_help_and_version() {
         fail "an archive's help does not start with unpacking"
     run -V
     expect_status 0
-    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line"
+    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line"
     run_as ./ab.run --version
-    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line from an archive"
+    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line from an archive"
 }
 
 row_manual_page_matches_help() {

@@ -17,6 +17,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/writer_abilities.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/scripted_file_dialogs.h"
 #include "ui/cselfextractor.h"
@@ -274,23 +275,9 @@ void ArchiveCommandTest::outcomes_data()
         << asBefore << 2 << 2 << 2 << "extracted files";
 }
 
-// The rows that need a writer that stores empty files, and whether this one does.
+// The rows that need a writer that stores empty files.
 const QStringList NeedEmptyFilesStored{"archive: only a zero-byte file, which has its row",
                                        "archive: a zero-byte file is archived"};
-
-bool WriterStoresEmptyFiles()
-{
-    TempDir dir;
-    WriteFile(dir / "empty", "");
-    WriteFile(dir / "self.bin", std::string(1024, 's'));
-    MessageRecorder messages;
-    ArchiveEngine writer(messages, dir / "self.bin");
-    ProgressRecorder progress;
-    std::vector<std::string> failed;
-    return writer.BuildArchive({dir / "empty"}, dir / "out.bin", failed, ArchivePassword,
-                               &progress) == 0 &&
-           failed.empty();
-}
 
 void ArchiveCommandTest::outcomes()
 {
