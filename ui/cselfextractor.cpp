@@ -130,6 +130,9 @@ void cselfextractor::CreateWidgets()
     lstFileList->setGeometry(QRect(10, 90, 371, 161));
     lstFileList->setWhatsThis(QStringLiteral("A list of the files which will be compressed."));
     lstFileList->setViewMode(QListView::ListMode);
+    // Every row is one line of one font: the list need not measure each row, which keeps
+    // adding rows to a list of a million as cheap as to an empty one.
+    lstFileList->setUniformItemSizes(true);
 
     btnAddFiles = CreateToolButton(this, "btnAddFiles", QRect(230, 260, 75, 23),
                                    ":/images/images/Add-icon.png", "Add files to the list.");

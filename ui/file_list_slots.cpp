@@ -76,9 +76,13 @@ void cselfextractor::TakeFolderRows()
             continue;
         }
         tookAny = true;
+        // Inserted at once: one row at a time costs the list a pass over all its rows.
+        QStringList rows;
+        rows.reserve(static_cast<qsizetype>(files.size()));
         for (const FolderFiles::File& file : files)
-            lstFileList->addItem(window_texts::FileRow(
-                walkedFolder + FromLocal8Bit(file.path), static_cast<qint64>(file.size / 1024)));
+            rows << window_texts::FileRow(walkedFolder + FromLocal8Bit(file.path),
+                                          static_cast<qint64>(file.size / 1024));
+        lstFileList->addItems(rows);
         break;
     }
     if (!folderWalk)
