@@ -6,6 +6,7 @@
 #include "terminal/terminal_face.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/archive_engine.h"
@@ -152,6 +153,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return *status;
 
     std::vector<std::string> failedFiles;
+    BuildReport report;
     std::int16_t status;
     std::vector<std::string> held;
     {
@@ -162,7 +164,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.replaceExisting = line.overwrite;
         run.Hold();
         status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
-                                     options);
+                                     options, report);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
@@ -183,9 +185,23 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
                       texts::ArchiveNotWrittenCompletely(output, engine.FailureReason()),
                       CouldNotWrite);
     }
+    // A file whose name was taken is in failedFiles too; it is named once, with the input
+    // that has its name.
+    std::set<std::string> namedBelow;
+    for (const BuildReport::NameTaken& taken : report.namesTaken)
+        namedBelow.insert(taken.path);
     for (const std::string& path : failedFiles)
-        presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
-    return failedFiles.empty() ? Done : DoneWithProblems;
+        if (namedBelow.count(path) == 0)
+            presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
+    for (const BuildReport::NameTaken& taken : report.namesTaken)
+        presenter.Present(texts::NameTakenLeftOut(taken.path, taken.takenBy),
+                          MessageKind::Warning);
+    for (const std::string& path : report.notFiles)
+        presenter.Present(texts::FileLeftOut(path, texts::LeftOutBecause::NotRegular),
+                          MessageKind::Warning);
+    const bool allStored =
+        failedFiles.empty() && report.namesTaken.empty() && report.notFiles.empty();
+    return allStored ? Done : DoneWithProblems;
 }
 
 // The engine over the archive to read: the one named, read as data (standard input for
@@ -244,7 +260,7 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
-        if (!entry.usable) {
+        if (entry.kind == EntryInfo::Kind::File && !entry.usable) {
             presenter.Present(texts::SizesDamaged(entry.name), MessageKind::Warning);
             damaged = true;
         }

@@ -117,6 +117,11 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
     return path + " was left out of the archive: " + why;
 }
 
+std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy)
+{
+    return path + " was left out of the archive: " + takenBy + " is stored under its name";
+}
+
 std::string NotAnArchive(const std::string& archive)
 {
     return archive + " is not a Quillpack archive";
@@ -153,7 +158,14 @@ std::string KeptExisting(const std::string& entry, const std::string& folder)
 const char* const SizeField = "size";
 const char* const StoredField = "stored";
 const char* const RatioField = "ratio";
+const char* const KindField = "kind";
+const char* const BitsField = "bits";
+const char* const TimeField = "time";
+const char* const TargetField = "target";
 const char* const NameField = "name";
+const char* const FileKind = "file";
+const char* const FolderKind = "folder";
+const char* const LinkKind = "link";
 
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio)

@@ -17,6 +17,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/writer_abilities.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/scripted_file_dialogs.h"
 #include "ui/cselfextractor.h"
@@ -119,7 +120,7 @@ private slots:
 void ArchiveCommandTest::outcomes_data()
 {
     // selfImage: "plain" (no archive), "missing" (fails to load), "archive" (the text and
-    //   binary files under ArchivePassword), "archive of nothing" (only a zero-byte file).
+    //   binary files under ArchivePassword), "archive of nothing" (only a missing file).
     // files: chosen through the dialog (archive mode).
     // output: "placeholder", "new file", "under a file", "/dev/full", "folder".
     // messages: {dir} stands for the row's folder.
@@ -188,11 +189,9 @@ void ArchiveCommandTest::outcomes_data()
         << QStringList{Own(MessageKind::Information, "I don't have any file to archive."), Done}
         << false << false << asBefore << MaximumBefore << StepsBefore << StepsBefore
         << "nothing";
-    QTest::newRow("archive: only a zero-byte file, so no row")
-        << "plain" << QStringList{ZeroByteFileName} << "new file" << good
-        << QStringList{Own(MessageKind::Information, "I don't have any file to archive."), Done}
-        << false << false << asBefore << MaximumBefore << StepsBefore << StepsBefore
-        << "nothing";
+    QTest::newRow("archive: only a zero-byte file, which has its row")
+        << "plain" << QStringList{ZeroByteFileName} << "new file" << good << QStringList{Done}
+        << false << false << asBefore << 1 << 1 << 1 << "archive";
     QTest::newRow("archive: output not chosen, bar reset to the rows")
         << "plain" << twoFiles << "placeholder" << good
         << QStringList{Own(MessageKind::Information, "I cannot archive without a full file path."),
@@ -203,10 +202,9 @@ void ArchiveCommandTest::outcomes_data()
     QTest::newRow("archive: written")
         << "plain" << twoFiles << "new file" << good << QStringList{Done} << false << false
         << asBefore << 2 << 2 << 2 << "archive";
-    QTest::newRow("archive: a zero-byte file is listed as failed")
+    QTest::newRow("archive: a zero-byte file is archived")
         << "plain" << QStringList{TextFileName, ZeroByteFileName} << "new file" << good
-        << QStringList{SomeFilesFailed, Failed} << true << false
-        << QStringList{"{dir}/" + ZeroByteFileName} << 1 << 1 << 1 << "archive";
+        << QStringList{Done} << false << false << asBefore << 2 << 2 << 2 << "archive";
     QTest::newRow("archive: a chosen file vanished")
         << "plain" << QStringList{TextFileName, VanishingFileName} << "new file" << good
         << QStringList{FromEngine(MessageKind::Error,
@@ -244,12 +242,15 @@ void ArchiveCommandTest::outcomes_data()
         << asBefore << 2 << -1 << -1 << "";
     // More than the index area holds goes into an index block: the run goes through as
     // any other, and names its failed file.
-    QStringList overfilling{ZeroByteFileName};
+    QStringList overfilling{VanishingFileName};
     for (int i = 0; i < TimesToOverfillIndex; ++i)
         overfilling << LongNamedFileName;
     QTest::newRow("archive: index larger than the area, with a failed file")
-        << "plain" << overfilling << "new file" << good << QStringList{SomeFilesFailed, Failed}
-        << true << false << QStringList{"{dir}/" + ZeroByteFileName} << TimesToOverfillIndex
+        << "plain" << overfilling << "new file" << good
+        << QStringList{FromEngine(MessageKind::Error,
+                                  "{dir}/" + VanishingFileName + " cannot be opened for reading."),
+                       SomeFilesFailed, Failed}
+        << true << false << QStringList{"{dir}/" + VanishingFileName} << TimesToOverfillIndex + 1
         << TimesToOverfillIndex << TimesToOverfillIndex << "archive";
     QTest::newRow("archive: self image not loaded")
         << "missing" << twoFiles << "new file" << good << QStringList{Failed} << true << false
@@ -274,8 +275,15 @@ void ArchiveCommandTest::outcomes_data()
         << asBefore << 2 << 2 << 2 << "extracted files";
 }
 
+// The rows that need a writer that stores empty files.
+const QStringList NeedEmptyFilesStored{"archive: only a zero-byte file, which has its row",
+                                       "archive: a zero-byte file is archived"};
+
 void ArchiveCommandTest::outcomes()
 {
+    if (NeedEmptyFilesStored.contains(QString::fromUtf8(QTest::currentDataTag())) &&
+        !WriterStoresEmptyFiles())
+        QSKIP("needs the writer's empty files");
     QFETCH(QString, selfImage);
     QFETCH(QStringList, files);
     QFETCH(QString, output);
@@ -312,7 +320,7 @@ void ArchiveCommandTest::outcomes()
         std::vector<std::string> failed;
         const std::vector<std::string> archived =
             selfImage == "archive" ? std::vector<std::string>{dir / TextFile, dir / BinaryFile}
-                                   : std::vector<std::string>{dir / ZeroByteFile};
+                                   : std::vector<std::string>{dir / "no-such-file"};
         selfImagePath = dir / "archive.bin";
         QCOMPARE(writer.BuildArchive(archived, selfImagePath, failed, ArchivePassword,
                                      &writerProgress),

@@ -15,6 +15,7 @@
 #include "tests/ui/described_messages.h"
 #include "tests/ui/opened_window.h"
 #include "tests/ui/self_images.h"
+#include "tests/ui/writer_abilities.h"
 #include "ui/local_8bit.h"
 
 namespace {
@@ -94,7 +95,7 @@ class RoundTripTest : public QObject {
 
 private slots:
     void filesComeBackByteForByte();
-    void zeroByteFileIsReportedAndLeftOut();
+    void zeroByteFileComesBack();
 };
 
 void RoundTripTest::filesComeBackByteForByte()
@@ -134,10 +135,11 @@ void RoundTripTest::filesComeBackByteForByte()
              files.size());
 }
 
-// The zero-byte file is named at choice, listed as failed after the run, and the
-// archive is complete without it.
-void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
+// A zero-byte file has its row, is archived and comes back empty.
+void RoundTripTest::zeroByteFileComesBack()
 {
+    if (!WriterStoresEmptyFiles())
+        QSKIP("needs the writer's empty files");
     TempDir dir;
     const File notes = NonEmptyFiles().front();
     WriteFile(dir / notes.name, notes.bytes);
@@ -147,13 +149,9 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     OpenedWindow archiver(PlainProgramImage());
     Archive(archiver, {FromLocal8Bit(dir / notes.name), FromLocal8Bit(dir / "empty.txt")},
             FromLocal8Bit(archive));
-    const QStringList expected{
-        DescribeMessage(MessageKind::Information, "Zero byte files will not be compressed."),
-        DescribeMessage(MessageKind::Warning,
-                        "Done. Some file cannot be compressed. The are shown in the list."),
-        DescribeMessage(MessageKind::Information, "Failed")};
-    QCOMPARE(DescribeMessages(archiver.messages.messages), expected);
-    QCOMPARE(archiver.Rows(), QStringList{FromLocal8Bit(dir / "empty.txt")});
+    QCOMPARE(DescribeMessages(archiver.messages.messages), QStringList{Done});
+    QCOMPARE(archiver.Rows().size(), 2);
+    QCOMPARE(archiver.Rows().back(), FromLocal8Bit(dir / "empty.txt") + " - 0(kb)");
 
     const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
@@ -162,7 +160,8 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     Extract(extractor, FromLocal8Bit(folder));
     QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
     QVERIFY(ReadFile(folder + "/" + notes.name) == notes.bytes);
-    QVERIFY(!std::filesystem::exists(folder + "/empty.txt"));
+    QVERIFY(std::filesystem::exists(folder + "/empty.txt"));
+    QCOMPARE(std::filesystem::file_size(folder + "/empty.txt"), std::uintmax_t{0});
 }
 
 QTEST_MAIN(RoundTripTest)
