@@ -15,6 +15,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
+#include "engine/run/engine_texts.h"
 #include "fuzz/fuzz_image.h"
 #include "fuzz/promise.h"
 #include "tests/support/message_recorder.h"
@@ -67,10 +68,17 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     ProgressRecorder progress;
     ArchiveEngine engine(recorder, archive);
     engine.ProbeIndex();
-    std::vector<std::string> names;
+    std::vector<std::string> visibleNames;
     std::vector<std::optional<std::string>> fields;
-    engine.ParseIndex(names, fields);
-    Expect(names.size() == fields.size(), "one size field, or none, per name");
+    engine.ParseIndex(visibleNames, fields);
+    Expect(visibleNames.size() == fields.size(), "one size field, or none, per name");
+    // The whole index, the extension's records and any index block included: what the
+    // extractor meets.
+    std::vector<EntryInfo> listed;
+    const std::int16_t listing = engine.ListEntries(listed);
+    std::vector<std::string> names;
+    for (const EntryInfo& entry : listed)
+        names.push_back(entry.name);
 
     std::vector<EntryReport> reports;
     ExtractOptions options;
@@ -78,7 +86,14 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     const std::int16_t status =
         engine.ExtractArchive(folder, fuzz::Password, &progress, options, reports);
 
-    if (names.empty()) {
+    if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
+        const char* refusal = listing == ArchiveEngine::NeedsNewerVersion
+                                  ? engine_text::NeedsNewerVersion
+                                  : engine_text::IndexDamaged;
+        Expect(status == listing && recorder.messages.size() == 1 &&
+                   recorder.messages[0].text == refusal && reports.empty(),
+               "an index the list refuses is refused with its message");
+    } else if (names.empty()) {
         Expect(status == 0 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "No files found in archive." && reports.empty(),
                "an index without entries says so");
