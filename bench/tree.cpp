@@ -228,3 +228,32 @@ Tree ReadTree(const std::string& top)
     }
     return tree;
 }
+
+void RemoveInParallel(const std::string& folder, unsigned threads)
+{
+    // The paths a few levels down, enough to keep every thread busy.
+    std::vector<fs::path> parts{folder};
+    for (int level = 0; level < 3 && parts.size() < 4 * threads; ++level) {
+        std::vector<fs::path> below;
+        for (const fs::path& part : parts) {
+            if (!fs::is_directory(fs::symlink_status(part))) {
+                below.push_back(part);
+                continue;
+            }
+            for (const fs::directory_entry& entry : fs::directory_iterator(part))
+                below.push_back(entry.path());
+        }
+        parts = std::move(below);
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            std::error_code ignored;
+            for (std::size_t i; (i = next.fetch_add(1)) < parts.size();)
+                fs::remove_all(parts[i], ignored);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    fs::remove_all(folder);
+}

@@ -183,6 +183,7 @@ bool MeasureWide(const std::string& name, const Tree& tree, const TreeRowsSettin
     const std::string extracted = ExtractedOf(tree);
     std::printf("  %s\n", Describe(tree).c_str());
     const Series writer = MakeArchive(name, tree, setting, archive, 1);
+    std::printf("  making: %.3f s\n", writer.BestSeconds());
     const std::size_t entries = tree.files.size() + tree.folders.size() + tree.links.size();
     const double budget = MemoryBaseMiB + MemoryPerWorkerMiB * setting.cores +
                           MemoryPerEntryBytes * static_cast<double>(entries) / MiB;
@@ -206,7 +207,7 @@ bool MeasureWide(const std::string& name, const Tree& tree, const TreeRowsSettin
                                extractor.PeakMiB()),
                         memoryGoal, peak <= budget});
     }
-    fs::remove_all(extracted);
+    RemoveInParallel(extracted, setting.cores);
     fs::remove(archive);
     return sound;
 }
@@ -256,7 +257,7 @@ bool AddTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows)
     const Tree wide = MakeWideTree("wide-tree", setting.seed + 4, WideFiles, WideFolders,
                                    WideFileBytes, setting.cores);
     sound = MeasureWide("100,000 files of 4 KiB", wide, setting, true, rows) && sound;
-    fs::remove_all(wide.top);
+    RemoveInParallel(wide.top, setting.cores);
 
     const std::string skipped = MillionSkipped();
     if (!skipped.empty()) {
@@ -268,6 +269,7 @@ bool AddTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows)
     const Tree million = MakeWideTree("million-tree", setting.seed + 5, MillionFiles,
                                       MillionFolders, MillionFileBytes, setting.cores);
     sound = MeasureWide("1,000,000 files of 1 KiB", million, setting, false, rows) && sound;
-    fs::remove_all(million.top);
+    std::printf("removing the 1,000,000 files ...\n");
+    RemoveInParallel(million.top, setting.cores);
     return sound;
 }

@@ -34,16 +34,33 @@ bool EndsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The folder holds the archive and the output folder only, and the output folder only
-// regular files: nothing was written anywhere else.
-void ExpectNothingOutsideFolder(const TempDir& root)
+// The folder holds the archive and the output folder only: nothing was written anywhere
+// else. The output folder holds only regular files, or, for an archive of a tree (a
+// listed name under a folder), files, folders and links, none of them followed.
+void ExpectNothingOutsideFolder(const TempDir& root, bool tree)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(root.Path())) {
         const std::string name = entry.path().filename().string();
         Expect(name == "archive" || name == "out", "nothing written beside the folder");
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(root.Path() / "out"))
-        Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
+    if (!tree) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(root.Path() / "out"))
+            Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
+        return;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.Path() / "out")) {
+        const fs::file_status status = entry.symlink_status();
+        Expect(fs::is_regular_file(status) || fs::is_directory(status) || fs::is_symlink(status),
+               "only files, folders and links in the folder");
+    }
+}
+
+bool ListsTree(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (name.find('/') != std::string::npos)
+            return true;
+    return false;
 }
 
 std::size_t Count(const std::vector<EntryReport>& reports, EntryOutcome outcome)
@@ -128,7 +145,7 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(progress.byteTotals.size() == 1 && progress.bytesDone == progress.byteTotals[0],
                "the bytes done add up to the total");
     }
-    ExpectNothingOutsideFolder(root);
+    ExpectNothingOutsideFolder(root, ListsTree(names));
     if (!writeFiles)
         Expect(fs::is_empty(folder), "a test run writes nothing");
     return reports;
