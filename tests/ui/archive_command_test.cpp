@@ -89,8 +89,9 @@ const std::string ZeroByteFile = "vide-\xc3\xa9.txt";  // non-ASCII, as in the r
 const std::string VanishingFile = "vanished.txt";      // removed after it was chosen
 // Every chosen file whose name starts so is written before the choice and removed after it.
 const std::string VanishingPrefix = "vanished";
-// Chosen often enough, its entry lines are more than the index area holds.
-const std::string LongNamedFile = std::string(200, 'n') + ".txt";
+// So many files of long names hold more than the index area does; each is written
+// before the choice.
+const std::string LongNamePrefix = std::string(200, 'n');
 constexpr int TimesToOverfillIndex = 600;
 
 std::string BinaryContent()
@@ -105,7 +106,10 @@ const QString TextFileName = QString::fromStdString(TextFile);
 const QString BinaryFileName = QString::fromStdString(BinaryFile);
 const QString ZeroByteFileName = QString::fromUtf8(ZeroByteFile.c_str());
 const QString VanishingFileName = QString::fromStdString(VanishingFile);
-const QString LongNamedFileName = QString::fromStdString(LongNamedFile);
+QString LongNamedFileName(int i)
+{
+    return QString::fromStdString(LongNamePrefix + "-" + std::to_string(i) + ".txt");
+}
 
 }  // namespace
 
@@ -244,7 +248,7 @@ void ArchiveCommandTest::outcomes_data()
     // any other, and names its failed file.
     QStringList overfilling{VanishingFileName};
     for (int i = 0; i < TimesToOverfillIndex; ++i)
-        overfilling << LongNamedFileName;
+        overfilling << LongNamedFileName(i);
     QTest::newRow("archive: index larger than the area, with a failed file")
         << "plain" << overfilling << "new file" << good
         << QStringList{FromEngine(MessageKind::Error,
@@ -303,7 +307,9 @@ void ArchiveCommandTest::outcomes()
     WriteFile(dir / TextFile, std::string(3000, 't'));
     WriteFile(dir / BinaryFile, binaryContent);
     WriteFile(dir / ZeroByteFile, "");
-    WriteFile(dir / LongNamedFile, "x");
+    for (const QString& name : files)
+        if (name.startsWith(QString::fromStdString(LongNamePrefix)))
+            WriteFile(dir / name.toStdString(), "x");
     std::string plainSelfImage;
     for (int i = 0; i < 64; ++i)
         plainSelfImage += "a plain self image\n";
