@@ -11,6 +11,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
+#include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
@@ -70,10 +71,13 @@ void SayErrors(StderrPresenter& presenter, const std::vector<std::string>& texts
 // Why the writer left a file out, as it is now.
 texts::LeftOutBecause WhyLeftOut(const std::string& path)
 {
-    if (format::StoredName(path).find_first_of("\t\n") != std::string::npos)
+    const std::string name = format::StoredName(path);
+    if (name.find_first_of("\t\n") != std::string::npos)
         return texts::LeftOutBecause::TabOrLineFeedInName;
-    if (const std::optional<std::uint64_t> size = ::platform::RegularFileSize(path))
-        return *size == 0 ? texts::LeftOutBecause::Empty : texts::LeftOutBecause::Unreadable;
+    if (!format::IsStorablePath(name))
+        return texts::LeftOutBecause::UnstorableName;
+    if (::platform::RegularFileSize(path))
+        return texts::LeftOutBecause::Unreadable;
     return ::platform::SizeAt(path) ? texts::LeftOutBecause::NotRegular
                                     : texts::LeftOutBecause::Missing;
 }

@@ -108,10 +108,13 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
     switch (because) {
     case LeftOutBecause::Missing: why = "it does not exist"; break;
     case LeftOutBecause::NotRegular: why = "it is not a regular file"; break;
-    case LeftOutBecause::Empty: why = "it is empty"; break;
     case LeftOutBecause::Unreadable: break;
     case LeftOutBecause::TabOrLineFeedInName:
         why = "its name holds a tab or a line feed, which an archive cannot store";
+        break;
+    case LeftOutBecause::UnstorableName:
+        why = "its name holds a control character or a backslash, or a part too long, which "
+              "an archive does not store";
         break;
     }
     return path + " was left out of the archive: " + why;

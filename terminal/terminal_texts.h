@@ -53,7 +53,7 @@ std::string OutputExists(const std::string& output);
 // reason: the system's, as strerror gives it ("No space left on device"), or empty.
 std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
 std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
-enum class LeftOutBecause { Missing, NotRegular, Empty, Unreadable, TabOrLineFeedInName };
+enum class LeftOutBecause { Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName };
 std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 // path is a different file from takenBy, which is stored under the same name.
 std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy);

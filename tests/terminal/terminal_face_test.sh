@@ -124,12 +124,12 @@ row_make_password_from_stdin() {
 
 row_make_names_files_left_out() {
     mkdir folder
+    # An empty file and an empty folder are stored (the folder after the entries).
     run -o out.run a.txt empty missing folder b.bin --password-file pw
     expect_status 1
-    expect_err "empty was left out"
     expect_err "missing was left out"
-    expect_err "folder was left out"
-    expect_entries out.run a.txt b.bin
+    expect_err_lines 1
+    expect_entries out.run a.txt empty b.bin folder
 }
 
 row_make_every_file_left_out() {
@@ -222,7 +222,7 @@ row_list_by_the_plain_program() {
     b_size=$(stat -c %s b.bin)
     # For people: a header, the figures right-aligned in columns, the name last, the total.
     awk -v a="$a_size" -v b="$b_size" '
-        NR == 1 && !($0 ~ /^ *size  stored +ratio  kind  bits  time  target  name$/) { exit 1 }
+        NR == 1 && !($0 ~ /^ *size  stored +ratio  kind  bits  time +target  name$/) { exit 1 }
         NR == 2 && !($8 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
         NR == 3 && !($8 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
         NR == 2 || NR == 3 { if ($4 != "file" || (ends != "" && index($0, $8) != ends)) exit 1; ends = index($0, $8) }
@@ -401,9 +401,12 @@ row_extract_overwrite_replaces_files() {
 row_extract_two_entries_with_one_name() {
     mkdir first second into
     printf 'first\n' >first/same.txt
-    printf 'second\n' >second/same.txt
-    run -o two.run first/same.txt second/same.txt --password-file pw
+    printf 'second\n' >second/sbme.txt
+    run -o two.run first/same.txt second/sbme.txt --password-file pw
     expect_status 0
+    # This writer stores no name twice; an archive made elsewhere may: the second entry's
+    # name is made the first's in its entry line.
+    perl -0777 -i -pe 's/sbme\.txt\t/same.txt\t/' two.run
     expect_entries two.run same.txt same.txt
     run -d into two.run --password-file pw
     expect_status 1
@@ -466,14 +469,13 @@ row_hostile_name_is_escaped() {
     printf 'x\n' >"$name"
     printf 'x\n' >"$unstorable"
     printf 'x\n' >"$reversing"
-    # A line feed cannot stand in the index: that file is left out, and named escaped.
+    # Control characters and a line feed break the stored-path rule: those files are left
+    # out, and named escaped.
     run -o hostile.run "$name" "$unstorable" "$reversing" --password-file pw
     expect_status 1
     expect_err 'line\nfeed was left out'
-    run --list hostile.run
-    expect_status 0
-    [[ $(sed -n 2p "$row/out" | sed 's/^ *[^ ]*  *[^ ]*  *[^ ]*  *[^ ]*  *[^ ]*  *[^ ]*  *[^ ]*  *//') == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
-        fail "the name is not listed escaped"
+    expect_err 'evil\e]0;owned\x07\e[2Jname.txt was left out'
+    ! grep -q $'\e' "$row/err" || fail "an escape character reached the terminal"
     for form in --list "--list --tab"; do
         # shellcheck disable=SC2086
         run $form hostile.run
@@ -481,12 +483,9 @@ row_hostile_name_is_escaped() {
         ! grep -q $'\xe2\x80\xae' "$row/out" || fail "$form: a control of direction reached the terminal"
     done
     mkdir into
-    printf 'mine\n' >"into/$name"
     printf 'mine\n' >"into/$reversing"
     run -d into hostile.run --password-file pw
     expect_status 1
-    # Control characters break the stored-path rule: the reader refuses that name.
-    expect_err 'evil\e]0;owned\x07\e[2Jname.txt -- cannot be extracted'
     expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
     ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
@@ -812,10 +811,8 @@ row_skipped_files_are_warnings_named_once() {
     run -o out.run a.txt missing empty folder $'tab\tname' --password-file pw
     expect_status 1
     expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
-    expect_err_line "quillpack: warning: empty was left out of the archive: it is empty"
-    expect_err_line "quillpack: warning: folder was left out of the archive: it is not a regular file"
     expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
-    expect_err_lines 4
+    expect_err_lines 2
     printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
     mkdir into
     printf 'mine\n' >into/a.txt
