@@ -1036,15 +1036,6 @@ row_password_hidden_after_ctrl_z() {
 
 # ---------------------------------------------------------------- rows: folders and limits
 
-# skip_unless_writer_walks: ends the row as passed, saying so, while the writer walks no
-# folder yet (an archive of a folder then holds no folder item).
-skip_unless_writer_walks() {
-    mkdir -p probe-folder && printf 'x\n' >probe-folder/x
-    "$program" -q -o probe.run probe-folder --password-file pw 2>/dev/null
-    "$program" --list --tab probe.run 2>/dev/null | awk -F'\t' '$4 == "folder" { found = 1 } END { exit !found }' ||
-        { echo "    SKIP: needs the writer's walk"; exit 0; }
-}
-
 row_file_size_limit_ends_with_status() {
     # The program alone is larger than 100 KiB: the limit is reached while making, and
     # while unpacking the 1 MiB entry; each run ends by its status, not by SIGXFSZ.
@@ -1063,7 +1054,6 @@ row_file_size_limit_ends_with_status() {
 }
 
 row_list_kinds_bits_and_times() {
-    skip_unless_writer_walks
     mkdir -p photos/sub photos/empty
     printf 'a\n' >photos/sub/a.txt
     printf '#!/bin/sh\n' >photos/run.sh
@@ -1089,8 +1079,40 @@ row_list_kinds_bits_and_times() {
     [[ $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] || fail "folders or links are counted as entries"
 }
 
+# tree_facts FOLDER: every item under FOLDER, one line each in name order: its path, kind,
+# bits and modification time in whole seconds (a link's target instead: a link's own bits
+# and time are the system's).
+tree_facts() {
+    (cd "$1" && find . -mindepth 1 \( -type l -printf '%P %y %l\n' \) -o -printf '%P %y %m %Ts\n' | sort)
+}
+
+row_tree_round_trip() {
+    mkdir -p photos/2024/summer photos/empty
+    printf 'a\n' >photos/2024/a.txt
+    head -c 200000 /dev/urandom >photos/2024/summer/b.bin
+    : >photos/2024/empty.txt
+    printf '#!/bin/sh\necho hi\n' >photos/run.sh
+    printf 'x\n' >'photos/12:30 notes.log'
+    chmod 0755 photos/run.sh
+    chmod 0600 photos/2024/a.txt
+    chmod 0750 photos/2024/summer
+    ln -s 2024/a.txt photos/latest
+    touch -h -d @-14182940 photos/2024/a.txt
+    touch -h -d @4102444800 photos/run.sh
+    touch -h -d @1000000000 photos/2024/summer photos/empty photos/latest
+    run -o tree.run photos --password-file pw
+    expect_status 0
+    mkdir into
+    (umask 022 && cd "$row/cwd" && exec "$program" -q -d into tree.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    diff -r --no-dereference photos into/photos >"$row/out" || fail "the tree's bytes did not come back"
+    [[ $(tree_facts photos) == $(tree_facts into/photos) ]] ||
+        fail "kinds, bits, times or links did not come back: $(diff <(tree_facts photos) <(tree_facts into/photos))"
+}
+
 row_make_names_what_it_leaves_out() {
-    skip_unless_writer_walks
     mkdir d1 d2 tree
     printf 'one\n' >d1/x
     printf 'two\n' >d2/x
@@ -1130,6 +1152,7 @@ rows=(
     password_file_too_long password_file_stopped_while_reading
     progress_fits_a_narrow_terminal progress_follows_a_resize password_hidden_after_ctrl_z
     file_size_limit_ends_with_status list_kinds_bits_and_times make_names_what_it_leaves_out
+    tree_round_trip
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
