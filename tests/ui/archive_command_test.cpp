@@ -17,7 +17,6 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/writer_abilities.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/scripted_file_dialogs.h"
 #include "ui/cselfextractor.h"
@@ -279,15 +278,8 @@ void ArchiveCommandTest::outcomes_data()
         << asBefore << 2 << 2 << 2 << "extracted files";
 }
 
-// The rows that need a writer that stores empty files.
-const QStringList NeedEmptyFilesStored{"archive: only a zero-byte file, which has its row",
-                                       "archive: a zero-byte file is archived"};
-
 void ArchiveCommandTest::outcomes()
 {
-    if (NeedEmptyFilesStored.contains(QString::fromUtf8(QTest::currentDataTag())) &&
-        !WriterStoresEmptyFiles())
-        QSKIP("needs the writer's empty files");
     QFETCH(QString, selfImage);
     QFETCH(QStringList, files);
     QFETCH(QString, output);
