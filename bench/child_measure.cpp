@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "bench/posix_file.h"
@@ -99,5 +100,13 @@ Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work)
     measurement.ok = measurement.failure.empty();
     measurement.seconds = report.seconds;
     measurement.peakMiB = report.peakKiB / 1024.0;
+    return measurement;
+}
+
+Measurement MeasureOrThrow(const std::string& name, const std::function<bool(Stopwatch&)>& work)
+{
+    Measurement measurement = MeasureInChild(work);
+    if (!measurement.ok)
+        throw std::runtime_error(name + ": " + measurement.failure);
     return measurement;
 }

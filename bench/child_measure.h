@@ -30,3 +30,7 @@ struct Measurement {
 // it holds at the start, runs work, and sends the time, the outcome and the peak back
 // through a pipe. work returns false on failure (after saying why on stderr).
 Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work);
+
+// As MeasureInChild, for a run that must succeed: throws std::runtime_error naming the run
+// when it does not.
+Measurement MeasureOrThrow(const std::string& name, const std::function<bool(Stopwatch&)>& work);

@@ -76,6 +76,51 @@ bool RunEngineExtractor(const std::string& archivePath, const std::string& folde
     return NoMessages(recorder);
 }
 
+bool RunEngineTreeWriter(const std::string& top, const std::string& selfImagePath,
+                         const std::string& archivePath, const std::string& password,
+                         Stopwatch& stopwatch)
+{
+    MessageRecorder recorder;
+    ProgressRecorder progress;
+    ArchiveEngine engine(recorder, selfImagePath);
+    if (engine.LoadFailed())
+        return Fail("the engine could not load the self image " + selfImagePath);
+    std::vector<std::string> failedFiles;
+    stopwatch.Start();
+    engine.BuildArchive({top}, archivePath, failedFiles, password, &progress);
+    stopwatch.Stop();
+    return true;
+}
+
+bool RunEngineTreeExtractor(const std::string& archivePath, const std::string& folder,
+                            const std::string& password, Stopwatch& stopwatch)
+{
+    MessageRecorder recorder;
+    ProgressRecorder progress;
+    ArchiveEngine engine(recorder, archivePath);
+    if (engine.ProbeIndex() != 0)
+        return Fail("the engine finds no archive in " + archivePath);
+    stopwatch.Start();
+    const int status = engine.ExtractArchive(folder, password, &progress);
+    stopwatch.Stop();
+    if (status != 0)
+        return Fail("ExtractArchive returned " + std::to_string(status));
+    return NoMessages(recorder);
+}
+
+bool ArchiveStoresTree(const std::string& archivePath)
+{
+    MessageRecorder recorder;
+    ArchiveEngine engine(recorder, archivePath);
+    std::vector<EntryInfo> entries;
+    if (engine.LoadFailed() || engine.ProbeIndex() != 0 || engine.ListEntries(entries) != 0)
+        return false;
+    for (const EntryInfo& entry : entries)
+        if (entry.name.find('/') != std::string::npos)
+            return true;
+    return false;
+}
+
 bool RunEngineStartUp(const std::string& archivePath, Stopwatch& stopwatch)
 {
     MessageRecorder recorder;

@@ -20,5 +20,18 @@ bool RunEngineExtractor(const std::string& archivePath, const std::string& folde
                         const std::string& password, std::size_t fileCount,
                         Stopwatch& stopwatch);
 
+// A tree's runs: the top folder named alone to the writer, which returns true whenever
+// the call returned (what it stored is checked afterwards: the folder walk may not be
+// there); the extractor succeeds when its status is 0 and it showed no message.
+bool RunEngineTreeWriter(const std::string& top, const std::string& selfImagePath,
+                         const std::string& archivePath, const std::string& password,
+                         Stopwatch& stopwatch);
+bool RunEngineTreeExtractor(const std::string& archivePath, const std::string& folder,
+                            const std::string& password, Stopwatch& stopwatch);
+
+// True when the archive lists an entry under a folder ('/' in its name): the writer
+// walked the folder it was given.
+bool ArchiveStoresTree(const std::string& archivePath);
+
 // The program's start over an archive: the engine constructed over it and probed.
 bool RunEngineStartUp(const std::string& archivePath, Stopwatch& stopwatch);

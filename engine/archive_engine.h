@@ -46,6 +46,10 @@ public:
     // ExtractArchive: memory ran out outside any single entry; "Not enough memory to go
     // on." has been shown.
     static constexpr std::int16_t OutOfMemory = -9;
+    // ExtractArchive and ListEntries: the archive needs a newer Quillpack, or its index is
+    // damaged; ExtractArchive has shown why.
+    static constexpr std::int16_t NeedsNewerVersion = -10;
+    static constexpr std::int16_t IndexDamaged = -11;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
@@ -87,6 +91,14 @@ public:
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);
+    // As above; the list may name folders, which are stored whole (links inside as links),
+    // and report gets what the run left out beyond failedFiles: the devices, FIFOs and
+    // sockets found inside a folder, and the inputs whose stored name an earlier one has.
+    // The two overloads above drop their report.
+    std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
+                              std::vector<std::string>& failedFiles, const std::string& password,
+                              ProgressWindow* window, const BuildOptions& options,
+                              BuildReport& report);
 
     // Splits the index text into stored names and "u|c" size fields, in index order. An
     // entry line without a tab before its line feed has a name but no size field.
@@ -110,7 +122,9 @@ public:
     std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
                                 ProgressWindow* window, const ExtractOptions& options,
                                 std::vector<EntryReport>& reports);
-    // The entries of the probed index, in index order. 0; -4 no archive was probed.
+    // The entries of the probed index, in index order, names as stored (relative paths
+    // where the archive says so). 0; NoArchive when no archive was probed;
+    // NeedsNewerVersion or IndexDamaged when its index cannot be read (no message).
     std::int16_t ListEntries(std::vector<EntryInfo>& entries);
 
     // Asks the running run, and every later one, to stop: workers stop at the next piece,

@@ -6,6 +6,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/blowfish/password_verifier.h"
+#include "engine/extract/index_loading.h"
 #include "engine/format/index_reader.h"
 
 std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
@@ -50,7 +51,16 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
 {
     if (!carriesArchive)
         return NoArchive;
-    for (format::IndexEntry& entry : format::ReadIndexEntries(indexArea.data(), indexArea.size())) {
+    LoadedIndex loaded = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
+    switch (loaded.status) {
+    case format::IndexStatus::TooNew: return NeedsNewerVersion;
+    case format::IndexStatus::Damaged:
+    case format::IndexStatus::InBlock: return IndexDamaged;
+    case format::IndexStatus::Read: break;
+    }
+    format::ArchiveIndex& index = loaded.index;
+    for (std::size_t i = 0; i < index.entries.size(); ++i) {
+        format::IndexEntry& entry = index.entries[i];
         EntryInfo info;
         info.name = std::move(entry.name);
         info.usable = entry.size && entry.storedSize;
@@ -58,6 +68,25 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
             info.size = *entry.size;
             info.storedSize = *entry.storedSize;
         }
+        if (i < index.attributes.size() && index.attributes[i]) {
+            info.bits = index.attributes[i]->bits;
+            info.time = index.attributes[i]->time;
+        }
+        entries.push_back(std::move(info));
+    }
+    for (format::FolderRecord& folder : index.folders) {
+        EntryInfo info;
+        info.kind = EntryInfo::Kind::Folder;
+        info.name = std::move(folder.path);
+        info.bits = folder.bits;
+        info.time = folder.time;
+        entries.push_back(std::move(info));
+    }
+    for (format::SymbolicLinkRecord& link : index.links) {
+        EntryInfo info;
+        info.kind = EntryInfo::Kind::Link;
+        info.name = std::move(link.path);
+        info.linkTarget = std::move(link.target);
         entries.push_back(std::move(info));
     }
     return Succeeded;

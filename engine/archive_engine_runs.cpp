@@ -9,7 +9,7 @@
 #include "engine/archive_engine.h"
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
-#include "engine/format/index_reader.h"
+#include "engine/extract/index_loading.h"
 #include "engine/platform/replacement_file.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/archive_writer.h"
@@ -38,6 +38,8 @@ std::int16_t ResultOf(ExtractStatus status)
     case ExtractStatus::Done:
     case ExtractStatus::NoEntries: return ArchiveEngine::Succeeded;
     case ExtractStatus::WrongPassword: return ArchiveEngine::WrongPassword;
+    case ExtractStatus::TooNew: return ArchiveEngine::NeedsNewerVersion;
+    case ExtractStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
     case ExtractStatus::Stopped: return ArchiveEngine::Stopped;
     }
     return -1;
@@ -88,6 +90,16 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& password, ProgressWindow* window,
                                          const BuildOptions& options)
 {
+    BuildReport dropped;
+    return BuildArchive(list, outputPath, failedFiles, password, window, options, dropped);
+}
+
+std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
+                                         const std::string& outputPath,
+                                         std::vector<std::string>& failedFiles,
+                                         const std::string& password, ProgressWindow* window,
+                                         const BuildOptions& options, BuildReport& report)
+{
     const RunFailureReason keepReason(failureReason);
     if (list.empty()) {
         ShowMessage(engine_text::ListEmpty, MessageKind::Information);
@@ -105,7 +117,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
         if (StopRequested())
             return Stopped;
         return ResultOf(WriteArchive(ContextFor(*window), selfImage, fileList, outputPath,
-                                     MakeVerifierWords(password), options, failedFiles));
+                                     MakeVerifierWords(password), options, failedFiles, report));
     } catch (...) {
         return -1;
     }
@@ -133,12 +145,10 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
     // allocate (the entries, the plan, the ordered work's bookkeeping) ends it here,
     // with every temporary file gone and every earlier file as it was.
     try {
-        const std::vector<format::IndexEntry> entries =
-            format::ReadIndexEntries(indexArea.data(), indexArea.size());
+        const LoadedIndex index = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
         std::vector<const unsigned char*> locations;
         LocateVerifier(locations);
-        const ArchiveContents archive{selfImage, indexOffset.value_or(0), entries,
-                                      StoredVerifierWords(locations)};
+        const ArchiveContents archive{selfImage, index, StoredVerifierWords(locations)};
         return ResultOf(ExtractEntries(ContextFor(*window), archive, password, folder, options,
                                        reports));
     } catch (const std::exception&) {

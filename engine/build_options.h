@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The terminal face's choice for writing an archive; the window always replaces (its
 // file dialog has asked).
 struct BuildOptions {
@@ -8,4 +11,18 @@ struct BuildOptions {
     // when the complete archive is put in place; a file that appeared at the output path
     // in between stays as it is.
     bool replaceExisting = true;
+};
+
+// What a writer run left out beyond failedFiles, for the terminal face to name (the window
+// says nothing of the first kind, and lists the paths of the second in failedFiles too).
+struct BuildReport {
+    // Devices, FIFOs and sockets found inside a chosen folder: never stored.
+    std::vector<std::string> notFiles;
+    // A file left out because an earlier input already has its stored name: its path, and
+    // the path of the input stored under that name.
+    struct NameTaken {
+        std::string path;
+        std::string takenBy;
+    };
+    std::vector<NameTaken> namesTaken;
 };

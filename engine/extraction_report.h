@@ -2,19 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What the terminal face needs of an archive beyond what the window shows: its entries
 // with their sizes, runs that check without writing or keep existing files, and the fate
 // of every entry.
 
-// One line of the index, in index order. size and storedSize are the index's figures
-// when both are usable sizes; otherwise usable is false and both are 0.
+// One item of the index: first the entries in index order, then the folders, then the
+// symbolic links. name is the stored path. For an entry, size and storedSize are the
+// index's figures when both are usable sizes; otherwise usable is false and both are 0.
+// bits and time are those the archive stores, when it does.
 struct EntryInfo {
+    enum class Kind { File, Folder, Link };
     std::string name;
     bool usable = false;
     std::int64_t size = 0;
     std::int64_t storedSize = 0;
+    std::optional<std::uint16_t> bits;
+    std::optional<std::int64_t> time;
+    Kind kind = Kind::File;
+    std::string linkTarget;  // for a Link
 };
 
 struct ExtractOptions {
@@ -31,8 +39,11 @@ enum class EntryOutcome {
     Damaged,     // its sizes, its block or its name cannot give a file
     Skipped,     // a file of its name existed before the run and was kept
     NotWritten,  // inflated, but the file could not be created or completely written
+    NameTaken,   // an earlier entry of the index has its name (or a name the file system
+                 // takes for the same), and that one is written
 };
 
+// One per entry, in index order; name is the stored path.
 struct EntryReport {
     std::string name;
     EntryOutcome outcome = EntryOutcome::Damaged;

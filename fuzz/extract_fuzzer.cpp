@@ -15,6 +15,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
+#include "engine/run/engine_texts.h"
 #include "fuzz/fuzz_image.h"
 #include "fuzz/promise.h"
 #include "tests/support/message_recorder.h"
@@ -33,16 +34,33 @@ bool EndsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The folder holds the archive and the output folder only, and the output folder only
-// regular files: nothing was written anywhere else.
-void ExpectNothingOutsideFolder(const TempDir& root)
+// The folder holds the archive and the output folder only: nothing was written anywhere
+// else. The output folder holds only regular files, or, for an archive of a tree (a
+// listed name under a folder), files, folders and links, none of them followed.
+void ExpectNothingOutsideFolder(const TempDir& root, bool tree)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(root.Path())) {
         const std::string name = entry.path().filename().string();
         Expect(name == "archive" || name == "out", "nothing written beside the folder");
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(root.Path() / "out"))
-        Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
+    if (!tree) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(root.Path() / "out"))
+            Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
+        return;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.Path() / "out")) {
+        const fs::file_status status = entry.symlink_status();
+        Expect(fs::is_regular_file(status) || fs::is_directory(status) || fs::is_symlink(status),
+               "only files, folders and links in the folder");
+    }
+}
+
+bool ListsTree(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (name.find('/') != std::string::npos)
+            return true;
+    return false;
 }
 
 std::size_t Count(const std::vector<EntryReport>& reports, EntryOutcome outcome)
@@ -67,10 +85,17 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     ProgressRecorder progress;
     ArchiveEngine engine(recorder, archive);
     engine.ProbeIndex();
-    std::vector<std::string> names;
+    std::vector<std::string> visibleNames;
     std::vector<std::optional<std::string>> fields;
-    engine.ParseIndex(names, fields);
-    Expect(names.size() == fields.size(), "one size field, or none, per name");
+    engine.ParseIndex(visibleNames, fields);
+    Expect(visibleNames.size() == fields.size(), "one size field, or none, per name");
+    // The whole index, the extension's records and any index block included: what the
+    // extractor meets.
+    std::vector<EntryInfo> listed;
+    const std::int16_t listing = engine.ListEntries(listed);
+    std::vector<std::string> names;
+    for (const EntryInfo& entry : listed)
+        names.push_back(entry.name);
 
     std::vector<EntryReport> reports;
     ExtractOptions options;
@@ -78,7 +103,14 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     const std::int16_t status =
         engine.ExtractArchive(folder, fuzz::Password, &progress, options, reports);
 
-    if (names.empty()) {
+    if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
+        const char* refusal = listing == ArchiveEngine::NeedsNewerVersion
+                                  ? engine_text::NeedsNewerVersion
+                                  : engine_text::IndexDamaged;
+        Expect(status == listing && recorder.messages.size() == 1 &&
+                   recorder.messages[0].text == refusal && reports.empty(),
+               "an index the list refuses is refused with its message");
+    } else if (names.empty()) {
         Expect(status == 0 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "No files found in archive." && reports.empty(),
                "an index without entries says so");
@@ -113,7 +145,7 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(progress.byteTotals.size() == 1 && progress.bytesDone == progress.byteTotals[0],
                "the bytes done add up to the total");
     }
-    ExpectNothingOutsideFolder(root);
+    ExpectNothingOutsideFolder(root, ListsTree(names));
     if (!writeFiles)
         Expect(fs::is_empty(folder), "a test run writes nothing");
     return reports;

@@ -7,7 +7,6 @@
 // front of it and pads the index area, which begins at the input's first "*IDX*", with
 // zero bytes to its full size; an input without the marker gets an index area of zeros.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,14 +39,16 @@ inline std::string ImageFromInput(std::string_view input)
 }
 
 // The input that ImageFromInput turns back into archive, for an archive made over the
-// stand-in program: the program and the zero filler after the index text left out.
+// stand-in program: the program and the zero filler at the end of the index area left
+// out (the index text and any extension after its zero byte kept).
 inline std::string InputFromArchive(std::string_view archive)
 {
     const std::size_t indexArea = archive.size() - format::IndexAreaSize;
     const std::string_view area = archive.substr(indexArea);
-    const std::size_t textLength = std::min(area.find('\0'), area.size());
+    const std::size_t lastByte = area.find_last_not_of('\0');
+    const std::size_t kept = lastByte == std::string_view::npos ? 0 : lastByte + 1;
     return std::string(archive.substr(StandInProgramLength, indexArea - StandInProgramLength)) +
-           std::string(area.substr(0, textLength));
+           std::string(area.substr(0, kept));
 }
 
 }  // namespace fuzz

@@ -3,6 +3,8 @@
 // length (none, shorter than the real area, or longer), handed over in a heap buffer of
 // exactly that size so that AddressSanitizer reports any read past it. Beyond the
 // sanitizers' findings, every read must keep the reader's promises; a broken one aborts.
+// Both readers see each input: the plain layout's lines, and the whole index with its
+// extension, read as an index area and as an inflated index block.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,13 +14,19 @@
 #include <vector>
 
 #include "engine/format/archive_format.h"
+#include "engine/format/archive_index.h"
+#include "engine/format/index_extension.h"
 #include "engine/format/index_reader.h"
+#include "engine/format/stored_path.h"
 #include "fuzz/promise.h"
 
 namespace {
 
+using format::ArchiveIndex;
 using format::IndexEntry;
 using format::IndexLine;
+using format::IndexRead;
+using format::IndexStatus;
 using fuzz::Expect;
 
 // The reader's results for bytes that it may read up to their end and not one byte more.
@@ -27,15 +35,27 @@ struct Reading {
     std::vector<IndexEntry> entries;
 };
 
+// A heap copy of exactly the bytes' size. new[] of zero bytes still gives a distinct
+// pointer, and any read through it is past the end.
+std::unique_ptr<unsigned char[]> ExactCopy(const std::vector<unsigned char>& bytes)
+{
+    std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size()]);
+    if (!bytes.empty())
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return copy;
+}
+
 Reading Read(const std::vector<unsigned char>& bytes)
 {
-    // new[] of zero bytes still gives a distinct pointer, and any read through it is
-    // past the end.
-    const std::unique_ptr<unsigned char[]> area(new unsigned char[bytes.size()]);
-    if (!bytes.empty())
-        std::memcpy(area.get(), bytes.data(), bytes.size());
+    const std::unique_ptr<unsigned char[]> area = ExactCopy(bytes);
     return {format::ReadIndexLines(area.get(), bytes.size()),
             format::ReadIndexEntries(area.get(), bytes.size())};
+}
+
+IndexRead ReadWhole(const std::vector<unsigned char>& bytes, bool inBlock)
+{
+    const std::unique_ptr<unsigned char[]> area = ExactCopy(bytes);
+    return format::ReadArchiveIndex(area.get(), bytes.size(), inBlock);
 }
 
 bool SameLines(const std::vector<IndexLine>& a, const std::vector<IndexLine>& b)
@@ -80,6 +100,81 @@ void ExpectPromisesKept(const Reading& reading, std::size_t textLength)
     }
 }
 
+bool SameIndex(const IndexRead& a, const IndexRead& b)
+{
+    const ArchiveIndex& x = a.index;
+    const ArchiveIndex& y = b.index;
+    if (a.status != b.status || a.block.size != b.block.size ||
+        a.block.storedSize != b.block.storedSize || !SameEntries(x.entries, y.entries) ||
+        x.relativePaths != y.relativePaths || x.attributes.size() != y.attributes.size() ||
+        x.folders.size() != y.folders.size() || x.links.size() != y.links.size())
+        return false;
+    for (std::size_t i = 0; i < x.attributes.size(); ++i)
+        if (x.attributes[i].has_value() != y.attributes[i].has_value() ||
+            (x.attributes[i] && (x.attributes[i]->bits != y.attributes[i]->bits ||
+                                 x.attributes[i]->time != y.attributes[i]->time)))
+            return false;
+    for (std::size_t i = 0; i < x.folders.size(); ++i)
+        if (x.folders[i].path != y.folders[i].path || x.folders[i].bits != y.folders[i].bits ||
+            x.folders[i].time != y.folders[i].time)
+            return false;
+    for (std::size_t i = 0; i < x.links.size(); ++i)
+        if (x.links[i].path != y.links[i].path || x.links[i].target != y.links[i].target)
+            return false;
+    return true;
+}
+
+// The whole reader's contract: what it gives is bounded by its caps, attributes belong
+// to entries, and an index that points at a block gives nothing else.
+void ExpectIndexPromisesKept(const IndexRead& read, bool inBlock)
+{
+    const ArchiveIndex& index = read.index;
+    switch (read.status) {
+    case IndexStatus::Read:
+        Expect(index.entries.size() + index.folders.size() + index.links.size() <=
+                   format::MostEntries,
+               "no more entries, folders and links than the cap");
+        Expect(index.attributes.empty() || index.attributes.size() == index.entries.size(),
+               "attributes, when stored, for every entry");
+        for (const IndexEntry& entry : index.entries) {
+            Expect(index.relativePaths || entry.name.find('/') == std::string::npos,
+                   "a flat archive's names hold no '/'");
+            Expect(UsableSize(entry.size) && UsableSize(entry.storedSize), "sizes in 1..2^63-1");
+            // Relative paths are taken as stored and held against the rule when they are
+            // used: here only that the rule takes any of them.
+            format::IsStorablePath(entry.name);
+        }
+        for (const format::FolderRecord& folder : index.folders)
+            format::IsStorablePath(folder.path);
+        for (const format::SymbolicLinkRecord& link : index.links)
+            format::IsStorablePath(link.path);
+        break;
+    case IndexStatus::InBlock:
+        Expect(!inBlock, "an index block points at no further block");
+        Expect(read.block.size <= format::MostIndexBlockBytes, "an index block within its cap");
+        Expect(index.entries.empty() && index.attributes.empty() && index.folders.empty() &&
+                   index.links.empty() && !index.relativePaths,
+               "an area pointing at a block gives nothing else");
+        break;
+    case IndexStatus::Damaged:
+    case IndexStatus::TooNew: break;
+    }
+}
+
+// Where the extension that follows the text's zero byte ends, by its own head; none
+// when there is no well-formed head there.
+std::optional<std::size_t> ExtensionEnd(const std::vector<unsigned char>& input,
+                                        std::size_t textLength)
+{
+    const std::size_t start = textLength + 1;
+    if (input.size() < start + format::ExtensionHeadLength ||
+        std::memcmp(input.data() + start, format::ExtensionMagic, format::ExtensionMagicLength) != 0)
+        return std::nullopt;
+    const unsigned char* length = input.data() + start + format::ExtensionMagicLength + 2;
+    const std::size_t recordsLength = format::LoadWord(length);
+    return start + format::ExtensionHeadLength + recordsLength + format::ExtensionTailLength;
+}
+
 // A real index area's worth of entry lines, made once.
 const std::vector<unsigned char>& JunkLines()
 {
@@ -115,5 +210,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(SameLines(reading.lines, paddedReading.lines) &&
                SameEntries(reading.entries, paddedReading.entries),
            "bytes after the first zero byte change nothing");
+
+    for (const bool inBlock : {false, true}) {
+        const IndexRead read = ReadWhole(input, inBlock);
+        ExpectIndexPromisesKept(read, inBlock);
+        // Only the extension is read: what follows its CRC-32, here anything but the zero
+        // filler, changes nothing of what it gave.
+        const std::optional<std::size_t> end = ExtensionEnd(input, textLength);
+        if (read.status == IndexStatus::Damaged || !end || *end > input.size())
+            continue;
+        std::vector<unsigned char> followed(input.begin(), input.begin() + *end);
+        followed.insert(followed.end(), lines.begin(), lines.end());
+        Expect(SameIndex(read, ReadWhole(followed, inBlock)),
+               "bytes after the extension's CRC-32 change nothing");
+    }
     return 0;
 }

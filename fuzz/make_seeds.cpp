@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: MIT
-// Makes the extractor's fuzz seeds from real writer output: archives of a few small sets of
-// files over the stand-in program, with the fuzz password, each cut down to the input
-// that the target turns back into that very archive.
+// Makes the fuzz seeds. The extractor's come from real writer output: archives of a few
+// small sets of files over the stand-in program, with the fuzz password, each cut down to
+// the input that the target turns back into that very archive. Two of them are one tree's
+// archive with its index rewritten the way a tree is stored: relative paths and records in
+// the area, and the same index as an index block that the area points at. The index
+// reader's seeds are areas with those records (and records of unknown types).
 //
-//   make_fuzz_seeds <folder>
+//   make_fuzz_seeds <extractor seeds folder> <index reader seeds folder>
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/format/archive_format.h"
+#include "engine/format/archive_index.h"
+#include "engine/format/index_extension.h"
+#include "engine/format/index_reader.h"
 #include "fuzz/fuzz_image.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
@@ -67,9 +77,91 @@ std::vector<Seed> Seeds()
     };
 }
 
+// The tree whose archive is stored both ways: its files (in the order the folder walk
+// stores them) under "tree/", and the records a tree's index carries.
+const Seed TreeSeed{"tree",
+                    {{"docs/notes.txt", "notes"},
+                     {"docs/readme.txt", "line one\nline two\n"},
+                     {"run.sh", "#!/bin/sh\necho hello\n"},
+                     {"src/main.c", "int main(void) { return 0; }\n"}}};
+
+std::vector<format::Record> TreeRecords()
+{
+    format::EntryAttributesRecord attributes;
+    for (const std::uint16_t bits : {0644, 0600, 0755, 0644})
+        attributes.attributes.push_back({bits, 1700000000 + bits});
+    attributes.attributes[3].time = -86400;  // before 1970
+    return {format::RelativePathsRecord(),
+            format::Encode(format::FolderRecord{"tree", 0755, 1700000000}),
+            format::Encode(format::FolderRecord{"tree/docs", 0750, 1700000001}),
+            format::Encode(format::FolderRecord{"tree/empty", 0700, 4102444800}),  // after 2038
+            format::Encode(format::FolderRecord{"tree/src", 0755, 1700000002}),
+            format::Encode(attributes),
+            format::Encode(format::SymbolicLinkRecord{"tree/latest", "docs/readme.txt"})};
+}
+
+// The entry lines of an archive's index area with every name put under "tree/", which is
+// how the tree's files are listed: the writer stores them in that order.
+std::string TreeLines(const std::string& archive)
+{
+    const auto* area =
+        reinterpret_cast<const unsigned char*>(archive.data()) + archive.size() - format::IndexAreaSize;
+    std::string lines;
+    for (const format::IndexLine& line :
+         format::ReadIndexLines(area, format::IndexAreaSize, format::NameForm::WholePath)) {
+        for (const SourceFile& file : TreeSeed.files)
+            if (format::StoredName(file.path) == line.name)
+                lines += "tree/" + file.path + format::PathEnd + line.sizeField.value_or("") +
+                         format::LineEnd;
+    }
+    return lines;
+}
+
+// One block of bytes as the writer makes one of at most a piece: compress2's at level 4.
+std::string Deflated(const std::string& bytes)
+{
+    uLongf length = compressBound(bytes.size());
+    std::string block(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(block.data()), &length,
+                  reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+                  format::CompressionLevel) != Z_OK)
+        return std::string();
+    block.resize(length);
+    return block;
+}
+
+// The tree's archive with its index in the area, or in an index block before the
+// verifier words with the area pointing at it.
+std::string TreeArchive(const std::string& archive, bool inBlock)
+{
+    const std::size_t areaStart = archive.size() - format::IndexAreaSize;
+    const std::size_t verifierStart = areaStart - format::VerifierSize;
+    const std::string index = format::IndexBytes(TreeLines(archive), TreeRecords());
+    std::string area = index;
+    std::string block;
+    if (inBlock) {
+        block = Deflated(index);
+        area = format::AreaPointingAt({block.size(), index.size()}, format::IndexAreaSize);
+    }
+    area.resize(format::IndexAreaSize, '\0');
+    return archive.substr(0, verifierStart) + block +
+           archive.substr(verifierStart, format::VerifierSize) + area;
+}
+
+bool WriteSeed(const std::string& name, const std::string& archive, const fs::path& out)
+{
+    const std::string input = fuzz::InputFromArchive(archive);
+    if (fuzz::ImageFromInput(input) != archive) {
+        std::fprintf(stderr, "%s: the input does not give the archive back\n", name.c_str());
+        return false;
+    }
+    WriteFile((out / name).string(), input);
+    return true;
+}
+
 // Relative paths, from inside the sources folder: the stored paths name no folder of the
-// machine that made the seeds.
-bool Make(const Seed& seed, const fs::path& out)
+// machine that made the seeds. Gives the archive, or nothing when the writer failed.
+std::string Make(const Seed& seed)
 {
     TempDir work;
     WriteFile(work / "program", std::string(fuzz::StandInProgram, fuzz::StandInProgramLength));
@@ -96,30 +188,49 @@ bool Make(const Seed& seed, const fs::path& out)
     fs::current_path(caller);
     if (status != 0) {
         std::fprintf(stderr, "%s: the writer failed\n", seed.name.c_str());
-        return false;
+        return std::string();
     }
-    const std::string archive = ReadFile(work / "archive");
-    const std::string input = fuzz::InputFromArchive(archive);
-    if (fuzz::ImageFromInput(input) != archive) {
-        std::fprintf(stderr, "%s: the input does not give the archive back\n", seed.name.c_str());
-        return false;
-    }
-    WriteFile((out / seed.name).string(), input);
-    return true;
+    return ReadFile(work / "archive");
+}
+
+// Index areas as the index reader's target takes them: without the zero filler.
+void WriteIndexSeeds(const fs::path& out)
+{
+    const std::string lines = "tree/a.txt\t5|13\ntree/sub/b.bin\t100|42\n";
+    format::Record optional{200, false, "a record of a later version"};
+    format::Record critical{201, true, std::string()};
+    const std::vector<std::pair<std::string, std::string>> seeds{
+        {"tree-records", format::IndexBytes(lines, TreeRecords())},
+        {"points-at-block", format::IndexBytes(std::string(), {format::Encode(format::IndexBlockRecord{
+                                                                  4096, 1 << 20})})},
+        {"unknown-optional-record", format::IndexBytes(lines, {format::RelativePathsRecord(), optional})},
+        {"unknown-critical-record", format::IndexBytes(lines, {critical})},
+    };
+    for (const auto& [name, bytes] : seeds)
+        WriteFile((out / name).string(), bytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <extractor seeds folder> <index reader seeds folder>\n",
+                     argv[0]);
         return 2;
     }
     const fs::path out = argv[1];
     fs::create_directories(out);
     bool made = true;
-    for (const Seed& seed : Seeds())
-        made = Make(seed, out) && made;
+    for (const Seed& seed : Seeds()) {
+        const std::string archive = Make(seed);
+        made = !archive.empty() && WriteSeed(seed.name, archive, out) && made;
+    }
+    const std::string tree = Make(TreeSeed);
+    made = !tree.empty() && WriteSeed("tree-in-area", TreeArchive(tree, false), out) &&
+           WriteSeed("tree-in-block", TreeArchive(tree, true), out) && made;
+    const fs::path indexOut = argv[2];
+    fs::create_directories(indexOut);
+    WriteIndexSeeds(indexOut);
     return made ? 0 : 1;
 }

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "terminal/escaped_text.h"
 #include "terminal/terminal_texts.h"
+#include "terminal/utc_time.h"
 
 namespace terminal {
 namespace {
@@ -29,25 +31,62 @@ std::string Ratio(std::int64_t size, std::int64_t storedSize)
 
 std::string Figure(const EntryInfo& entry, std::int64_t figure)
 {
-    return entry.usable ? std::to_string(figure) : Unknown;
+    return entry.kind == EntryInfo::Kind::File && entry.usable ? std::to_string(figure)
+                                                               : Unknown;
+}
+
+std::string KindText(EntryInfo::Kind kind)
+{
+    switch (kind) {
+    case EntryInfo::Kind::Folder: return texts::FolderKind;
+    case EntryInfo::Kind::Link: return texts::LinkKind;
+    case EntryInfo::Kind::File: break;
+    }
+    return texts::FileKind;
+}
+
+// Four octal digits, as chmod takes them.
+std::string BitsText(const std::optional<std::uint16_t>& bits)
+{
+    if (!bits)
+        return Unknown;
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04o", static_cast<unsigned>(*bits & 07777));
+    return buffer;
 }
 
 // A field of an entry's line before its name: its name in the header and its text.
+// Figures are aligned to the right in the columns form, words and times to the left.
 struct Field {
     const char* name;
     std::string (*text)(const EntryInfo& entry);
+    bool alignLeft;
 };
 
-// The fields before the name, in their order in both forms. A new field goes here.
-const std::array<Field, 3> Fields{{
-    {texts::SizeField, [](const EntryInfo& entry) { return Figure(entry, entry.size); }},
+// The fields before the name, in their order in both forms. A new field goes here, at
+// the end: scripts find the fields of the tab form by position as well as by name.
+const std::array<Field, 7> Fields{{
+    {texts::SizeField, [](const EntryInfo& entry) { return Figure(entry, entry.size); }, false},
     {texts::StoredField,
-     [](const EntryInfo& entry) { return Figure(entry, entry.storedSize); }},
+     [](const EntryInfo& entry) { return Figure(entry, entry.storedSize); }, false},
     {texts::RatioField,
      [](const EntryInfo& entry) {
-         const std::string ratio = entry.usable ? Ratio(entry.size, entry.storedSize) : "";
+         const std::string ratio =
+             Figure(entry, 0) != Unknown ? Ratio(entry.size, entry.storedSize) : "";
          return ratio.empty() ? std::string(Unknown) : ratio;
-     }},
+     },
+     false},
+    {texts::KindField, [](const EntryInfo& entry) { return KindText(entry.kind); }, true},
+    {texts::BitsField, [](const EntryInfo& entry) { return BitsText(entry.bits); }, true},
+    {texts::TimeField,
+     [](const EntryInfo& entry) { return entry.time ? UtcTimeText(*entry.time) : Unknown; },
+     true},
+    {texts::TargetField,
+     [](const EntryInfo& entry) {
+         return entry.kind == EntryInfo::Kind::Link ? EscapedText(entry.linkTarget)
+                                                    : std::string(Unknown);
+     },
+     true},
 }};
 
 std::string TabList(const std::vector<EntryInfo>& entries)
@@ -75,7 +114,11 @@ std::string TotalLine(const std::vector<EntryInfo>& entries)
     std::int64_t size = 0;
     std::int64_t storedSize = 0;
     std::size_t withoutSizes = 0;
+    std::size_t files = 0;
     for (const EntryInfo& entry : entries) {
+        if (entry.kind != EntryInfo::Kind::File)
+            continue;
+        ++files;
         if (entry.usable) {
             size = SaturatedSum(size, entry.size);
             storedSize = SaturatedSum(storedSize, entry.storedSize);
@@ -83,7 +126,7 @@ std::string TotalLine(const std::vector<EntryInfo>& entries)
             ++withoutSizes;
         }
     }
-    return texts::ListTotal(entries.size(), withoutSizes, size, storedSize,
+    return texts::ListTotal(files, withoutSizes, size, storedSize,
                             Ratio(size, storedSize)) +
            "\n";
 }
@@ -97,7 +140,8 @@ std::string ColumnList(const std::vector<EntryInfo>& entries)
             widths[i] = std::max(widths[i], Fields[i].text(entry).size());
     }
     const auto cell = [&](std::size_t i, const std::string& text) {
-        return std::string(widths[i] - text.size(), ' ') + text + ColumnGap;
+        const std::string padding(widths[i] - text.size(), ' ');
+        return Fields[i].alignLeft ? text + padding + ColumnGap : padding + text + ColumnGap;
     };
     std::string text;
     for (std::size_t i = 0; i < Fields.size(); ++i)

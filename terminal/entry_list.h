@@ -8,10 +8,14 @@
 
 namespace terminal {
 
-// The two forms of --list. Both have the same fields, in index order of the entries: the
+// The two forms of --list. Both have the same fields, one line per item in the order
+// ListEntries gives (the entries in index order, then the folders, then the links): the
 // size in bytes, the stored size in bytes, the stored size as a percentage of the size,
-// and the name last, escaped (EscapedText); "-" for a figure the index does not give.
-// Fields added later come before the name, which stays last.
+// the kind ("file", "folder" or "link"), the permission bits in four octal digits, the
+// modification time in UTC ("1969-07-20T20:17:40Z"), a link's target, escaped
+// (EscapedText), and the stored path last, escaped; "-" for what the archive does not
+// give or an item does not have (folders and links have no sizes). Fields added later
+// come before the name, which stays last. The total counts the entries only.
 enum class ListForm {
     // For people: a header, the fields in aligned columns (figures to the right), then a
     // total line. Every entry's line starts with a figure or "-"; the total line starts

@@ -39,8 +39,10 @@ const Section Making{
     "",
     {
         {"-o, --output ARCHIVE",
-         "write ARCHIVE, a program that unpacks the FILEs; empty and unreadable files are "
-         "named and left out; - writes it to standard output (not a terminal)"},
+         "write ARCHIVE, a program that unpacks the FILEs; a FILE that is a folder is "
+         "stored whole (see Folders); unreadable files, a name taken by an earlier FILE, "
+         "and devices, FIFOs and sockets inside a folder are named and left out; - writes "
+         "it to standard output (not a terminal)"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -63,22 +65,38 @@ const Section Unpacking{
     "controls of direction (U+202A to U+202E, U+2066 to U+2069).",
     {
         {"-l, --list",
-         "list the entries under a header, one line each: size and stored size in bytes, the "
-         "stored size as a percentage of the size (\"-\" where the index gives no sizes) and "
-         "the name, last; then a line \"Total: ...\" with the sums. An entry's line starts "
-         "with a figure, so no name can pass for the total; asks for no password"},
+         "list the entries, then the folders, then the links, under a header, one line "
+         "each: size and stored size in bytes, the stored size as a percentage of the size "
+         "(\"-\" where there are none), the kind (file, folder, link), the permission bits "
+         "in octal, the time in UTC, a link's target and the stored path, last; then a line "
+         "\"Total: ...\" with the entries' sums. An entry's line starts with a figure or "
+         "\"-\", so no name can pass for the total; asks for no password"},
         {"--tab",
          "with --list, the form for scripts: a line of the fields' names (size, stored, ratio, "
-         "name), then one line per entry with its fields separated by tabs, and no total. The "
-         "name is last; fields added later come before it, so find a field by its name in "
-         "the first line"},
+         "kind, bits, time, target, name), then one line per item with its fields separated "
+         "by tabs, and no total. The name is last; fields added later come before it, so "
+         "find a field by its name in the first line"},
         {"-t, --test", "check the password and every entry without writing anything"},
         {"-d, --extract-to DIR",
-         "unpack into DIR, which must exist; of two entries with one name the first is kept"},
+         "unpack into DIR, which must exist, folders and links included; of two entries "
+         "with one name the first is kept and the others are named"},
     },
 };
 
 static_assert(platform::PasswordLimit == 128 * 1024, "--password-file's help names the limit");
+
+const Section Folders{
+    "Folders",
+    "A folder named is walked, links inside it never followed, and everything under it is "
+    "stored under the folder's own name: photos, photos/ and . inside photos all store "
+    "photos/2024/a.jpg. A file named is stored under its name alone, a link named is "
+    "followed. Kept: the permission bits (read, write and execute; never set-id or "
+    "sticky), the modification times, empty folders, and links inside a folder, made again "
+    "as links; never the owners. One archive holds at most 10000000 files. Older versions "
+    "of Quillpack unpack an archive with folders flat, every file under its last name, and "
+    "see an archive whose index did not fit its area as empty.",
+    {},
+};
 
 const Section Common{
     "Options for every run",
@@ -114,7 +132,8 @@ const Section ExitStatus{
         {"3", "wrong password, or the file named is not an archive"},
         {"4",
          "could not write: the output cannot be created or exists (see --overwrite), a "
-         "write failed, the disk is full, the index does not fit"},
+         "write failed, the disk is full or the file-size limit is reached, more than "
+         "10000000 files"},
         {"128+N", "stopped by signal N (130 for Ctrl-C); nothing half-written is left"},
     },
     10,
@@ -124,7 +143,8 @@ const Section ExitStatus{
 // then what it does.
 const std::vector<Row> Examples{
     {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
-    {"quillpack --list photos.run", "size, stored size, ratio, name; no password"},
+    {"quillpack -o album.run photos", "a whole folder, stored as photos/..."},
+    {"quillpack --list photos.run", "sizes, kind, bits, time, path; no password"},
     {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
      "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",
@@ -158,8 +178,8 @@ const std::string PasswordNote =
 std::vector<const Section*> Sections(bool isArchive)
 {
     if (isArchive)
-        return {&Unpacking, &Common, &MakingFromArchive, &Window, &ExitStatus};
-    return {&Making, &Unpacking, &Common, &Window, &ExitStatus};
+        return {&Unpacking, &Folders, &Common, &MakingFromArchive, &Window, &ExitStatus};
+    return {&Making, &Unpacking, &Folders, &Common, &Window, &ExitStatus};
 }
 
 constexpr std::size_t Width = 79;

@@ -6,10 +6,12 @@
 #include "terminal/terminal_face.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
+#include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
@@ -69,10 +71,13 @@ void SayErrors(StderrPresenter& presenter, const std::vector<std::string>& texts
 // Why the writer left a file out, as it is now.
 texts::LeftOutBecause WhyLeftOut(const std::string& path)
 {
-    if (format::StoredName(path).find_first_of("\t\n") != std::string::npos)
+    const std::string name = format::StoredName(path);
+    if (name.find_first_of("\t\n") != std::string::npos)
         return texts::LeftOutBecause::TabOrLineFeedInName;
-    if (const std::optional<std::uint64_t> size = ::platform::RegularFileSize(path))
-        return *size == 0 ? texts::LeftOutBecause::Empty : texts::LeftOutBecause::Unreadable;
+    if (!format::IsStorablePath(name))
+        return texts::LeftOutBecause::UnstorableName;
+    if (::platform::RegularFileSize(path))
+        return texts::LeftOutBecause::Unreadable;
     return ::platform::SizeAt(path) ? texts::LeftOutBecause::NotRegular
                                     : texts::LeftOutBecause::Missing;
 }
@@ -152,6 +157,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return *status;
 
     std::vector<std::string> failedFiles;
+    BuildReport report;
     std::int16_t status;
     std::vector<std::string> held;
     {
@@ -162,7 +168,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.replaceExisting = line.overwrite;
         run.Hold();
         status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
-                                     options);
+                                     options, report);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
@@ -183,9 +189,23 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
                       texts::ArchiveNotWrittenCompletely(output, engine.FailureReason()),
                       CouldNotWrite);
     }
+    // A file whose name was taken is in failedFiles too; it is named once, with the input
+    // that has its name.
+    std::set<std::string> namedBelow;
+    for (const BuildReport::NameTaken& taken : report.namesTaken)
+        namedBelow.insert(taken.path);
     for (const std::string& path : failedFiles)
-        presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
-    return failedFiles.empty() ? Done : DoneWithProblems;
+        if (namedBelow.count(path) == 0)
+            presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
+    for (const BuildReport::NameTaken& taken : report.namesTaken)
+        presenter.Present(texts::NameTakenLeftOut(taken.path, taken.takenBy),
+                          MessageKind::Warning);
+    for (const std::string& path : report.notFiles)
+        presenter.Present(texts::FileLeftOut(path, texts::LeftOutBecause::NotRegular),
+                          MessageKind::Warning);
+    const bool allStored =
+        failedFiles.empty() && report.namesTaken.empty() && report.notFiles.empty();
+    return allStored ? Done : DoneWithProblems;
 }
 
 // The engine over the archive to read: the one named, read as data (standard input for
@@ -244,7 +264,7 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
-        if (!entry.usable) {
+        if (entry.kind == EntryInfo::Kind::File && !entry.usable) {
             presenter.Present(texts::SizesDamaged(entry.name), MessageKind::Warning);
             damaged = true;
         }
@@ -305,6 +325,10 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
         case EntryOutcome::Extracted: break;
         case EntryOutcome::Damaged:
             presenter.Present(texts::EntryDamaged(report.name), MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
+        case EntryOutcome::NameTaken:
+            presenter.Present(texts::EntryNameTaken(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::Skipped:

@@ -108,13 +108,21 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
     switch (because) {
     case LeftOutBecause::Missing: why = "it does not exist"; break;
     case LeftOutBecause::NotRegular: why = "it is not a regular file"; break;
-    case LeftOutBecause::Empty: why = "it is empty"; break;
     case LeftOutBecause::Unreadable: break;
     case LeftOutBecause::TabOrLineFeedInName:
         why = "its name holds a tab or a line feed, which an archive cannot store";
         break;
+    case LeftOutBecause::UnstorableName:
+        why = "its name holds a control character or a backslash, or a part too long, which "
+              "an archive does not store";
+        break;
     }
     return path + " was left out of the archive: " + why;
+}
+
+std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy)
+{
+    return path + " was left out of the archive: " + takenBy + " is stored under its name";
 }
 
 std::string NotAnArchive(const std::string& archive)
@@ -153,7 +161,14 @@ std::string KeptExisting(const std::string& entry, const std::string& folder)
 const char* const SizeField = "size";
 const char* const StoredField = "stored";
 const char* const RatioField = "ratio";
+const char* const KindField = "kind";
+const char* const BitsField = "bits";
+const char* const TimeField = "time";
+const char* const TargetField = "target";
 const char* const NameField = "name";
+const char* const FileKind = "file";
+const char* const FolderKind = "folder";
+const char* const LinkKind = "link";
 
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio)
@@ -165,6 +180,11 @@ std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_
     line += ", " + std::to_string(size) + " bytes, stored in " + std::to_string(storedSize) +
             " bytes";
     return ratio.empty() ? line : line + " (" + ratio + ")";
+}
+
+std::string EntryNameTaken(const std::string& entry)
+{
+    return entry + " -- not written: an earlier entry of the archive has its name";
 }
 
 std::string EntryDamaged(const std::string& entry)

@@ -53,8 +53,10 @@ std::string OutputExists(const std::string& output);
 // reason: the system's, as strerror gives it ("No space left on device"), or empty.
 std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
 std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
-enum class LeftOutBecause { Missing, NotRegular, Empty, Unreadable, TabOrLineFeedInName };
+enum class LeftOutBecause { Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName };
 std::string FileLeftOut(const std::string& path, LeftOutBecause because);
+// path is a different file from takenBy, which is stored under the same name.
+std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy);
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
@@ -72,12 +74,21 @@ std::string KeptExisting(const std::string& entry, const std::string& folder);
 extern const char* const SizeField;
 extern const char* const StoredField;
 extern const char* const RatioField;
+extern const char* const KindField;
+extern const char* const BitsField;
+extern const char* const TimeField;
+extern const char* const TargetField;
 extern const char* const NameField;
+// The kinds of items in the list.
+extern const char* const FileKind;
+extern const char* const FolderKind;
+extern const char* const LinkKind;
 // The last line of the list for people: the number of entries, how many of them lack
 // sizes, and the sums of the sizes known; ratio is "" when there is none.
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio);
 std::string EntryDamaged(const std::string& entry);
+std::string EntryNameTaken(const std::string& entry);
 std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.

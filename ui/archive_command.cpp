@@ -97,7 +97,8 @@ bool cselfextractor::ArchiveorExtractFiles()
     }
 
     // Whether there is anything to archive, and how many steps the bar has, come from
-    // the rows; the writer gets every chosen path.
+    // the rows, once every folder's are listed; the writer gets every chosen path.
+    WaitForFolderRows();
     const int rows = lstFileList->count();
     if (rows == 0) {
         engine->ShowMessage(window_texts::NoFileToArchive, MessageKind::Information);

@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "engine/archive_engine.h"
 #include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
+#include "ui/folder_files.h"
 #include "ui/item_drag_refusal.h"
 #include "ui/message_box_presenter.h"
 #include "ui/window_look.h"
@@ -71,6 +73,7 @@ cselfextractor::cselfextractor(const std::string& selfImagePath, MessagePresente
 
 cselfextractor::~cselfextractor()
 {
+    folderWalk.reset();
     filePaths.clear();
     // The engine goes before the presenter it reports through.
     engine.reset();
@@ -109,7 +112,9 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     SetModeTexts();
     CreateAboutButton(icon);
     ConnectButtons();
-    // Files dropped anywhere on the window are added as chosen ones; an archive's window
+    folderRowTimer = new QTimer(this);
+    connect(folderRowTimer, &QTimer::timeout, this, &cselfextractor::TakeFolderRows);
+    // Files and folders dropped anywhere on the window are added as chosen ones; an archive's window
     // takes none. No text field takes them as text, in either mode.
     if (!extractMode)
         new FileDrop(*this, [this](const QStringList& files) { AddChosenFiles(files); });
@@ -125,6 +130,9 @@ void cselfextractor::CreateWidgets()
     lstFileList->setGeometry(QRect(10, 90, 371, 161));
     lstFileList->setWhatsThis(QStringLiteral("A list of the files which will be compressed."));
     lstFileList->setViewMode(QListView::ListMode);
+    // Every row is one line of one font: the list need not measure each row, which keeps
+    // adding rows to a list of a million as cheap as to an empty one.
+    lstFileList->setUniformItemSizes(true);
 
     btnAddFiles = CreateToolButton(this, "btnAddFiles", QRect(230, 260, 75, 23),
                                    ":/images/images/Add-icon.png", "Add files to the list.");

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ class QListWidget;
 class QProgressBar;
 class QToolButton;
 class ArchiveEngine;
+class FolderFiles;
+class QTimer;
 class FileDialogs;
 class MessageBoxPresenter;
 class MessagePresenter;
@@ -45,12 +48,19 @@ public:
     void SetByteTotal(std::uint64_t total) override;
     void AddBytesDone(std::uint64_t bytes) override;
 
-    // Adds files as Add Files adds the ones chosen in its dialog (rows, sizes, the
-    // zero-byte message); also for files dropped on the window.
+    // Adds files as Add Files adds the ones chosen in its dialog (rows and sizes); also
+    // for files and folders dropped on the window. A folder is one path for the writer,
+    // which walks it, and a row for each regular file under it; its rows come while the
+    // window goes on (FolderFiles), after those of the paths before it and before those
+    // of the paths after it.
     void AddChosenFiles(const QStringList& chosen);
-    // Adds the files named on the command line as a drop adds them: what is not a regular
-    // file (a missing path, a folder, a device, a FIFO) is left out without a message.
+    // Adds the files and folders named on the command line as a drop adds them: what is
+    // neither (a missing path, a device, a FIFO) is left out without a message.
     void AddNamedFiles(const QStringList& named);
+    // Returns once every folder added so far has all its rows; the window is repainted
+    // meanwhile, but takes no input.
+    void WaitForFolderRows();
+    bool WalkingFolders() const { return folderWalk != nullptr; }
 
     bool ExtractMode() const { return extractMode; }
     const std::vector<std::string>& FilePaths() const { return filePaths; }
@@ -65,6 +75,9 @@ protected slots:
     void ClearFileList();
     bool ArchiveorExtractFiles();
     void SelectOutputPath();
+    // Puts a share of the walked folder's rows into the list, each turn of the event
+    // loop at most a few milliseconds, and goes on to the paths after the folder.
+    void TakeFolderRows();
 
 private:
     // The construction both constructors share; null path: the running executable.
@@ -80,6 +93,8 @@ private:
     std::int16_t RunOnWorker(const std::function<std::int16_t()>& work);
     // After a run that was asked to stop: ends as Leave does.
     bool EndStopped();
+    // Lists the waiting paths up to the next folder, whose walk it starts.
+    void ListWaitingPaths();
 
     QListWidget* lstFileList = nullptr;
     QToolButton* btnAddFiles = nullptr;
@@ -95,6 +110,11 @@ private:
     std::unique_ptr<ArchiveEngine> engine;
     bool extractMode = false;
     std::vector<std::string> filePaths;
+    // Paths added but not yet listed, behind the folder being walked.
+    std::deque<QString> waitingPaths;
+    std::unique_ptr<FolderFiles> folderWalk;
+    QString walkedFolder;
+    QTimer* folderRowTimer = nullptr;
     const int MinPasswordLength = MinimumPasswordLength;
     int progressValue = 0;
     std::uint64_t byteTotal = 0;

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "ui/regular_files.h"
+#include "ui/archivable_paths.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ QStringList DroppedFiles(const QMimeData* data)
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
-    return RegularFilesAmong(paths);
+    return ArchivablePathsAmong(paths);
 }
 
 }  // namespace

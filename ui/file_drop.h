@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// Lets files be dropped on a widget and hands their local paths, in the order dropped, to
-// add; folders, anything else that is not a regular file, and items that are not local
-// files are left out. A drag that carries no such file, or cannot be a copy, is refused:
+// Lets files and folders be dropped on a widget and hands their local paths, in the order
+// dropped, to add; anything else that is not a regular file or a folder, and items that
+// are not local files, are left out. A drag that carries no such file, or cannot be a copy, is refused:
 // the source keeps its files in any case.
 class FileDrop final : public QObject {
 public:

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The slots that gather a run's inputs: the chosen files and the output path.
+// The slots that gather a run's inputs: the chosen files and folders, and the output path.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
+#include <optional>
 
 #include "engine/archive_engine.h"
-#include "engine/platform/file_status.h"
+#include "engine/platform/folder_walk.h"
 #include "ui/cselfextractor.h"
 #include "ui/file_dialogs.h"
+#include "ui/folder_files.h"
 #include "ui/local_8bit.h"
-#include "ui/regular_files.h"
+#include "ui/archivable_paths.h"
 #include "ui/window_texts.h"
 
 // Every chosen path is kept, even one that will not be archived: the writer reports the
-// files it cannot read or that hold nothing, and the command lists them after the run.
-// Rows show what will be archived, with the size in whole KiB.
+// files it cannot read, and the command lists them after the run. Rows show what will be
+// archived, with the size in whole KiB; an empty file is archived and has its row.
 bool cselfextractor::AddFiles()
 {
     AddChosenFiles(dialogs.OpenFileNames(this));
@@ -22,36 +27,88 @@ bool cselfextractor::AddFiles()
 
 void cselfextractor::AddChosenFiles(const QStringList& chosen)
 {
-    bool zeroByteFileSeen = false;
     for (const QString& path : chosen) {
         filePaths.push_back(ToLocal8Bit(path));
-        const std::optional<std::uint64_t> size = platform::SizeAt(filePaths.back());
-        if (!size) {
-            // Gone or not examinable since the dialog: listed without a size, so that
-            // the user sees it; the writer reports it as unreadable when it is archived.
-            lstFileList->insertItem(lstFileList->count(), path);
-            continue;
-        }
-        if (*size == 0) {
-            zeroByteFileSeen = true;
-            continue;
-        }
-        lstFileList->insertItem(
-            lstFileList->count(),
-            window_texts::FileRow(path, static_cast<qint64>(*size / 1024)));
+        waitingPaths.push_back(path);
     }
-    if (zeroByteFileSeen)
-        engine->ShowMessage(window_texts::ZeroByteFilesLeftOut, MessageKind::Information);
+    ListWaitingPaths();
+}
+
+void cselfextractor::ListWaitingPaths()
+{
+    while (!folderWalk && !waitingPaths.empty()) {
+        const QString path = waitingPaths.front();
+        waitingPaths.pop_front();
+        const std::optional<platform::ItemStatus> status = platform::StatusAt(ToLocal8Bit(path));
+        if (!status) {
+            // Gone or not examinable since it was chosen: listed without a size, so that
+            // the user sees it; the writer reports it as unreadable when it is archived.
+            lstFileList->addItem(path);
+        } else if (status->kind == platform::ItemKind::Folder) {
+            folderWalk = std::make_unique<FolderFiles>(ToLocal8Bit(path));
+            walkedFolder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+            folderRowTimer->start(0);
+        } else {
+            lstFileList->addItem(
+                window_texts::FileRow(path, static_cast<qint64>(status->size / 1024)));
+        }
+    }
+}
+
+void cselfextractor::TakeFolderRows()
+{
+    // Rows a turn, and the time they may take: far below what makes a window feel stuck.
+    constexpr std::size_t RowsPerTurn = 500;
+    constexpr qint64 MillisecondsPerTurn = 20;
+    // While the walk finds nothing, the timer waits this long between looks.
+    constexpr int IdleLookInterval = 10;
+
+    QElapsedTimer turn;
+    turn.start();
+    bool tookAny = false;
+    while (folderWalk && turn.elapsed() < MillisecondsPerTurn) {
+        const std::vector<FolderFiles::File> files = folderWalk->Take(RowsPerTurn);
+        if (files.empty()) {
+            if (!folderWalk->Finished())
+                break;
+            folderWalk.reset();
+            ListWaitingPaths();
+            continue;
+        }
+        tookAny = true;
+        // Inserted at once: one row at a time costs the list a pass over all its rows.
+        QStringList rows;
+        rows.reserve(static_cast<qsizetype>(files.size()));
+        for (const FolderFiles::File& file : files)
+            rows << window_texts::FileRow(walkedFolder + FromLocal8Bit(file.path),
+                                          static_cast<qint64>(file.size / 1024));
+        lstFileList->addItems(rows);
+        break;
+    }
+    if (!folderWalk)
+        folderRowTimer->stop();
+    else
+        folderRowTimer->setInterval(tookAny ? 0 : IdleLookInterval);
+}
+
+void cselfextractor::WaitForFolderRows()
+{
+    while (folderWalk)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 }
 
 void cselfextractor::AddNamedFiles(const QStringList& named)
 {
-    AddChosenFiles(RegularFilesAmong(named));
+    AddChosenFiles(ArchivablePathsAmong(named));
 }
 
 // The output field, the password and the progress bar keep their state.
 void cselfextractor::ClearFileList()
 {
+    folderWalk.reset();
+    waitingPaths.clear();
+    folderRowTimer->stop();
     lstFileList->clear();
     filePaths.clear();
 }

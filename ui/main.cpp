@@ -10,6 +10,7 @@
 #include "ui/local_8bit.h"
 #include "terminal/command_line.h"
 #include "terminal/exit_status.h"
+#include "terminal/platform/file_size_limit.h"
 #include "terminal/platform/stop_signals.h"
 #include "terminal/terminal_face.h"
 #include "ui/toolkit_paths.h"
@@ -22,6 +23,8 @@
 // application object.
 int main(int argc, char** argv)
 {
+    // Both faces: a file-size limit ends a run with its message and status.
+    terminal::platform::FailWritesPastFileSizeLimit();
     const terminal::CommandLine line =
         terminal::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     const std::string programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);

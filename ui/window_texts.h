@@ -19,7 +19,6 @@ inline constexpr const char* NoFileToArchive = "I don't have any file to archive
 inline constexpr const char* NoArchivePath = "I cannot archive without a full file path.";
 inline constexpr const char* SomeFilesLeftOut =
     "Done. Some file cannot be compressed. The are shown in the list.";
-inline constexpr const char* ZeroByteFilesLeftOut = "Zero byte files will not be compressed.";
 
 inline constexpr const char* PasswordNeeded =
     "Archive pasword is necessary. Please enter a password.";

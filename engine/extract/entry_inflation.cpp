@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -11,6 +12,13 @@
 #include "engine/platform/replacement_file.h"
 
 namespace {
+
+// Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
+// into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
+// more than cover the block headers and the first literal. No block of c bytes can
+// inflate to more than MaxInflateRatio * c + InflateSlack bytes.
+constexpr std::int64_t MaxInflateRatio = 1032;
+constexpr std::int64_t InflateSlack = 64;
 
 // Pieces are small enough that memory per worker stays bounded whatever the block, and
 // large enough that reads and writes stay few. A small block gets buffers of its size.
@@ -38,11 +46,11 @@ public:
     bool ready = false;
 };
 
-}  // namespace
+using Sink = std::function<bool(const unsigned char*, std::size_t)>;
 
-InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
-                           std::atomic<std::uint64_t>& inflatedBytes,
-                           const std::function<bool()>& stopRequested)
+InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sink& output,
+                      std::atomic<std::uint64_t>& inflatedBytes,
+                      const std::function<bool()>& stopRequested)
 {
     InflateResult result;
     const std::int64_t inCapacity = std::min(CompressedPieceSize, block.storedSize);
@@ -80,7 +88,7 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
         status = inflate(&stream, Z_NO_FLUSH);
         const std::int64_t got = room - static_cast<std::int64_t>(stream.avail_out);
         if (got > 0) {
-            if (output && !output->Write(out.get(), static_cast<std::size_t>(got))) {
+            if (output && !output(out.get(), static_cast<std::size_t>(got))) {
                 result.outcome = InflateOutcome::WriteFailed;
                 return result;
             }
@@ -91,4 +99,40 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
     if (status == Z_STREAM_END)
         result.outcome = InflateOutcome::Inflated;
     return result;
+}
+
+}  // namespace
+
+bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
+{
+    constexpr std::int64_t LargestBoundedStore =
+        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / MaxInflateRatio;
+    return storedSize > LargestBoundedStore || size <= MaxInflateRatio * storedSize + InflateSlack;
+}
+
+InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
+                           std::atomic<std::uint64_t>& inflatedBytes,
+                           const std::function<bool()>& stopRequested)
+{
+    Sink sink;
+    if (output)
+        sink = [output](const unsigned char* bytes, std::size_t length) {
+            return output->Write(bytes, length);
+        };
+    return Inflate(image, block, sink, inflatedBytes, stopRequested);
+}
+
+bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out)
+{
+    // Grown as the stream gives bytes, never sized by the stored figure alone.
+    out.clear();
+    std::atomic<std::uint64_t> inflated{0};
+    const InflateResult result = Inflate(
+        image, block,
+        [&out](const unsigned char* bytes, std::size_t length) {
+            out.append(reinterpret_cast<const char*>(bytes), length);
+            return true;
+        },
+        inflated, [] { return false; });
+    return result.outcome == InflateOutcome::Inflated && result.inflated == block.size;
 }

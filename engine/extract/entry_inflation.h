@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class InputFile;
 class ReplacementFile;
@@ -14,6 +15,11 @@ struct BlockPlace {
     std::int64_t storedSize = 0;  // compressed bytes
     std::int64_t size = 0;        // the stored uncompressed size
 };
+
+// Whether a block of storedSize bytes could inflate to size bytes: deflate turns no byte
+// into more than 1032, so a larger size is a lie of the index. A bound beyond the 64-bit
+// range holds any size.
+bool CouldInflateTo(std::int64_t storedSize, std::int64_t size);
 
 enum class InflateOutcome { Inflated, Damaged, WriteFailed, Stopped };
 
@@ -32,3 +38,7 @@ struct InflateResult {
 InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
                            std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
+
+// Inflates a block (an index block) into memory, as InflateBlock accepts it; false when
+// it does not inflate to exactly block.size bytes.
+bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out);

@@ -1,85 +1,157 @@
 // SPDX-License-Identifier: MIT
 #include "engine/extract/entry_plan.h"
 
+#include <algorithm>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
-#include "engine/format/archive_format.h"
-#include "engine/platform/file_status.h"
+#include "engine/format/stored_path.h"
 #include "engine/platform/stored_names.h"
 
 namespace {
 
-// Deflate's densest code turns 2 bits (a 1-bit length code and a 1-bit distance code)
-// into 258 bytes, 1032 bytes per input byte; the zlib header and trailer, and the slack,
-// more than cover the block headers and the first literal. No block of c bytes can
-// inflate to more than MaxInflateRatio * c + InflateSlack bytes.
-constexpr std::int64_t MaxInflateRatio = 1032;
-constexpr std::int64_t InflateSlack = 64;
+enum class Claim { File, Folder, Link };
 
-// Whether a block of storedSize bytes could inflate to size bytes; a bound beyond the
-// 64-bit range holds any size.
-bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
-{
-    constexpr std::int64_t LargestBoundedStore =
-        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / MaxInflateRatio;
-    return storedSize > LargestBoundedStore || size <= MaxInflateRatio * storedSize + InflateSlack;
-}
+enum class ClaimResult { Claimed, Taken, NeedsFolder };
 
-// Names that would not make a file inside the folder. A stored name never holds '/'.
-bool IsRefusedName(const std::string& name)
-{
-    return name.empty() || name == "." || name == ".." || !platform::CanHoldName(name);
-}
-
-// Where the file system takes names that differ only in case for one, an entry whose
-// name differs only in case from an earlier one's is refused: the first of the index is
-// left, as for two entries of the very same name, and the others are named.
-std::vector<bool> CaseTwins(const std::vector<format::IndexEntry>& entries)
-{
-    std::vector<bool> twins(entries.size(), false);
-    if (!platform::NamesIgnoreCase())
-        return twins;
-    std::map<std::string, const std::string*> first;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto [at, added] =
-            first.emplace(platform::ComparedName(entries[i].name), &entries[i].name);
-        twins[i] = !added && *at->second != entries[i].name;
+// The names an archive has given out so far, as the file system compares them.
+class ClaimedNames {
+public:
+    // Claims path as kind and every folder above it as a folder; nothing is claimed when
+    // path is taken or a folder above it is claimed as something else.
+    ClaimResult Take(const std::string& path, Claim kind)
+    {
+        const std::string compared = platform::ComparedName(path);
+        const auto found = claims.find(compared);
+        if (found != claims.end() && !(kind == Claim::Folder && found->second == Claim::Folder))
+            return ClaimResult::Taken;
+        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
+             slash = compared.find('/', slash + 1)) {
+            const auto above = claims.find(compared.substr(0, slash));
+            if (above != claims.end() && above->second != Claim::Folder)
+                return ClaimResult::NeedsFolder;
+        }
+        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
+             slash = compared.find('/', slash + 1))
+            claims.emplace(compared.substr(0, slash), Claim::Folder);
+        claims[compared] = kind;
+        return ClaimResult::Claimed;
     }
-    return twins;
+
+private:
+    std::unordered_map<std::string, Claim> claims;
+};
+
+// Whether the name makes a path inside the folder: the stored-path rule, and every part
+// one this system can hold.
+bool IsUsableName(const std::string& name)
+{
+    if (!format::IsStorablePath(name))
+        return false;
+    for (const std::string& part : PartsOf(name))
+        if (!platform::CanHoldName(part))
+            return false;
+    return true;
+}
+
+std::size_t DepthOf(const std::string& path)
+{
+    return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+}
+
+void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
+{
+    for (const format::SymbolicLinkRecord& link : index.links) {
+        if (IsUsableName(link.path) && names.Take(link.path, Claim::Link) == ClaimResult::Claimed)
+            plan.links.push_back(link);
+        else
+            plan.refusedLinks.push_back(link.path);
+    }
+}
+
+void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
+{
+    for (const format::FolderRecord& folder : index.folders) {
+        if (IsUsableName(folder.path) &&
+            names.Take(folder.path, Claim::Folder) == ClaimResult::Claimed)
+            plan.folders.push_back(folder);
+        else
+            plan.refusedFolders.push_back(folder.path);
+    }
+    // Deepest first; a stable order among folders of one depth.
+    std::stable_sort(plan.folders.begin(), plan.folders.end(),
+                     [](const format::FolderRecord& a, const format::FolderRecord& b) {
+                         return DepthOf(a.path) > DepthOf(b.path);
+                     });
+}
+
+// The outcome of the entry's name: none when it is the entry's own.
+std::optional<EntryOutcome> NameRefusal(const std::string& name, ClaimedNames& names)
+{
+    if (!IsUsableName(name))
+        return EntryOutcome::Damaged;
+    switch (names.Take(name, Claim::File)) {
+    case ClaimResult::Claimed: return std::nullopt;
+    case ClaimResult::Taken: return EntryOutcome::NameTaken;
+    case ClaimResult::NeedsFolder: return EntryOutcome::NotWritten;
+    }
+    return EntryOutcome::Damaged;
 }
 
 }  // namespace
 
-std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t indexOffset, const std::string& folder,
-                                      bool lookForExisting)
+std::vector<std::string> PartsOf(const std::string& path)
 {
-    const std::vector<bool> caseTwins = CaseTwins(entries);
-    std::vector<PlannedEntry> plan;
-    plan.reserve(entries.size());
-    std::int64_t distance = format::VerifierSize;
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', begin)) {
+        parts.push_back(path.substr(begin, slash - begin));
+        begin = slash + 1;
+    }
+    parts.push_back(path.substr(begin));
+    return parts;
+}
+
+ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd)
+{
+    ExtractionPlan plan;
+    ClaimedNames names;
+    if (index.relativePaths)
+        PlanLinks(index, names, plan);
+
+    const std::vector<format::IndexEntry>& entries = index.entries;
+    std::vector<std::optional<EntryOutcome>> refusals(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        refusals[i] = NameRefusal(entries[i].name, names);
+
+    plan.entries.reserve(entries.size());
+    std::int64_t distance = 0;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const format::IndexEntry& entry = entries[i];
         PlannedEntry planned;
         planned.index = i;
         planned.name = entry.name;
-        planned.outputPath = platform::JoinPath(folder, entry.name);
+        if (i < index.attributes.size() && index.attributes[i]) {
+            planned.mode = index.attributes[i]->bits & platform::AccessBits;
+            planned.time = index.attributes[i]->time;
+        }
         if (entry.storedSize) {
             // Past the start of the image either way: saturate instead of wrapping.
             distance = *entry.storedSize > std::numeric_limits<std::int64_t>::max() - distance
                            ? std::numeric_limits<std::int64_t>::max()
                            : distance + *entry.storedSize;
         }
-        const std::int64_t start = indexOffset - distance;
-        planned.inflatable = !IsRefusedName(entry.name) && !caseTwins[i] && entry.size &&
-                             entry.storedSize && start >= 0 &&
+        const std::int64_t start = blocksEnd - distance;
+        planned.refusal = refusals[i].value_or(EntryOutcome::Damaged);
+        planned.inflatable = !refusals[i] && entry.size && entry.storedSize && start >= 0 &&
                              CouldInflateTo(*entry.storedSize, *entry.size);
-        if (planned.inflatable) {
+        if (planned.inflatable)
             planned.block = {start, *entry.storedSize, *entry.size};
-            planned.existedBefore = lookForExisting && platform::SomethingAt(planned.outputPath);
-        }
-        plan.push_back(std::move(planned));
+        plan.entries.push_back(std::move(planned));
     }
+
+    if (index.relativePaths)
+        PlanFolders(index, names, plan);
     return plan;
 }

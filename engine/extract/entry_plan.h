@@ -3,29 +3,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/extract/entry_inflation.h"
-#include "engine/format/index_reader.h"
+#include "engine/extraction_report.h"
+#include "engine/format/archive_index.h"
+#include "engine/platform/file_permissions.h"
 
 // One entry as an extraction run handles it, in the order of the run (the last entry of
 // the index first).
 struct PlannedEntry {
     std::size_t index = 0;  // in the index
-    std::string name;
-    std::string outputPath;
-    bool inflatable = false;  // usable sizes, a block inside the image, a file name
-    bool existedBefore = false;
+    std::string name;       // the path below the chosen folder, "/" between its parts
+    bool inflatable = false;  // usable sizes, a block inside the image, a name of its own
+    EntryOutcome refusal = EntryOutcome::Damaged;  // the outcome when not inflatable
+    platform::Permissions mode = 0666;              // before the umask
+    std::optional<std::int64_t> time;
     BlockPlace block;
 };
 
-// Locates every block backwards from the verifier words just before indexOffset. The
+// Everything an extraction run makes: the entries, then the links, then the folders'
+// bits and times, deepest first. refusedLinks and refusedFolders are the paths of the
+// links and folders that cannot be made (their names break the rule or are taken).
+struct ExtractionPlan {
+    std::vector<PlannedEntry> entries;
+    std::vector<format::SymbolicLinkRecord> links;
+    std::vector<std::string> refusedLinks;
+    std::vector<format::FolderRecord> folders;  // deepest first
+    std::vector<std::string> refusedFolders;
+};
+
+// Locates every block backwards from blocksEnd, where the last file block ends. The
 // distance grows by every usable compressed size, extracted or not; an entry without one
 // has no block that could be located: it takes no room, and the blocks before it are
 // looked for as if it had none (a wrong guess fails their zlib checks and is reported for
 // each). No size is trusted beyond what its block could inflate to, and no name leaves
-// the folder. lookForExisting: note which output paths have something at them already.
-std::vector<PlannedEntry> PlanEntries(const std::vector<format::IndexEntry>& entries,
-                                      std::int64_t indexOffset, const std::string& folder,
-                                      bool lookForExisting);
+// the folder: every name must pass the stored-path rule.
+//
+// Names are claimed once, as the file system compares them: the links first, then the
+// entries in index order, then the folders. A later claim of a taken name is refused
+// (an entry gets NameTaken); one that needs a folder where the archive puts a file or a
+// link is refused too (an entry gets NotWritten). An archive whose names are not
+// relative paths has neither links nor folders: its names are cut after their last '/'.
+ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd);
+
+// The parts of a stored path, in order.
+std::vector<std::string> PartsOf(const std::string& path);

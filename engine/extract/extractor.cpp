@@ -6,8 +6,14 @@
 // Entries are inflated on worker threads, each straight into a temporary file in the
 // folder; the calling thread takes them in order, from the last entry to the first, and
 // does everything visible: it puts each complete file in place, shows the messages and
-// reports progress. So a file of the user's is only ever replaced by a complete one, and
-// of two entries with one name the first of the index is left, whatever the threads do.
+// reports progress. So a file of the user's is only ever replaced by a complete one.
+// Names are claimed before the run (entry_plan.h), so that of two entries with one name
+// the first of the index is written and the other named, whatever the threads do.
+//
+// The chosen folder is opened once; every folder below it is reached one part at a time
+// from that descriptor (tree_places.h), so a folder swapped for a link meanwhile sends
+// nothing outside. Links are made after every file, and the folders' bits and times set
+// after all their content.
 //
 // The image may be damaged or hostile. Every block is checked against the image before
 // it is read, no size is trusted beyond what its block could inflate to, and no name
@@ -20,11 +26,12 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <set>
 
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/entry_plan.h"
+#include "engine/extract/tree_places.h"
 #include "engine/format/archive_format.h"
+#include "engine/platform/held_folder.h"
 #include "engine/platform/replacement_file.h"
 #include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
@@ -32,8 +39,8 @@
 
 namespace {
 
-// A new file gets these permission bits, less the umask.
-constexpr platform::Permissions NewFileMode = 0666;
+// Where the umask cannot be read, group and others get nothing of a folder's bits.
+constexpr platform::Permissions UnknownUmask = 077;
 // Results waiting for the calling thread, per worker, and at most in all: each holds one
 // open file. Enough that workers go on with small entries while a large one inflates.
 constexpr std::size_t ResultsPerWorker = 8;
@@ -49,11 +56,33 @@ struct InflatedEntry {
     std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
 };
 
-// A temporary file in the folder of path, or none when it cannot be created there.
-std::unique_ptr<ReplacementFile> TemporaryFileFor(const std::string& path)
+// Where a worker writes: the chosen folder as held (none when it could not be opened),
+// and whether what is there already stays.
+struct Destination {
+    const HeldFolder* root = nullptr;
+    bool keepExisting = false;
+};
+
+// The temporary file for the entry in its folder, reached from the chosen folder; none
+// when that folder cannot be reached or the file cannot be created there. skipped:
+// something is at the entry's name and existing files are kept.
+std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
+                                                  const Destination& destination, bool& skipped)
 {
+    if (!destination.root)
+        return nullptr;
+    const std::vector<std::string> parts = PartsOf(planned.name);
+    HeldFolder holder;
+    const HeldFolder* parent =
+        ReachFolder(*destination.root, parts, parts.size() - 1, holder);
+    if (!parent)
+        return nullptr;
+    if (destination.keepExisting && parent->IdentityAt(parts.back())) {
+        skipped = true;
+        return nullptr;
+    }
     auto file = std::make_unique<ReplacementFile>();
-    if (!file->Create(path, NewFileMode))
+    if (!file->Create(*parent, parts.back(), planned.mode))
         file.reset();
     return file;
 }
@@ -75,19 +104,20 @@ EntryOutcome OutcomeOf(InflateOutcome inflation)
 // Inflates one entry on a worker: into a temporary file beside its final name when
 // writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
 // so that the bytes of a run add up to its total whatever happens to single entries.
-InflatedEntry InflateEntry(const PlannedEntry& planned, bool writeFiles, const InputFile& image,
-                           std::atomic<std::uint64_t>& bytesDone,
+InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* destination,
+                           const InputFile& image, std::atomic<std::uint64_t>& bytesDone,
                            const std::function<bool()>& stopRequested)
 {
     InflatedEntry result;
-    if (!planned.inflatable)
+    if (!planned.inflatable) {
+        result.outcome = planned.refusal;
         return result;
+    }
     std::int64_t inflated = 0;
     try {
-        if (planned.existedBefore) {
-            result.outcome = EntryOutcome::Skipped;
-        } else if (writeFiles && !(result.file = TemporaryFileFor(planned.outputPath))) {
-            result.outcome = EntryOutcome::NotWritten;
+        bool skipped = false;
+        if (destination && !(result.file = TemporaryFileFor(planned, *destination, skipped))) {
+            result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         } else {
             const InflateResult inflation =
                 InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
@@ -95,6 +125,10 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, bool writeFiles, const I
             result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)
                 result.file.reset();
+            // A time before 1970 or after 2038 is kept where the file system can hold
+            // it; where it cannot, the file keeps the time of its writing.
+            else if (result.file && planned.time)
+                result.file->SetTime(*planned.time);
         }
     } catch (const std::bad_alloc&) {
         // No memory for the file's bookkeeping: the entry cannot be extracted.
@@ -112,7 +146,17 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                              const ExtractOptions& options, std::vector<EntryReport>& reports)
 {
     reports.clear();
-    const std::vector<format::IndexEntry>& entries = archive.entries;
+    switch (archive.index.status) {
+    case format::IndexStatus::TooNew:
+        run.ShowMessage(engine_text::NeedsNewerVersion, MessageKind::Error);
+        return ExtractStatus::TooNew;
+    case format::IndexStatus::Damaged:
+    case format::IndexStatus::InBlock:
+        run.ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
+        return ExtractStatus::IndexDamaged;
+    case format::IndexStatus::Read: break;
+    }
+    const std::vector<format::IndexEntry>& entries = archive.index.index.entries;
     if (entries.empty()) {
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         return ExtractStatus::NoEntries;
@@ -126,8 +170,12 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
-    const std::vector<PlannedEntry> plan =
-        PlanEntries(entries, archive.indexOffset, folder, keepExisting);
+    const ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd);
+    const std::vector<PlannedEntry>& plan = whole.entries;
+    HeldFolder root;
+    if (options.writeFiles)
+        HeldFolder::OpenChosen(folder, root);
+    const Destination destination{root.IsOpen() ? &root : nullptr, keepExisting};
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;
@@ -150,11 +198,13 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
     const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t job) {
-        return InflateEntry(plan[job], options.writeFiles, archive.image, bytesDone, stopRequested);
+        return InflateEntry(plan[job], options.writeFiles ? &destination : nullptr, archive.image,
+                            bytesDone, stopRequested);
     };
 
     std::vector<EntryReport> decided(entries.size());
-    std::set<std::string> placedByThisRun;
+    const ReplacementFile::Existing existing =
+        keepExisting ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
     const std::function<bool(std::size_t, InflatedEntry&)> consume =
         [&](std::size_t job, InflatedEntry& result) {
@@ -163,15 +213,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                 return false;
             const PlannedEntry& planned = plan[job];
             if (result.file) {
-                // A name this run has put in place already is replaced even when existing
-                // files are kept: the first of two entries with one name is the one left.
-                const bool replace =
-                    !keepExisting || placedByThisRun.count(planned.name) != 0;
-                switch (result.file->Commit(replace ? ReplacementFile::Existing::Replace
-                                                    : ReplacementFile::Existing::Keep)) {
+                switch (result.file->Commit(existing)) {
                 case ReplacementFile::CommitResult::Committed:
-                    if (keepExisting)
-                        placedByThisRun.insert(planned.name);
                     break;
                 case ReplacementFile::CommitResult::Exists:
                     result.outcome = EntryOutcome::Skipped;
@@ -201,6 +244,15 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce, consume,
                                    reportBytes, largeEntries))
         return ExtractStatus::Stopped;
+    if (root.IsOpen()) {
+        for (const std::string& refused : whole.refusedLinks)
+            messages.Show(engine_text::CannotBeExtracted(refused));
+        MakeLinks(root, whole.links, existing, messages);
+        for (const std::string& refused : whole.refusedFolders)
+            messages.Show(engine_text::CannotBeExtracted(refused));
+        FinishFolders(root, whole.folders, platform::ProcessUmask().value_or(UnknownUmask),
+                      messages);
+    }
     messages.Finish();
     reports = std::move(decided);
     return ExtractStatus::Done;

@@ -8,7 +8,7 @@
 
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extraction_report.h"
-#include "engine/format/index_reader.h"
+#include "engine/extract/index_loading.h"
 #include "engine/platform/input_file.h"
 #include "engine/run/run_context.h"
 
@@ -16,23 +16,26 @@
 enum class ExtractStatus {
     Done,           // the run went through; single entries may have failed, each named
     NoEntries,      // the index holds no entry (Information shown)
+    TooNew,         // the archive needs a newer reader (Error shown)
+    IndexDamaged,   // the index's extension or index block is damaged (Error shown)
     WrongPassword,  // the password does not match, or no verifier was found (Error shown)
     Stopped,        // the run was asked to stop
 };
 
-// The archive an extraction reads: the self image, where its index area begins, the
-// entries of that index and the verifier words before it (none when they cannot be read).
+// The archive an extraction reads: the self image, its index as loaded (with where the
+// last file block ends) and the verifier words (none when they cannot be read).
 struct ArchiveContents {
     const InputFile& image;
-    std::int64_t indexOffset = 0;
-    const std::vector<format::IndexEntry>& entries;
+    const LoadedIndex& index;
     std::optional<VerifierWords> verifier;
 };
 
 // Tests the password against the verifier and inflates every entry into folder (or, when
-// options say so, only checks them), from the last entry to the first. Each file takes the
-// place of an earlier one of its name only once it is complete; of two entries with one
-// name the first of the index is left. When the run goes through, reports gets one line
+// options say so, only checks them), from the last entry to the first, then makes the
+// links and gives the folders their bits and times. Each file takes the place of an
+// earlier one of its name only once it is complete; of two entries with one name the
+// first of the index is written and the other is NameTaken. When the run goes through,
+// reports gets one line
 // per entry in index order; it is empty otherwise. An allocation failure inside one entry
 // fails that entry; one outside any entry throws std::bad_alloc to the caller, after
 // every temporary file has been removed.

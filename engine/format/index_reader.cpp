@@ -11,13 +11,25 @@ namespace format {
 
 namespace {
 
-std::optional<std::int64_t> UsableSize(std::string_view text)
+// Whether atol finds a digit in text: after blanks and a sign, one comes first.
+bool HasDigits(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string_view::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// At least least; atol's 0 for a field without digits is never a size.
+std::optional<std::int64_t> UsableSize(std::string_view text, std::int64_t least)
 {
     const std::optional<std::int64_t> value = CheckedAtol(text);
-    if (!value || *value < 1)
+    if (!value || *value < least || (*value == 0 && !HasDigits(text)))
         return std::nullopt;
     return value;
 }
+
+}  // namespace
 
 // The size field is "u|c": u from its start, c from the character after its first '|'.
 // A field without '|' has no compressed size.
@@ -27,16 +39,16 @@ IndexEntry ReadSizeField(IndexLine line)
     if (!line.sizeField)
         return entry;
     const std::string_view sizes(*line.sizeField);
-    entry.size = UsableSize(sizes);
+    // An empty file is stored as a block of its own: its size may be 0, its block's not.
+    entry.size = UsableSize(sizes, 0);
     const std::size_t separator = sizes.find(SizeSeparator);
     if (separator != std::string_view::npos)
-        entry.storedSize = UsableSize(sizes.substr(separator + 1));
+        entry.storedSize = UsableSize(sizes.substr(separator + 1), 1);
     return entry;
 }
 
-}  // namespace
-
-std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length)
+std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t length,
+                                      NameForm form)
 {
     std::vector<IndexLine> lines;
     // The index text ends at the first zero byte, or with the area.
@@ -52,7 +64,9 @@ std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t len
     // rest: the parse always ends.
     while (rest.size() > EndMarkerLength) {
         const std::size_t nameEnd = rest.find_first_of("\t\n");
-        IndexLine line{StoredName(std::string(rest.substr(0, nameEnd))), std::nullopt};
+        std::string name(rest.substr(0, nameEnd));
+        IndexLine line{form == NameForm::LastPart ? StoredName(name) : std::move(name),
+                       std::nullopt};
         if (nameEnd == std::string_view::npos || rest[nameEnd] == LineEnd) {
             // No tab before the line feed: a name without sizes.
             rest.remove_prefix(nameEnd == std::string_view::npos ? rest.size() : nameEnd + 1);
@@ -68,9 +82,10 @@ std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t len
     return lines;
 }
 
-std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length)
+std::vector<IndexEntry> ReadIndexEntries(const unsigned char* area, std::size_t length,
+                                         NameForm form)
 {
-    std::vector<IndexLine> lines = ReadIndexLines(area, length);
+    std::vector<IndexLine> lines = ReadIndexLines(area, length, form);
     std::vector<IndexEntry> entries;
     entries.reserve(lines.size());
     for (IndexLine& line : lines)

@@ -7,6 +7,8 @@
 
 #include "engine/platform/file_permissions.h"
 
+class HeldFolder;
+
 // A regular file opened for reading at given positions only (no mapping, no shared
 // file position, so several threads may read one file at once). Opening never blocks:
 // a FIFO, device, socket or folder is refused, as is anything swapped for one.
@@ -21,15 +23,24 @@ public:
     // Missing: the path could not be opened at all (absent, no permission).
     // NotRegular: it opened, but is not a regular file; it is closed again.
     OpenResult Open(const std::string& path);
+    // Opens the file name (one part) in folder, never through a link: a link there, even
+    // to a regular file, is NotRegular, so a file swapped for a link is refused.
+    OpenResult Open(const HeldFolder& folder, const std::string& name);
     bool IsOpen() const { return handle != platform::NoHandle; }
     // The size when it was opened.
     std::int64_t Size() const { return size; }
+    // What the opened file is, to be compared with what a walk saw at its name.
+    platform::FileIdentity Identity() const { return identity; }
     // Reads exactly length bytes from offset; false on any error or short read (the file
     // shrank), or when the range lies outside [0, Size()).
     bool ReadAt(std::int64_t offset, void* buffer, std::size_t length) const;
     void Close();
 
 private:
+    // Keeps opened if it is a regular file, else closes it.
+    OpenResult Adopt(platform::NativeHandle opened);
+
     platform::NativeHandle handle = platform::NoHandle;
     std::int64_t size = 0;
+    platform::FileIdentity identity;
 };

@@ -8,12 +8,6 @@
 
 #include "engine/platform/file_permissions.h"
 
-// A file that takes the place of finalPath only once it is complete. It is written in
-// finalPath's folder, under no name at all where the file system allows (O_TMPFILE, so
-// not even a killed process leaves it behind), else under a hidden name (".quillpack-"
-// and random letters) created exclusively. Nothing is ever opened through an existing
-// link. Until Commit succeeds, finalPath is untouched; a file that is not committed is
-// removed when the object goes.
 namespace platform {
 // The system's reason ("No space left on device", "File name too long") for the last
 // failure that a ReplacementFile or an ArchiveOutput, on any thread, gave its caller;
@@ -21,6 +15,21 @@ namespace platform {
 std::string TakeFailureReason();
 }  // namespace platform
 
+class HeldFolder;
+
+// A file that takes the place of its final name only once it is complete. It is written
+// in the final name's folder, under no name at all where the file system allows
+// (O_TMPFILE, so not even a killed process leaves it behind), else under a hidden name
+// (".quillpack-" and twelve random letters) created exclusively. Everything is done
+// relative to the folder, which the file holds open itself, so the folder's path may
+// change meanwhile without the file going anywhere else. Nothing is ever opened through
+// an existing link. Until Commit succeeds, the final name is untouched; a file that is
+// not committed is removed when the object goes.
+//
+// Keeping what is at the final name works on file systems without O_TMPFILE, hard links
+// or an atomic rename that refuses to replace (vfat, exFAT): there the final name is
+// first taken by an empty file created exclusively, and the complete file renamed over
+// it, so a killed run may leave an empty file under the final name.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -28,8 +37,10 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates the temporary file with the permission bits mode, less the umask.
-    // False when it cannot be created in that folder.
+    // Creates the temporary file for the name (one part) in folder, with the permission
+    // bits mode, less the umask. False when it cannot be created there.
+    bool Create(const HeldFolder& folder, const std::string& name, platform::Permissions mode);
+    // The same in the folder of finalPath, opened by its path (following links) once.
     bool Create(const std::string& finalPath, platform::Permissions mode);
     // Appends length bytes; false once anything has failed since Create.
     bool Write(const void* data, std::size_t length);
@@ -37,15 +48,18 @@ public:
     bool TruncateTo(std::uint64_t length);
     // Sets the permission bits exactly (no umask).
     bool SetMode(platform::Permissions mode);
+    // Sets the modification time, in seconds since 1970 (negative before); the access
+    // time is left as it is.
+    bool SetTime(std::int64_t seconds);
 
     enum class CommitResult { Committed, Exists, Failed };
-    enum class Existing { Replace, Keep };
-    // Closes the file and puts it at finalPath.
-    // Replace: whatever is at finalPath (a file, a link, a FIFO) is replaced, never
-    // written through. Keep: Exists when something is at finalPath, which stays.
+    using Existing = platform::Existing;
+    // Closes the file and puts it under its final name.
+    // Replace: whatever is there (a file, a link, a FIFO) is replaced, never written
+    // through. Keep: Exists when something is there, which stays.
     // The temporary file is gone afterwards, whatever the result.
     CommitResult Commit(Existing existing);
-    // Removes the temporary file; finalPath stays as it was.
+    // Removes the temporary file; the final name stays as it was.
     void Discard();
 
     // The permission bits the file has now (after the umask at creation); none when they
@@ -53,9 +67,11 @@ public:
     std::optional<platform::Permissions> CurrentPermissions() const;
 
 private:
-    std::string finalPath;
-    std::string folder;
-    std::string hiddenPath;  // empty while the file has no name
+    CommitResult KeepExisting();
+
+    platform::NativeHandle folder = platform::NoHandle;  // this file's own copy
+    std::string finalName;
+    std::string hiddenName;  // empty while the file has no name
     platform::NativeHandle handle = platform::NoHandle;
     bool failed = false;
 };

@@ -13,10 +13,12 @@ constexpr char ListEmpty[] = "List empty, nothing to do.";
 constexpr char CannotCreateOutput[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
 constexpr char IndexTooLong[] =
-    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
+    "Too many files for one archive: one archive holds at most 10000000 files.";
 constexpr char NoFilesInArchive[] = "No files found in archive.";
 constexpr char IncorrectPassword[] = "Incorrect password supplied.";
 constexpr char OutOfMemory[] = "Not enough memory to go on.";
+constexpr char NeedsNewerVersion[] = "This archive needs a newer version of Quillpack.";
+constexpr char IndexDamaged[] = "The archive's index is damaged.";
 
 // "<path> cannot be opened for reading."
 std::string CannotBeOpenedForReading(const std::string& path);

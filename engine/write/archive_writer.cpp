@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The archive writer: the self image, one zlib block per listed file, the two verifier
-// words and the index area, in that order. Nothing is held whole: the self image and
+// The archive writer: the self image, one zlib block per stored file, the two verifier
+// words and the index (in the area, or in a block before the words), in that order. Nothing is held whole: the self image and
 // every file go through in pieces, and the archive takes the output's place only once
 // it is complete. One failing file never stops a run: it goes to failedFiles and the
 // run goes on.
@@ -14,11 +14,13 @@
 #include <new>
 
 #include "engine/format/archive_format.h"
+#include "engine/format/archive_index.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/block_writer.h"
-#include "engine/write/index_budget.h"
-#include "engine/write/listed_file.h"
+#include "engine/write/index_records.h"
+#include "engine/write/index_tail.h"
+#include "engine/write/input_survey.h"
 
 namespace {
 
@@ -42,22 +44,6 @@ CopyOutcome CopySelfImage(const RunContext& run, const InputFile& image, Archive
     return CopyOutcome::Copied;
 }
 
-// The verifier words (first word first, 4 bytes each, least significant byte first),
-// the index text, and zero bytes up to the end of the index area.
-std::string ArchiveTail(VerifierWords verifier, const std::string& indexText, std::size_t areaSize)
-{
-    std::string tail;
-    tail.reserve(format::VerifierSize + areaSize);
-    for (const std::uint32_t word : {verifier.left, verifier.right}) {
-        unsigned char bytes[format::VerifierWordSize];
-        format::StoreWord(word, bytes);
-        tail.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    tail += indexText;
-    tail.append(areaSize - indexText.size(), '\0');
-    return tail;
-}
-
 std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 {
     std::uint64_t total = 0;
@@ -69,9 +55,9 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 }  // namespace
 
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
-                         const std::vector<std::string>& listedPaths,
-                         const std::string& outputPath, VerifierWords verifier,
-                         const BuildOptions& options, std::vector<std::string>& failedFiles)
+                         const std::vector<std::string>& inputs, const std::string& outputPath,
+                         VerifierWords verifier, const BuildOptions& options,
+                         std::vector<std::string>& failedFiles, BuildReport& report)
 {
     ArchiveOutput output;
     switch (output.Open(outputPath, !options.replaceExisting)) {
@@ -83,12 +69,17 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     }
 
     const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
-    const std::vector<ListedFile> files = SurveyListedFiles(listedPaths);
-    if (LongestIndexText(files) > areaSize) {
+    // Refused before any file is read, counted after the walk; an index too large for
+    // the area goes into an index block, itself capped (checked when it is made).
+    SurveyedInputs surveyed;
+    if (inputs.size() <= format::MostEntries)
+        surveyed = SurveyInputs(inputs, report);
+    if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
     }
-    run.progress.SetByteTotal(TotalSize(files));
+    failedFiles.insert(failedFiles.end(), surveyed.failed.begin(), surveyed.failed.end());
+    run.progress.SetByteTotal(TotalSize(surveyed.listed.files));
 
     switch (CopySelfImage(run, selfImage, output)) {
     case CopyOutcome::Copied: break;
@@ -96,23 +87,22 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     case CopyOutcome::Stopped: return WriteStatus::Stopped;
     }
 
-    std::string indexText = format::IndexHeader;
-    switch (WriteBlocks(run, files, output, failedFiles, indexText)) {
+    std::string lines;
+    std::vector<format::EntryAttributes> attributes;
+    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
-    indexText += format::EndMarker;
-    // The survey's estimate allows compressBound per file; a file of several pieces may
-    // have needed a few bytes more.
-    if (indexText.size() > areaSize) {
+    switch (WriteIndexTail(output, lines,
+                           IndexRecords(attributes, surveyed.folders, surveyed.links), verifier,
+                           areaSize)) {
+    case TailOutcome::Written: break;
+    case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
+    case TailOutcome::WriteFailed: return WriteStatus::TailNotWritten;
     }
-
-    const std::string tail = ArchiveTail(verifier, indexText, areaSize);
-    if (!output.Write(tail.data(), tail.size()))
-        return WriteStatus::TailNotWritten;
     if (run.StopRequested())
         return WriteStatus::Stopped;
     // An archive that was not completely flushed, closed and made executable is no archive.

@@ -27,11 +27,12 @@ struct BlockInHand {
 
 class BlockConsumer {
 public:
-    BlockConsumer(const RunContext& run, const std::vector<ListedFile>& files,
-                  PieceSource& source, ArchiveOutput& output,
-                  std::vector<std::string>& failedFiles, std::string& indexText)
-        : run(run), files(files), source(source), output(output), failedFiles(failedFiles),
-          indexText(indexText), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
+    BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
+                  ArchiveOutput& output, std::vector<std::string>& failedFiles,
+                  std::string& indexText, std::vector<format::EntryAttributes>& attributes)
+        : run(run), listed(listed), files(listed.files), source(source), output(output),
+          failedFiles(failedFiles), indexText(indexText), attributes(attributes),
+          cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
     {
     }
 
@@ -73,7 +74,7 @@ private:
             break;
         case PieceSource::Outcome::CannotOpen:
             if (!block.failed)
-                cannotOpen.Show(engine_text::CannotBeOpenedForReading(files[unit.file].path));
+                cannotOpen.Show(engine_text::CannotBeOpenedForReading(listed.PathOf(files[unit.file])));
             [[fallthrough]];
         case PieceSource::Outcome::Unusable:
         case PieceSource::Outcome::Skipped:
@@ -105,7 +106,7 @@ private:
     bool DropBlock(const PieceSource::Unit& unit)
     {
         block.failed = true;
-        failedFiles.push_back(files[unit.file].path);
+        failedFiles.push_back(listed.PathOf(files[unit.file]));
         return output.Position() == block.start || output.TruncateTo(block.start) || Broken();
     }
 
@@ -117,6 +118,8 @@ private:
             return Broken();
         const ListedFile& file = files[unit.file];
         indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
+        attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
+                              file.modified});
         run.progress.StepProgress();
         return true;
     }
@@ -128,23 +131,25 @@ private:
     }
 
     const RunContext& run;
+    const ListedFiles& listed;
     const std::vector<ListedFile>& files;
     PieceSource& source;
     ArchiveOutput& output;
     std::vector<std::string>& failedFiles;
     std::string& indexText;
+    std::vector<format::EntryAttributes>& attributes;
     CappedMessages cannotOpen;
     BlockInHand block;
 };
 
 }  // namespace
 
-BlocksOutcome WriteBlocks(const RunContext& run, const std::vector<ListedFile>& files,
+BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText)
+                          std::string& indexText, std::vector<format::EntryAttributes>& attributes)
 {
-    PieceSource source(files, run.stopFlag);
-    BlockConsumer consumer(run, files, source, output, failedFiles, indexText);
+    PieceSource source(listed, run.stopFlag);
+    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes);
     const unsigned workers = run.workers;
     RunOrdered<PieceSource::Result>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/index_extension.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/run_context.h"
 #include "engine/write/listed_file.h"
 
 enum class BlocksOutcome { Written, WriteFailed, Stopped };
 
-// Writes one block per listed file to output, in list order, and its entry line to
-// indexText. The pieces are read and deflated on the run's worker threads; this
+// Writes one block per listed file to output, in list order, its entry line to indexText
+// and its bits and time to attributes. The pieces are read and deflated on the run's worker threads; this
 // thread writes them in order and alone shows messages and advances the progress: a
 // StepProgress per stored file, AddBytesDone per piece written. A file that does not
 // open is named in a message (the first 20 of a run; the rest are counted in one as the
@@ -19,6 +20,6 @@ enum class BlocksOutcome { Written, WriteFailed, Stopped };
 // regular file, goes to failedFiles, and whatever of its block was written is taken
 // back. WriteFailed: the output broke, or a failed block could not be taken back from
 // an output that is written in place.
-BlocksOutcome WriteBlocks(const RunContext& run, const std::vector<ListedFile>& files,
+BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText);
+                          std::string& indexText, std::vector<format::EntryAttributes>& attributes);

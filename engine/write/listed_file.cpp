@@ -2,21 +2,15 @@
 #include "engine/write/listed_file.h"
 
 #include "engine/format/archive_format.h"
-#include "engine/platform/file_status.h"
 
-std::vector<ListedFile> SurveyListedFiles(const std::vector<std::string>& paths)
+std::string ListedFiles::PathOf(std::uint32_t input, const std::string& name) const
 {
-    std::vector<ListedFile> files;
-    files.reserve(paths.size());
-    for (const std::string& path : paths) {
-        ListedFile file;
-        file.path = path;
-        file.name = format::StoredName(path);
-        file.nameFits = file.name.find_first_of("\t\n") == std::string::npos;
-        file.size = platform::RegularFileSize(path).value_or(0);
-        files.push_back(std::move(file));
-    }
-    return files;
+    const std::string& root = inputs[input];
+    const std::size_t firstSlash = name.find('/');
+    if (firstSlash == std::string::npos)
+        return root;
+    const bool joined = !root.empty() && root.back() == '/';
+    return root + (joined ? "" : "/") + name.substr(firstSlash + 1);
 }
 
 std::size_t PieceCount(const ListedFile& file)

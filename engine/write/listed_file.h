@@ -6,18 +6,34 @@
 #include <string>
 #include <vector>
 
-// What the writer knows of a listed file before it reads it: the name its entry line
-// will carry and the size stat gives. The file is opened and read later, and is stored
-// only when it is then still a regular file of that size.
+#include "engine/platform/file_permissions.h"
+
+// What the writer knows of a file to store before it reads it: the stored path its entry
+// line will carry, and what stat (or the walk) saw. The file is opened by its path and
+// read later, and is stored only when it is then still the same regular file (device and
+// inode) of that size. Kept small: a walk may list millions.
 struct ListedFile {
-    std::string path;
-    std::string name;        // the part of path after its last '/'
-    std::uint64_t size = 0;  // 0 when it is missing, not a regular file, or empty
-    bool nameFits = true;    // no tab or line feed, which an entry line cannot hold
+    std::string name;                // the stored path
+    std::uint32_t input = 0;         // the input it was named as, or found under
+    bool seen = false;               // something was there when it was looked at
+    platform::Permissions bits = 0;  // AccessBits only
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // seconds since 1970
+    platform::FileIdentity identity;
 };
 
-std::vector<ListedFile> SurveyListedFiles(const std::vector<std::string>& paths);
+// The files to store, in index order, with the inputs their paths are made from.
+struct ListedFiles {
+    std::vector<std::string> inputs;
+    std::vector<ListedFile> files;
+
+    std::string PathOf(const ListedFile& file) const { return PathOf(file.input, file.name); }
+    // The path of what is stored as name, named as (or found under) inputs[input]: the
+    // input itself when name has one part, else the input joined with the parts after
+    // the first.
+    std::string PathOf(std::uint32_t input, const std::string& name) const;
+};
 
 // The pieces a file is read and deflated in; at least one, so that every listed file is
-// opened once (and a file that does not open is reported).
+// opened once (and a file that does not open is reported), an empty one included.
 std::size_t PieceCount(const ListedFile& file);

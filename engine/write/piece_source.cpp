@@ -13,8 +13,8 @@ constexpr std::size_t FilesPerJob = 64;
 
 }  // namespace
 
-PieceSource::PieceSource(const std::vector<ListedFile>& files, const std::atomic<bool>& stopFlag)
-    : files(files), stopFlag(stopFlag), slots(new FileSlot[files.size()])
+PieceSource::PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag)
+    : listed(listed), files(listed.files), stopFlag(stopFlag), slots(new FileSlot[files.size()])
 {
     firstJob.reserve(files.size());
     endJob.reserve(files.size());
@@ -57,7 +57,8 @@ PieceSource::Outcome PieceSource::OpenOnce(std::size_t file)
     if (slot.tried)
         return slot.openOutcome;
     slot.tried = true;
-    switch (slot.input.Open(files[file].path)) {
+    const ListedFile& listedFile = files[file];
+    switch (slot.input.Open(listed.PathOf(listedFile))) {
     case InputFile::OpenResult::Missing:
         slot.openOutcome = Outcome::CannotOpen;
         break;
@@ -65,10 +66,11 @@ PieceSource::Outcome PieceSource::OpenOnce(std::size_t file)
         slot.openOutcome = Outcome::Unusable;
         break;
     case InputFile::OpenResult::Opened:
-        // The pieces were planned on the surveyed size: a file that changed since is
-        // not what the user chose.
-        slot.openOutcome = slot.input.Size() > 0 && files[file].nameFits &&
-                                   static_cast<std::uint64_t>(slot.input.Size()) == files[file].size
+        // The pieces were planned on the surveyed size, and the file is the one the
+        // survey saw: one swapped for another (or for a link to one) since, or that
+        // changed its size, is not what the user chose.
+        slot.openOutcome = listedFile.seen && slot.input.Identity() == listedFile.identity &&
+                                   static_cast<std::uint64_t>(slot.input.Size()) == listedFile.size
                                ? Outcome::Deflated
                                : Outcome::Unusable;
         if (slot.openOutcome != Outcome::Deflated)

@@ -30,8 +30,9 @@ public:
     enum class Outcome {
         Deflated,
         CannotOpen,  // the file does not open: the user is told
-        Unusable,    // not a regular file, empty, changed since the survey, unreadable,
-                     // or out of memory: it fails without a message
+        Unusable,    // not a regular file, not the file the survey saw (another file or a
+                     // link put in its place, or of another size), unreadable, or out of
+                     // memory: it fails without a message
         Skipped,     // another piece of the file failed
         Stopped,     // the run was asked to stop
     };
@@ -49,7 +50,7 @@ public:
     };
 
     // stopFlag is asked before each piece.
-    PieceSource(const std::vector<ListedFile>& files, const std::atomic<bool>& stopFlag);
+    PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag);
 
     std::size_t JobCount() const { return jobCount; }
     // Thread-safe; jobs holding pieces of one file may run at once. A file of one piece
@@ -72,6 +73,7 @@ private:
     Piece Fail(std::size_t file, Outcome outcome);
     Piece ProducePiece(const Unit& unit);
 
+    const ListedFiles& listed;
     const std::vector<ListedFile>& files;
     const std::atomic<bool>& stopFlag;
     std::vector<std::size_t> firstJob;  // of each file

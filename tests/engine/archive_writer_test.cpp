@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "engine/format/archive_format.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/file_mode.h"
+#include "tests/support/hand_extension.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -33,8 +36,6 @@ constexpr char Password[] = "correct horse";
 constexpr std::size_t AreaSize = format::IndexAreaSize;
 constexpr char CannotCreate[] =
     "I cannot create an output file. Check the permissions on the path and try again.";
-constexpr char IndexTooLong[] =
-    "Too many files for one archive: the index holds 102400 bytes of names and sizes.";
 
 using StoredFiles = std::vector<std::pair<std::string, std::string>>;  // path, content
 
@@ -194,16 +195,29 @@ protected:
         return names;
     }
 
-    // The archive as it must be, assembled here from the stored files' contents.
-    std::string Expected(const StoredFiles& stored)
+    // The archive as it must be, assembled here from the stored files' contents, and the
+    // records of its extension from their stat (and that of the folders stored, each
+    // under its last part): none when nothing is stored.
+    std::string Expected(const StoredFiles& stored, const std::vector<std::string>& folders = {})
     {
         std::string blocks;
         std::string lines;
+        std::vector<std::string> paths;
         for (const auto& [path, content] : stored) {
             blocks += CompressLevel4(content);
             lines += EntryLineFor(path, content);
+            paths.push_back(path);
         }
-        return ExpectedWithIndex(blocks, IndexText(lines));
+        std::string index = IndexText(lines);
+        if (!stored.empty() || !folders.empty()) {
+            std::vector<hand::Record> records{hand::RelativePaths()};
+            if (!stored.empty())
+                records.push_back(hand::EntryAttributes(paths));
+            for (const std::string& folder : folders)
+                records.push_back(hand::Folder(folder, NameOf(folder)));
+            index += '\0' + hand::Extension(records);
+        }
+        return ExpectedWithIndex(blocks, index);
     }
 
     std::string ExpectedWithIndex(const std::string& blocks, const std::string& indexText)
@@ -259,7 +273,7 @@ TEST_F(ArchiveWriterTest, WritesTheImageTheBlocksTheWordsAndTheIndexByteForByte)
 
 TEST_F(ArchiveWriterTest, EveryFileFailingStillGivesACompleteEmptyArchive)
 {
-    const std::vector<std::string> list = {dir / "missing", Make("empty", ""), dir / "gone"};
+    const std::vector<std::string> list = {dir / "missing", dir / "absent", dir / "gone"};
 
     EXPECT_EQ(Build(list), 0);
 
@@ -320,10 +334,11 @@ TEST_F(ArchiveWriterTest, ArchiveOfTheRealProgramDecodesToTheListedFiles)
 }
 #endif
 
-// Files that cannot be read or are empty drop out of the archive and go to failedFiles
-// in list order; only those that cannot be opened bring a message. Names starting with
-// "empty" are zero-length files, those starting with "missing" do not exist, "fifo" and
-// "folder" name what they say.
+// Files that cannot be read drop out of the archive and go to failedFiles in list order;
+// only those that cannot be opened bring a message. Names starting with "empty" are
+// zero-length files, which are stored; those starting with "missing" do not exist; "fifo"
+// and "folder" name what they say (an empty folder is stored as a folder). A file named
+// twice is stored once.
 struct FailureListCase {
     const char* name;
     std::vector<std::string> files;
@@ -336,17 +351,21 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
 {
     std::vector<std::string> list;
     StoredFiles stored;
+    std::vector<std::string> folders;
     std::vector<std::string> expectedFailed;
     std::vector<RecordedMessage> expectedMessages;
     for (const std::string& name : GetParam().files) {
         const std::string path = dir / name;
+        const bool again = std::find(list.begin(), list.end(), path) != list.end();
         list.push_back(path);
         if (name.rfind("missing", 0) == 0) {
             expectedFailed.push_back(path);
             expectedMessages.push_back(CannotOpen(path));
+        } else if (again) {
+            continue;
         } else if (name.rfind("empty", 0) == 0) {
             WriteFile(path, "");
-            expectedFailed.push_back(path);
+            stored.emplace_back(path, "");
         } else if (name.rfind("fifo", 0) == 0) {
 #ifdef _WIN32
             GTEST_SKIP() << "POSIX only: FIFOs";
@@ -357,7 +376,7 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
             expectedFailed.push_back(path);
         } else if (name.rfind("folder", 0) == 0) {
             std::filesystem::create_directory(path);
-            expectedFailed.push_back(path);
+            folders.push_back(path);
         } else {
             WriteFile(path, ContentFor(name));
             stored.emplace_back(path, ContentFor(name));
@@ -367,7 +386,7 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
     EXPECT_EQ(Build(list), 0);
 
     const std::string archive = ReadFile(output);
-    EXPECT_EQ(archive, Expected(stored));
+    EXPECT_EQ(archive, Expected(stored, folders));
     EXPECT_EQ(failedFiles, expectedFailed);
     EXPECT_EQ(messages.messages, expectedMessages);
     EXPECT_EQ(progress.steps, static_cast<int>(stored.size()));
@@ -380,13 +399,14 @@ TEST_P(FailureListTest, FailedFilesAreListedInOrderAndLeaveNoTrace)
 
 INSTANTIATE_TEST_SUITE_P(
     Writer, FailureListTest,
-    ::testing::Values(FailureListCase{"ZeroLengthBesideOrdinary", {"empty", "a"}},
+    ::testing::Values(FailureListCase{"ZeroLengthStoredBesideOrdinary", {"empty", "a"}},
                       FailureListCase{"MissingAmongOrdinary", {"a", "missing", "b"}},
                       FailureListCase{"MixedInListOrder",
                                       {"missing-1", "empty-1", "a", "missing-2", "empty-2", "b"}},
-                      FailureListCase{"SamePathTwiceStoredTwice", {"a", "a"}},
+                      FailureListCase{"SamePathTwiceStoredOnce", {"a", "a"}},
                       FailureListCase{"SameMissingPathTwice", {"missing", "a", "missing"}},
-                      FailureListCase{"FifoAndFolderBesideOrdinary", {"fifo", "a", "folder", "b"}}),
+                      FailureListCase{"FifoAndEmptyFolderBesideOrdinary",
+                                      {"fifo", "a", "folder", "b"}}),
     RowName());
 
 // Files that cannot be opened are named in one message each up to 20 in a run; past that
@@ -435,31 +455,50 @@ INSTANTIATE_TEST_SUITE_P(Writer, MessageCapTest,
                          RowName());
 
 // The index text against the size of the index area: one byte short leaves one zero
-// byte, a full area none. A list whose index could run past the area is refused before
-// any file is read (the listed missing file brings no message): the warning, -6, and the
-// earlier file at the output untouched. The file's block has as many digits as zlib's
-// bound for it, so the writer's estimate is the real length.
+// byte, a full area none. An index that does not fit goes into an index block before the
+// verifier words: the area's visible text then holds no entry (a reader of the plain
+// layout finds an empty archive), and this engine reads every entry back. The file's
+// block has as many digits as zlib's bound for it, so the lengths are exact.
 struct IndexFitCase {
     const char* name;
     std::ptrdiff_t lengthPastArea;
-    std::int16_t status;
 };
 
-class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterface<IndexFitCase> {};
+class IndexFitTest : public ArchiveWriterTest, public ::testing::WithParamInterface<IndexFitCase> {
+protected:
+    // The entries as this engine reads them back from the output.
+    std::vector<EntryInfo> Listed()
+    {
+        MessageRecorder ignored;
+        ArchiveEngine reader(ignored, output);
+        std::vector<EntryInfo> entries;
+        EXPECT_EQ(reader.ProbeIndex(), 0);
+        EXPECT_EQ(reader.ListEntries(entries), 0);
+        return entries;
+    }
+};
 
 TEST_P(IndexFitTest, IndexTextOfExactLength)
 {
     const std::string content = RandomBytes(100, 5);
     ASSERT_EQ(std::to_string(compressBound(content.size())).size(),
               std::to_string(CompressLevel4(content).size()).size());
-    // One small file listed many times; the last name longer to hit the length exactly.
+    // Distinct small files of names of one length (each entry costs its line and its
+    // attributes: 10 bytes); the last name longer to hit the length exactly. Beyond the
+    // lines, the index holds its markers, the NUL and the extension with its two records.
     const std::size_t target = AreaSize + GetParam().lengthPastArea;
-    const std::string shortPath = Make("f", content);
-    const std::size_t lineLength = EntryLineFor(shortPath, content).size();
-    const std::size_t linesLength = target - std::string("*IDX*\n*EIDX*").size();
-    const std::size_t count = linesLength / lineLength;
-    const std::string longPath = Make("f" + std::string(linesLength % lineLength, 'g'), content);
-    std::vector<std::string> list(count - 1, shortPath);
+    const auto nameOf = [](std::size_t i) {
+        const std::string digits = std::to_string(i);
+        return "f" + std::string(5 - digits.size(), '0') + digits;
+    };
+    const std::size_t entryLength = EntryLineFor(nameOf(0), content).size() + 10;
+    const std::size_t fixedLength = std::string("*IDX*\n*EIDX*").size() + 1 + 10 + 4 + 7 + 7 + 4;
+    const std::size_t count = (target - fixedLength) / entryLength;
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        list.push_back(Make(nameOf(i), content));
+    const std::string longPath =
+        Make(nameOf(count - 1) + std::string((target - fixedLength) % entryLength, 'g'), content);
     list.push_back(longPath);
     StoredFiles stored;
     for (const std::string& path : list)
@@ -470,42 +509,63 @@ TEST_P(IndexFitTest, IndexTextOfExactLength)
     list.push_back(dir / "missing");
     WriteFile(output, "earlier file");
     ASSERT_EQ(chmod(output.c_str(), 0644), 0);
-    const bool fits = GetParam().status == 0;
+    const bool inArea = target <= AreaSize;
 
-    EXPECT_EQ(Build(list), GetParam().status);
+    EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(ReadFile(output), fits ? expected : "earlier file");
-    const RecordedMessage shown =
-        fits ? CannotOpen(dir / "missing") : RecordedMessage{IndexTooLong, MessageKind::Warning};
-    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{shown});
-    EXPECT_EQ(failedFiles, fits ? std::vector<std::string>{dir / "missing"} : std::vector<std::string>());
-    EXPECT_EQ(progress.steps, fits ? static_cast<int>(count) : 0);
+    const std::string archive = ReadFile(output);
+    if (inArea) {
+        EXPECT_EQ(archive, expected);
+    } else {
+        EXPECT_TRUE(HandDecode(archive).empty());
+        EXPECT_EQ(archive.substr(0, expected.size() - target - 8),
+                  expected.substr(0, expected.size() - target - 8))
+            << "the self image and the file blocks come first, as in the area's layout";
+    }
+    const std::vector<EntryInfo> entries = Listed();
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries.back().name, NameOf(longPath));
+    EXPECT_EQ(entries.back().size, static_cast<std::int64_t>(content.size()));
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{CannotOpen(dir / "missing")});
+    EXPECT_EQ(failedFiles, std::vector<std::string>{dir / "missing"});
+    EXPECT_EQ(progress.steps, static_cast<int>(count));
 #ifndef _WIN32
     // POSIX only: Windows keeps no permission bits.
-    EXPECT_EQ(ModeOf(output), fits ? 0755u : 0644u);
+    EXPECT_EQ(ModeOf(output), 0755u);
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, IndexFitTest,
-                         ::testing::Values(IndexFitCase{"OneByteShortOfTheArea", -1, 0},
-                                           IndexFitCase{"FillsTheArea", 0, 0},
-                                           IndexFitCase{"OneByteTooLong", 1, -6}),
+                         ::testing::Values(IndexFitCase{"OneByteShortOfTheArea", -1},
+                                           IndexFitCase{"FillsTheArea", 0},
+                                           IndexFitCase{"OneByteTooLongGoesToAnIndexBlock", 1}),
                          RowName());
 
-TEST_F(ArchiveWriterTest, ManyLongNamesAreRefusedBeforeAnyFileIsRead)
+TEST_F(ArchiveWriterTest, ManyLongNamesGoToAnIndexBlockAndComeBackWhole)
 {
-    const std::string longNamed = Make(std::string(240, 'n'), "content");
-    std::vector<std::string> list(450, longNamed);
-    list.insert(list.begin(), dir / "missing");
+    std::vector<std::string> list{dir / "missing"};
+    std::map<std::string, std::string> contents;
+    for (int i = 0; i < 450; ++i) {
+        const std::string name = std::to_string(i) + std::string(240, 'n');
+        contents[name] = ContentFor(name);
+        list.push_back(Make(name, contents[name]));
+    }
 
-    EXPECT_EQ(Build(list), -6);
+    EXPECT_EQ(Build(list), 0);
 
-    EXPECT_EQ(messages.messages,
-              (std::vector<RecordedMessage>{{IndexTooLong, MessageKind::Warning}}));
-    EXPECT_FALSE(std::filesystem::exists(output));
-    EXPECT_EQ(FolderNames(), (std::set<std::string>{NameOf(longNamed), "self-image"}));
-    EXPECT_TRUE(failedFiles.empty());
-    EXPECT_EQ(progress.steps, 0);
+    EXPECT_EQ(messages.messages, std::vector<RecordedMessage>{CannotOpen(dir / "missing")});
+    EXPECT_TRUE(HandDecode(ReadFile(output)).empty());
+    MessageRecorder extractMessages;
+    ProgressRecorder extractProgress;
+    ArchiveEngine reader(extractMessages, output);
+    ASSERT_EQ(reader.ProbeIndex(), 0);
+    TempDir into;
+    EXPECT_EQ(reader.ExtractArchive(into.Path().string(), Password, &extractProgress), 0);
+    EXPECT_TRUE(extractMessages.messages.empty());
+    std::map<std::string, std::string> extracted;
+    for (const auto& entry : std::filesystem::directory_iterator(into.Path()))
+        extracted[entry.path().filename().string()] = ReadFile(entry.path().string());
+    EXPECT_EQ(extracted, contents);
 }
 
 // The output cannot be opened: the warning, -2, and no listed file is read.
@@ -867,6 +927,8 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
         break;
     }
     WriteFile(target, earlier);
+    // From the inputs' stat before the run, which may replace one of them.
+    const std::string expected = Expected(stored);
 
     const std::int16_t status =
         limit > 0 ? BuildUnderFileSizeLimit(list, limit)
@@ -874,7 +936,7 @@ TEST_P(TroubleTest, EarlierFileSurvivesOrIsReplacedWhole)
 
     EXPECT_EQ(status, GetParam().status);
     const bool replaced = status == 0 && outputPath == output;
-    EXPECT_TRUE(ReadFile(target) == (replaced ? Expected(stored) : earlier))
+    EXPECT_TRUE(ReadFile(target) == (replaced ? expected : earlier))
         << "the file at the output is neither the earlier one nor the whole archive";
     EXPECT_EQ(FolderNames(), names);
     EXPECT_TRUE(messages.messages.empty());

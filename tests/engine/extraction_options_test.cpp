@@ -21,7 +21,7 @@ TEST_F(ExtractorTest, ListGivesEveryEntryWithItsUsableSizes)
     const std::string text = TextLike(40);
     const std::string block = CompressLevel4(text);
     Open(Image(block + CompressLevel4("x"),
-               IndexText(Line("docs/a.txt", Sizes(text, block)) + Line("bad", "0|5") +
+               IndexText(Line("docs/a.txt", Sizes(text, block)) + Line("bad", "1|0") +
                          "no tab\n" + Line("c", "1|" + std::to_string(CompressLevel4("x").size())))));
 
     std::vector<EntryInfo> entries;
@@ -92,13 +92,13 @@ TEST_F(ExtractorTest, KeepExistingSkipsEarlierFilesAndLeavesTheFirstOfOneName)
     EXPECT_EQ(Extract(KeepExisting, reports), 0);
     EXPECT_EQ(reports, (std::vector<EntryReport>{{"same.txt", EntryOutcome::Extracted},
                                                  {"kept.txt", EntryOutcome::Skipped},
-                                                 {"same.txt", EntryOutcome::Extracted},
+                                                 {"same.txt", EntryOutcome::NameTaken},
                                                  {"new.txt", EntryOutcome::Extracted}}));
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{CannotExtract("same.txt")});
     EXPECT_EQ(Extracted(), (Files{{"kept.txt", "earlier content"},
                                   {"same.txt", "first in the index"},
                                   {"new.txt", "new file"}}));
-    EXPECT_EQ(progress.steps, 3);
+    EXPECT_EQ(progress.steps, 2);
     ExpectNoTemporaryFile();
 }
 

@@ -177,9 +177,9 @@ TEST_F(ExtractorTest, TwoEntriesWithOneNameLeaveTheFirstOfTheIndex)
     Open(Image({{"one/same.txt", "first in the index"}, {"two/same.txt", "second"}}));
 
     EXPECT_EQ(Extract(), 0);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{CannotExtract("same.txt")});
     EXPECT_EQ(Extracted(), (Files{{"same.txt", "first in the index"}}));
-    EXPECT_EQ(progress.steps, 2);
+    EXPECT_EQ(progress.steps, 1);
 }
 
 TEST_F(ExtractorTest, PathWithoutSlashIsTheName)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What Windows asks of the engine beyond POSIX: the names it cannot hold and the case it
 // does not tell apart, paths past MAX_PATH, sizes past 4 GiB, bytes that stay bytes, and
-// a file replaced while it is being read. Built and run on Windows only.
+// a file replaced while it is being read, folders held by a handle and what is placed
+// in them. Built and run on Windows only.
 #include <gtest/gtest.h>
 #include <process.h>
 
@@ -13,10 +14,11 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
+#include "engine/platform/folder_walk.h"
+#include "engine/platform/held_folder.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/module_path.h"
 #include "engine/platform/replacement_file.h"
-#include "engine/write/index_budget.h"
 #include "tests/support/extraction_fixture.h"
 
 namespace {
@@ -189,17 +191,6 @@ TEST(WindowsSizes, SparseFileOfThreeGibibytesHasItsWholeSize)
     EXPECT_FALSE(file.ReadAt(static_cast<std::int64_t>(size), last, 1));
 }
 
-TEST(WindowsSizes, IndexBudgetHoldsTheDigitsOfAFileOfTenGibibytes)
-{
-    ListedFile file;
-    file.name = "big";
-    file.size = std::uint64_t{10} << 30;
-    // The block may be larger than the file, never smaller than it.
-    EXPECT_GE(LongestIndexText({file}),
-              format::IndexHeaderLength + format::EndMarkerLength +
-                  format::EntryLine(file.name, file.size, file.size).size());
-}
-
 // Line ends and the old end-of-file byte are bytes like any other: nothing is translated.
 TEST_F(ExtractorTest, BytesOfTextModeSurviveTheRoundTrip)
 {
@@ -261,6 +252,149 @@ TEST_F(ExtractorTest, NullDeviceTakesTheArchiveAndAFolderIsNone)
 
     EXPECT_TRUE(failed.empty());
     EXPECT_TRUE(fs::is_directory(fs::u8path(folder)));
+}
+
+// What is at a child's name, and what opening or making a folder there gives.
+enum class Present { Nothing, Folder, File };
+enum class Call { Open, Make };
+
+struct ChildCase {
+    const char* row;
+    std::string name;
+    Present present;
+    Call call;
+    HeldFolder::OpenResult expected;
+};
+
+void PrintTo(const ChildCase& child, std::ostream* out)
+{
+    *out << child.row;
+}
+
+class WindowsHeldChildTest : public ::testing::TestWithParam<ChildCase> {};
+
+// A child is reached through the held folder's handle: a folder is opened or made (and
+// then held), a file where a folder is needed is refused, and a name of more than one
+// part or one Windows cannot hold is refused without anything being made.
+TEST_P(WindowsHeldChildTest, ChildIsOpenedOrMadeOrRefused)
+{
+    const ChildCase& child = GetParam();
+    TempDir dir;
+    const fs::path at = dir.Path() / fs::u8path(child.name);
+    if (child.present == Present::Folder)
+        fs::create_directory(at);
+    if (child.present == Present::File)
+        WriteFile(at.u8string(), "a file");
+    HeldFolder held;
+    ASSERT_EQ(HeldFolder::OpenChosen(dir.Path().u8string(), held), HeldFolder::OpenResult::Opened);
+
+    HeldFolder opened;
+    const HeldFolder::OpenResult result =
+        child.call == Call::Open ? held.OpenChild(child.name, opened) : held.MakeChild(child.name, 0755, opened);
+
+    EXPECT_EQ(result, child.expected);
+    const bool holds = result == HeldFolder::OpenResult::Opened || result == HeldFolder::OpenResult::Made;
+    EXPECT_EQ(opened.IsOpen(), holds);
+    if (holds) {
+        EXPECT_EQ(opened.Identity(), held.IdentityAt(child.name));
+    }
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+        left.push_back(entry.path().filename().u8string());
+    EXPECT_EQ(left, child.present == Present::Nothing && !holds ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{child.name});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowsHeldChildTest,
+    ::testing::Values(
+        ChildCase{"MissingFolderIsMade", "made", Present::Nothing, Call::Make, HeldFolder::OpenResult::Made},
+        ChildCase{"FolderThereIsOpenedNotMade", "there", Present::Folder, Call::Make, HeldFolder::OpenResult::Opened},
+        ChildCase{"FolderIsOpened", "caf\xC3\xA9", Present::Folder, Call::Open, HeldFolder::OpenResult::Opened},
+        ChildCase{"NothingToOpen", "absent", Present::Nothing, Call::Open, HeldFolder::OpenResult::Missing},
+        ChildCase{"FileWhereAFolderIsMade", "file", Present::File, Call::Make, HeldFolder::OpenResult::NotFolder},
+        ChildCase{"FileWhereAFolderIsOpened", "file", Present::File, Call::Open, HeldFolder::OpenResult::NotFolder},
+        ChildCase{"DeviceNameRefused", "CON", Present::Nothing, Call::Make, HeldFolder::OpenResult::Failed},
+        ChildCase{"ParentRefused", "..", Present::Nothing, Call::Open, HeldFolder::OpenResult::Failed},
+        ChildCase{"TwoPartsRefused", "a\\b", Present::Nothing, Call::Make, HeldFolder::OpenResult::Failed},
+        ChildCase{"SlashRefused", "a/b", Present::Nothing, Call::Make, HeldFolder::OpenResult::Failed}),
+    [](const ::testing::TestParamInfo<ChildCase>& info) { return std::string(info.param.row); });
+
+// A file is placed in a made child folder through the held handles, with a time before
+// 1970; keeping leaves it, replacing takes its place, and no hidden file stays behind.
+// The folder's own time before 1970 reads back too.
+TEST(WindowsHeldFolder, FilePlacedInAHeldChildKeepsItsTimeBefore1970)
+{
+    TempDir dir;
+    constexpr std::int64_t Before1970 = -315619201;  // 31 December 1959, 23:59:59
+    constexpr std::int64_t FolderTime = -1;
+    HeldFolder held;
+    HeldFolder child;
+    ASSERT_EQ(HeldFolder::OpenChosen(dir.Path().u8string(), held), HeldFolder::OpenResult::Opened);
+    ASSERT_EQ(held.MakeChild("inner", 0755, child), HeldFolder::OpenResult::Made);
+    const std::string placed = (dir.Path() / "inner" / "placed.txt").u8string();
+
+    ReplacementFile first;
+    ASSERT_TRUE(first.Create(child, "placed.txt", 0644));
+    ASSERT_TRUE(first.Write("first", 5));
+    ASSERT_TRUE(first.SetTime(Before1970));
+    EXPECT_EQ(first.Commit(ReplacementFile::Existing::Keep), ReplacementFile::CommitResult::Committed);
+    ReplacementFile kept;
+    ASSERT_TRUE(kept.Create(child, "placed.txt", 0644));
+    ASSERT_TRUE(kept.Write("second", 6));
+    EXPECT_EQ(kept.Commit(ReplacementFile::Existing::Keep), ReplacementFile::CommitResult::Exists);
+    const std::optional<platform::ItemStatus> status = platform::StatusAt(placed);
+    const std::string keptBytes = ReadFile(placed);
+    ReplacementFile replacing;
+    ASSERT_TRUE(replacing.Create(child, "placed.txt", 0644));
+    ASSERT_TRUE(replacing.Write("third", 5));
+    EXPECT_EQ(replacing.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
+    EXPECT_TRUE(child.SetModificationTime(FolderTime));
+
+    EXPECT_EQ(keptBytes, "first");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->kind, platform::ItemKind::File);
+    EXPECT_EQ(status->modified, Before1970);
+    EXPECT_EQ(ReadFile(placed), "third");
+    const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(child);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ(items->front().name, "placed.txt");
+    EXPECT_EQ(platform::StatusAt((dir.Path() / "inner").u8string())->modified, FolderTime);
+}
+
+// A held folder's items come in byte order of their UTF-8 names (upper case before lower,
+// the accented letter last), with sizes, the bits Windows stands for, and each file's
+// identity as an opened file and the held folder report it.
+TEST(WindowsFolderWalk, ItemsComeInByteOrderWithTheirIdentities)
+{
+    TempDir dir;
+    const std::vector<std::string> files = {"b", "\xC3\xA9t\xC3\xA9", "B2", "a", "_", "Z"};
+    for (const std::string& name : files)
+        WriteFile((dir.Path() / fs::u8path(name)).u8string(), name);
+    fs::create_directory(dir.Path() / "sub");
+    HeldFolder held;
+    ASSERT_EQ(HeldFolder::OpenChosen(dir.Path().u8string(), held), HeldFolder::OpenResult::Opened);
+
+    const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(held);
+
+    ASSERT_TRUE(items);
+    std::vector<std::string> names;
+    for (const platform::FolderItem& item : *items) {
+        names.push_back(item.name);
+        const bool folder = item.name == "sub";
+        EXPECT_EQ(item.status.kind, folder ? platform::ItemKind::Folder : platform::ItemKind::File) << item.name;
+        EXPECT_EQ(item.status.bits, folder ? 0777u : 0666u) << item.name;
+        EXPECT_EQ(held.IdentityAt(item.name), item.status.identity) << item.name;
+        if (folder)
+            continue;
+        EXPECT_EQ(item.status.size, item.name.size()) << item.name;
+        InputFile input;
+        ASSERT_EQ(input.Open(held, item.name), InputFile::OpenResult::Opened) << item.name;
+        EXPECT_EQ(input.Identity(), item.status.identity) << item.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"B2", "Z", "_", "a", "b", "sub", "\xC3\xA9t\xC3\xA9"}));
+    EXPECT_NE((*items)[0].status.identity, (*items)[1].status.identity);
 }
 
 }  // namespace

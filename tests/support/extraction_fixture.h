@@ -203,7 +203,8 @@ protected:
 // Outcomes compared and printed by name in test failures.
 inline std::ostream& operator<<(std::ostream& out, EntryOutcome outcome)
 {
-    static const char* const names[] = {"Extracted", "Damaged", "Skipped", "NotWritten"};
+    static const char* const names[] = {"Extracted", "Damaged", "Skipped", "NotWritten",
+                                        "NameTaken"};
     return out << names[static_cast<int>(outcome)];
 }
 

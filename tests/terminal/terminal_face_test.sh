@@ -124,21 +124,21 @@ row_make_password_from_stdin() {
 
 row_make_names_files_left_out() {
     mkdir folder
+    # An empty file and an empty folder are stored (the folder after the entries).
     run -o out.run a.txt empty missing folder b.bin --password-file pw
     expect_status 1
-    expect_err "empty was left out"
     expect_err "missing was left out"
-    expect_err "folder was left out"
-    expect_entries out.run a.txt b.bin
+    expect_err_lines 1
+    expect_entries out.run a.txt empty b.bin folder
 }
 
 row_make_every_file_left_out() {
-    run -o out.run empty --password-file pw
+    run -o out.run no-such-file --password-file pw
     expect_status 1
     run --list out.run
     expect_status 0
     expect_err "No files found in archive."
-    [[ $(cat "$row/out") == $'size  stored  ratio  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
+    [[ $(cat "$row/out") == $'size  stored  ratio  kind  bits  time  target  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
         fail "an empty archive's list is wrong"
     mkdir into
     run -d into out.run --password-file pw
@@ -222,20 +222,21 @@ row_list_by_the_plain_program() {
     b_size=$(stat -c %s b.bin)
     # For people: a header, the figures right-aligned in columns, the name last, the total.
     awk -v a="$a_size" -v b="$b_size" '
-        NR == 1 && !($0 ~ /^ *size  stored +ratio  name$/) { exit 1 }
-        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
-        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
-        NR == 2 || NR == 3 { if (ends != "" && index($0, $4) != ends) exit 1; ends = index($0, $4) }
+        NR == 1 && !($0 ~ /^ *size  stored +ratio  kind  bits  time +target  name$/) { exit 1 }
+        NR == 2 && !($8 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($8 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NR == 2 || NR == 3 { if ($4 != "file" || (ends != "" && index($0, $8) != ends)) exit 1; ends = index($0, $8) }
         NR == 4 && !($0 ~ "^Total: 2 entries, " a + b " bytes, stored in [0-9]+ bytes \\([0-9.]+%\\)$") { exit 1 }
         NR > 4 { exit 1 }' "$row/out" || fail "the list is not as expected"
     # For scripts: the fields by tabs under their names, the name last, no total.
     run --list --tab ab.run
     expect_status 0
     awk -F'\t' -v a="$a_size" -v b="$b_size" '
-        NR == 1 && $0 != "size\tstored\tratio\tname" { exit 1 }
-        NR == 2 && !($4 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
-        NR == 3 && !($4 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
-        NF != 4 || NR > 3 { exit 1 }' "$row/out" || fail "the list for scripts is not as expected"
+        NR == 1 && $0 != "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname" { exit 1 }
+        NR == 2 && !($8 == "a.txt" && $1 == a && $2 > 0 && $2 < a && $3 ~ /^[0-9]+\.[0-9]%$/) { exit 1 }
+        NR == 3 && !($8 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
+        NR > 1 && $4 != "file" { exit 1 }
+        NF != 8 || NR > 3 { exit 1 }' "$row/out" || fail "the list for scripts is not as expected"
 }
 
 row_list_by_the_archive_itself() {
@@ -400,12 +401,16 @@ row_extract_overwrite_replaces_files() {
 row_extract_two_entries_with_one_name() {
     mkdir first second into
     printf 'first\n' >first/same.txt
-    printf 'second\n' >second/same.txt
-    run -o two.run first/same.txt second/same.txt --password-file pw
+    printf 'second\n' >second/sbme.txt
+    run -o two.run first/same.txt second/sbme.txt --password-file pw
     expect_status 0
+    # This writer stores no name twice; an archive made elsewhere may: the second entry's
+    # name is made the first's in its entry line.
+    perl -0777 -i -pe 's/sbme\.txt\t/same.txt\t/' two.run
     expect_entries two.run same.txt same.txt
     run -d into two.run --password-file pw
-    expect_status 0
+    expect_status 1
+    expect_err "same.txt -- not written: an earlier entry of the archive has its name"
     [[ $(cat into/same.txt) == first ]] || fail "of two entries with one name the first is not the one left"
 }
 
@@ -464,14 +469,13 @@ row_hostile_name_is_escaped() {
     printf 'x\n' >"$name"
     printf 'x\n' >"$unstorable"
     printf 'x\n' >"$reversing"
-    # A line feed cannot stand in the index: that file is left out, and named escaped.
+    # Control characters and a line feed break the stored-path rule: those files are left
+    # out, and named escaped.
     run -o hostile.run "$name" "$unstorable" "$reversing" --password-file pw
     expect_status 1
     expect_err 'line\nfeed was left out'
-    run --list hostile.run
-    expect_status 0
-    [[ $(sed -n 2p "$row/out" | sed 's/^ *[^ ]*  *[^ ]*  *[^ ]*  //') == 'evil\e]0;owned\x07\e[2Jname.txt' ]] ||
-        fail "the name is not listed escaped"
+    expect_err 'evil\e]0;owned\x07\e[2Jname.txt was left out'
+    ! grep -q $'\e' "$row/err" || fail "an escape character reached the terminal"
     for form in --list "--list --tab"; do
         # shellcheck disable=SC2086
         run $form hostile.run
@@ -479,11 +483,9 @@ row_hostile_name_is_escaped() {
         ! grep -q $'\xe2\x80\xae' "$row/out" || fail "$form: a control of direction reached the terminal"
     done
     mkdir into
-    printf 'mine\n' >"into/$name"
     printf 'mine\n' >"into/$reversing"
     run -d into hostile.run --password-file pw
     expect_status 1
-    expect_err 'evil\e]0;owned\x07\e[2Jname.txt exists'
     expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
     ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
@@ -540,9 +542,9 @@ row_help_and_version() {
         fail "an archive's help does not start with unpacking"
     run -V
     expect_status 0
-    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line"
+    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line"
     run_as ./ab.run --version
-    [[ $(cat "$row/out") == "quillpack 1.0.5" ]] || fail "wrong version line from an archive"
+    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line from an archive"
 }
 
 row_manual_page_matches_help() {
@@ -809,10 +811,8 @@ row_skipped_files_are_warnings_named_once() {
     run -o out.run a.txt missing empty folder $'tab\tname' --password-file pw
     expect_status 1
     expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
-    expect_err_line "quillpack: warning: empty was left out of the archive: it is empty"
-    expect_err_line "quillpack: warning: folder was left out of the archive: it is not a regular file"
     expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
-    expect_err_lines 4
+    expect_err_lines 2
     printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
     mkdir into
     printf 'mine\n' >into/a.txt
@@ -1034,6 +1034,97 @@ row_password_hidden_after_ctrl_z() {
     expect_status 0
 }
 
+# ---------------------------------------------------------------- rows: folders and limits
+
+row_file_size_limit_ends_with_status() {
+    # The program alone is larger than 100 KiB: the limit is reached while making, and
+    # while unpacking the 1 MiB entry; each run ends by its status, not by SIGXFSZ.
+    head -c 1048576 /dev/zero >big.bin
+    run -o big.run big.bin --password-file pw
+    expect_status 0
+    run_as bash -c 'ulimit -f 100 && exec "$0" "$@"' "$program" -o limited.run a.txt --password-file pw
+    expect_status 4
+    expect_err "could not be written completely"
+    [[ ! -e limited.run ]] || fail "a limited run left its archive"
+    mkdir out
+    run_as bash -c 'ulimit -f 100 && exec "$0" "$@"' "$program" -d out big.run --password-file pw
+    expect_status 4
+    expect_err "big.bin"
+    [[ ! -e out/big.bin ]] || fail "a limited run left a cut file"
+}
+
+row_list_kinds_bits_and_times() {
+    mkdir -p photos/sub photos/empty
+    printf 'a\n' >photos/sub/a.txt
+    printf '#!/bin/sh\n' >photos/run.sh
+    chmod 0750 photos/sub/a.txt
+    chmod 0755 photos/run.sh
+    ln -s sub/a.txt photos/latest
+    touch -h -d @-14182940 photos/sub/a.txt
+    touch -h -d @4102444800 photos/run.sh
+    run -o tree.run photos --password-file pw
+    expect_status 0
+    run --list --tab tree.run
+    expect_status 0
+    # The entries first, then the folders (parents first), then the link, with its target.
+    awk -F'\t' '
+        NR == 2 && !($4 == "file" && $5 == "0755" && $6 == "2100-01-01T00:00:00Z" && $7 == "-" && $8 == "photos/run.sh") { exit 1 }
+        NR == 3 && !($4 == "file" && $5 == "0750" && $6 == "1969-07-20T20:17:40Z" && $8 == "photos/sub/a.txt") { exit 1 }
+        NR == 4 && !($1 == "-" && $4 == "folder" && $8 == "photos") { exit 1 }
+        NR == 5 && !($4 == "folder" && $8 == "photos/empty") { exit 1 }
+        NR == 6 && !($4 == "folder" && $8 == "photos/sub") { exit 1 }
+        NR == 7 && !($4 == "link" && $7 == "sub/a.txt" && $8 == "photos/latest") { exit 1 }
+        NF != 8 || NR > 7 { exit 1 }' "$row/out" || fail "the tree is not listed as expected"
+    run --list tree.run
+    [[ $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] || fail "folders or links are counted as entries"
+}
+
+# tree_facts FOLDER: every item under FOLDER, one line each in name order: its path, kind,
+# bits and modification time in whole seconds (a link's target instead: a link's own bits
+# and time are the system's).
+tree_facts() {
+    (cd "$1" && find . -mindepth 1 \( -type l -printf '%P %y %l\n' \) -o -printf '%P %y %m %Ts\n' | sort)
+}
+
+row_tree_round_trip() {
+    mkdir -p photos/2024/summer photos/empty
+    printf 'a\n' >photos/2024/a.txt
+    head -c 200000 /dev/urandom >photos/2024/summer/b.bin
+    : >photos/2024/empty.txt
+    printf '#!/bin/sh\necho hi\n' >photos/run.sh
+    printf 'x\n' >'photos/12:30 notes.log'
+    chmod 0755 photos/run.sh
+    chmod 0600 photos/2024/a.txt
+    chmod 0750 photos/2024/summer
+    ln -s 2024/a.txt photos/latest
+    touch -h -d @-14182940 photos/2024/a.txt
+    touch -h -d @4102444800 photos/run.sh
+    touch -h -d @1000000000 photos/2024/summer photos/empty photos/latest
+    run -o tree.run photos --password-file pw
+    expect_status 0
+    mkdir into
+    (umask 022 && cd "$row/cwd" && exec "$program" -q -d into tree.run --password-file pw) \
+        </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    diff -r --no-dereference photos into/photos >"$row/out" || fail "the tree's bytes did not come back"
+    [[ $(tree_facts photos) == $(tree_facts into/photos) ]] ||
+        fail "kinds, bits, times or links did not come back: $(diff <(tree_facts photos) <(tree_facts into/photos))"
+}
+
+row_make_names_what_it_leaves_out() {
+    mkdir d1 d2 tree
+    printf 'one\n' >d1/x
+    printf 'two\n' >d2/x
+    printf 'kept\n' >tree/kept
+    mkfifo tree/fifo
+    run -o taken.run d1/x d2/x tree --password-file pw
+    expect_status 1
+    expect_err "d2/x was left out of the archive: d1/x is stored under its name"
+    expect_err "fifo was left out of the archive: it is not a regular file"
+    expect_err_lines 2
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -1060,6 +1151,8 @@ rows=(
     archive_to_standard_output archive_from_standard_input
     password_file_too_long password_file_stopped_while_reading
     progress_fits_a_narrow_terminal progress_follows_a_resize password_hidden_after_ctrl_z
+    file_size_limit_ends_with_status list_kinds_bits_and_times make_names_what_it_leaves_out
+    tree_round_trip
 )
 [[ $# -gt 0 ]] && rows=("$@")
 
@@ -1068,6 +1161,7 @@ failed=0
 for name in "${rows[@]}"; do
     if output=$(new_row "$name" && "row_$name" 2>&1); then
         echo "PASS $name"
+        grep '^    SKIP: ' <<<"$output"
         passed=$((passed + 1))
     else
         echo "FAIL $name"

@@ -12,6 +12,7 @@
 #include "terminal/help_text.h"
 #include "terminal/password_refusal.h"
 #include "terminal/progress_line.h"
+#include "terminal/utc_time.h"
 
 namespace {
 
@@ -79,48 +80,131 @@ TEST_P(EntryListTest, PrintsTheFieldsWithTheNameLast)
     EXPECT_EQ(terminal::EntryListText(GetParam().entries, GetParam().form), GetParam().text);
 }
 
+// A file entry as the list gets it from the index.
+EntryInfo File(const std::string& name, bool usable, std::int64_t size, std::int64_t storedSize)
+{
+    EntryInfo entry;
+    entry.name = name;
+    entry.usable = usable;
+    entry.size = size;
+    entry.storedSize = storedSize;
+    return entry;
+}
+
 const std::vector<EntryInfo> Mixed = {
-    {"a.txt", true, 200, 50},
-    {"evil\x1b[2Jname\tx", true, 3, 11},
-    {"broken", false, 0, 0},
-    {"Total: 1 entry, 9 bytes", true, 123456, 120000},
+    File("a.txt", true, 200, 50),
+    File("evil\x1b[2Jname\tx", true, 3, 11),
+    File("broken", false, 0, 0),
+    File("Total: 1 entry, 9 bytes", true, 123456, 120000),
 };
 const std::int64_t Big = INT64_MAX - 1;
 const std::string BigText = std::to_string(Big);
 
+// An entry of a tree: its bits and time stored, of another kind than a file when kind says.
+EntryInfo Stored(const std::string& name, EntryInfo::Kind kind, std::uint16_t bits,
+                 std::int64_t time, const std::string& linkTarget = "")
+{
+    EntryInfo entry = File(name, kind == EntryInfo::Kind::File, 4, 12);
+    entry.kind = kind;
+    entry.bits = bits;
+    entry.time = time;
+    entry.linkTarget = linkTarget;
+    return entry;
+}
+
+// After the entries, a folder and a link, as ListEntries gives them; a time before 1970,
+// one after 2038 and the first of 1970.
+const std::vector<EntryInfo> Tree = {
+    Stored("photos/2024/a.jpg", EntryInfo::Kind::File, 0644, -14182940),
+    Stored("photos/run.sh", EntryInfo::Kind::File, 04755, 4102444800),
+    Stored("photos/2024", EntryInfo::Kind::Folder, 0700, 0),
+    Stored("photos/latest", EntryInfo::Kind::Link, 0777, 1700000000, "2024/a\x1b.jpg"),
+};
+
 const ListCase Lists[] = {
     {"ColumnsAligned", Mixed, terminal::ListForm::Columns,
-     "  size  stored   ratio  name\n"
-     "   200      50   25.0%  a.txt\n"
-     "     3      11  366.7%  evil\\e[2Jname\\tx\n"
-     "     -       -       -  broken\n"
-     "123456  120000   97.2%  Total: 1 entry, 9 bytes\n"
+     "  size  stored   ratio  kind  bits  time  target  name\n"
+     "   200      50   25.0%  file  -     -     -       a.txt\n"
+     "     3      11  366.7%  file  -     -     -       evil\\e[2Jname\\tx\n"
+     "     -       -       -  file  -     -     -       broken\n"
+     "123456  120000   97.2%  file  -     -     -       Total: 1 entry, 9 bytes\n"
      "Total: 4 entries (1 with damaged sizes), 123659 bytes, stored in 120061 bytes (97.1%)\n"},
     {"ColumnsOfNoEntries", {}, terminal::ListForm::Columns,
-     "size  stored  ratio  name\n"
+     "size  stored  ratio  kind  bits  time  target  name\n"
      "Total: 0 entries, 0 bytes, stored in 0 bytes\n"},
-    {"ColumnsOfOneEntry", {{"a", true, 5, 7}}, terminal::ListForm::Columns,
-     "size  stored   ratio  name\n"
-     "   5       7  140.0%  a\n"
+    {"ColumnsOfOneEntry", {File("a", true, 5, 7)}, terminal::ListForm::Columns,
+     "size  stored   ratio  kind  bits  time  target  name\n"
+     "   5       7  140.0%  file  -     -     -       a\n"
      "Total: 1 entry, 5 bytes, stored in 7 bytes (140.0%)\n"},
-    {"ColumnSumsDoNotWrap", {{"a", true, Big, Big}, {"b", true, Big, Big}},
+    {"ColumnSumsDoNotWrap", {File("a", true, Big, Big), File("b", true, Big, Big)},
      terminal::ListForm::Columns,
-     "               size               stored   ratio  name\n"
-     "" + BigText + "  " + BigText + "  100.0%  a\n" +
-     BigText + "  " + BigText + "  100.0%  b\n" +
+     "               size               stored   ratio  kind  bits  time  target  name\n"
+     "" + BigText + "  " + BigText + "  100.0%  file  -     -     -       a\n" +
+     BigText + "  " + BigText + "  100.0%  file  -     -     -       b\n" +
      "Total: 2 entries, " + std::to_string(INT64_MAX) + " bytes, stored in " +
      std::to_string(INT64_MAX) + " bytes (100.0%)\n"},
+    // Folders and links have no sizes and are not counted in the total; the set-id bits
+    // an archive made elsewhere may carry are shown as they are.
+    {"ColumnsOfATree", Tree, terminal::ListForm::Columns,
+     "size  stored   ratio  kind    bits  time                  target        name\n"
+     "   4      12  300.0%  file    0644  1969-07-20T20:17:40Z  -             photos/2024/a.jpg\n"
+     "   4      12  300.0%  file    4755  2100-01-01T00:00:00Z  -             photos/run.sh\n"
+     "   -       -       -  folder  0700  1970-01-01T00:00:00Z  -             photos/2024\n"
+     "   -       -       -  link    0777  2023-11-14T22:13:20Z  2024/a\\e.jpg  photos/latest\n"
+     "Total: 2 entries, 8 bytes, stored in 24 bytes (300.0%)\n"},
     {"TabsWithoutTotal", Mixed, terminal::ListForm::Tabs,
-     "size\tstored\tratio\tname\n"
-     "200\t50\t25.0%\ta.txt\n"
-     "3\t11\t366.7%\tevil\\e[2Jname\\tx\n"
-     "-\t-\t-\tbroken\n"
-     "123456\t120000\t97.2%\tTotal: 1 entry, 9 bytes\n"},
-    {"TabsOfNoEntries", {}, terminal::ListForm::Tabs, "size\tstored\tratio\tname\n"},
+     "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname\n"
+     "200\t50\t25.0%\tfile\t-\t-\t-\ta.txt\n"
+     "3\t11\t366.7%\tfile\t-\t-\t-\tevil\\e[2Jname\\tx\n"
+     "-\t-\t-\tfile\t-\t-\t-\tbroken\n"
+     "123456\t120000\t97.2%\tfile\t-\t-\t-\tTotal: 1 entry, 9 bytes\n"},
+    {"TabsOfATree", Tree, terminal::ListForm::Tabs,
+     "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname\n"
+     "4\t12\t300.0%\tfile\t0644\t1969-07-20T20:17:40Z\t-\tphotos/2024/a.jpg\n"
+     "4\t12\t300.0%\tfile\t4755\t2100-01-01T00:00:00Z\t-\tphotos/run.sh\n"
+     "-\t-\t-\tfolder\t0700\t1970-01-01T00:00:00Z\t-\tphotos/2024\n"
+     "-\t-\t-\tlink\t0777\t2023-11-14T22:13:20Z\t2024/a\\e.jpg\tphotos/latest\n"},
+    {"TabsOfNoEntries", {}, terminal::ListForm::Tabs,
+     "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, EntryListTest, testing::ValuesIn(Lists),
                          [](const testing::TestParamInfo<ListCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Times as the list shows them: signed seconds, before 1970 and after 2038, leap days,
+// and the ends of the range of four-digit years, past which the seconds are shown.
+struct TimeCase {
+    const char* name;
+    std::int64_t seconds;
+    const char* text;
+};
+
+void PrintTo(const TimeCase& row, std::ostream* out) { *out << row.name; }
+
+class UtcTimeTest : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(UtcTimeTest, WritesTheDateAndTimeInUtc)
+{
+    EXPECT_EQ(terminal::UtcTimeText(GetParam().seconds), GetParam().text);
+}
+
+const TimeCase Times[] = {
+    {"Epoch", 0, "1970-01-01T00:00:00Z"},
+    {"SecondBeforeEpoch", -1, "1969-12-31T23:59:59Z"},
+    {"After2038", 2147483648, "2038-01-19T03:14:08Z"},
+    {"LeapDay2000", 951782400, "2000-02-29T00:00:00Z"},
+    {"NoLeapDay1900", -2203891200, "1900-03-01T00:00:00Z"},
+    {"LastOfYear9999", 253402300799, "9999-12-31T23:59:59Z"},
+    {"PastYear9999", 253402300800, "@253402300800"},
+    {"FirstOfYearMinus9999", -377705116800, "-9999-01-01T00:00:00Z"},
+    {"BeforeYearMinus9999", -377705116801, "@-377705116801"},
+    {"Smallest", INT64_MIN, "@-9223372036854775808"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Times, UtcTimeTest, testing::ValuesIn(Times),
+                         [](const testing::TestParamInfo<TimeCase>& info) {
                              return std::string(info.param.name);
                          });
 

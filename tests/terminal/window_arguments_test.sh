@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The window still opens under a virtual X server: with no arguments, with the toolkit's
 # own options (one dash or two, and -platform/-display naming the display when DISPLAY is
-# unset), and with bare files, which land in the list as Add Files puts them there: an
-# empty one among them brings the window's zero-byte message.
+# unset), and with bare files and folders (which land in the list as a drop puts them
+# there: file_drop_test).
 #   window_arguments_test.sh PATH_OF_QUILLPACK
 set -euo pipefail
 
@@ -46,9 +46,10 @@ stop
 
 printf 'some text\n' >"$work/a.txt"
 : >"$work/empty"
-start files "$program" "$work/a.txt" "$work/empty"
-expect_window Information "for the empty file named on the command line"
-expect_window Compress "with bare files"
+mkdir -p "$work/folder"
+printf 'inside\n' >"$work/folder/inside.txt"
+start files "$program" "$work/a.txt" "$work/empty" "$work/folder"
+expect_window Compress "with bare files and a folder"
 stop
 
 echo "PASS"

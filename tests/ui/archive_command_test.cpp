@@ -88,8 +88,9 @@ const std::string ZeroByteFile = "vide-\xc3\xa9.txt";  // non-ASCII, as in the r
 const std::string VanishingFile = "vanished.txt";      // removed after it was chosen
 // Every chosen file whose name starts so is written before the choice and removed after it.
 const std::string VanishingPrefix = "vanished";
-// Chosen often enough, its entry lines overfill the index area.
-const std::string LongNamedFile = std::string(200, 'n') + ".txt";
+// So many files of long names hold more than the index area does; each is written
+// before the choice.
+const std::string LongNamePrefix = std::string(200, 'n');
 constexpr int TimesToOverfillIndex = 600;
 
 std::string BinaryContent()
@@ -104,7 +105,10 @@ const QString TextFileName = QString::fromStdString(TextFile);
 const QString BinaryFileName = QString::fromStdString(BinaryFile);
 const QString ZeroByteFileName = QString::fromUtf8(ZeroByteFile.c_str());
 const QString VanishingFileName = QString::fromStdString(VanishingFile);
-const QString LongNamedFileName = QString::fromStdString(LongNamedFile);
+QString LongNamedFileName(int i)
+{
+    return QString::fromStdString(LongNamePrefix + "-" + std::to_string(i) + ".txt");
+}
 
 }  // namespace
 
@@ -119,7 +123,7 @@ private slots:
 void ArchiveCommandTest::outcomes_data()
 {
     // selfImage: "plain" (no archive), "missing" (fails to load), "archive" (the text and
-    //   binary files under ArchivePassword), "archive of nothing" (only a zero-byte file).
+    //   binary files under ArchivePassword), "archive of nothing" (only a missing file).
     // files: chosen through the dialog (archive mode).
     // output: "placeholder", "new file", "under a file", "/dev/full", "folder".
     // messages: {dir} stands for the row's folder.
@@ -188,11 +192,9 @@ void ArchiveCommandTest::outcomes_data()
         << QStringList{Own(MessageKind::Information, "I don't have any file to archive."), Done}
         << false << false << asBefore << MaximumBefore << StepsBefore << StepsBefore
         << "nothing";
-    QTest::newRow("archive: only a zero-byte file, so no row")
-        << "plain" << QStringList{ZeroByteFileName} << "new file" << good
-        << QStringList{Own(MessageKind::Information, "I don't have any file to archive."), Done}
-        << false << false << asBefore << MaximumBefore << StepsBefore << StepsBefore
-        << "nothing";
+    QTest::newRow("archive: only a zero-byte file, which has its row")
+        << "plain" << QStringList{ZeroByteFileName} << "new file" << good << QStringList{Done}
+        << false << false << asBefore << 1 << 1 << 1 << "archive";
     QTest::newRow("archive: output not chosen, bar reset to the rows")
         << "plain" << twoFiles << "placeholder" << good
         << QStringList{Own(MessageKind::Information, "I cannot archive without a full file path."),
@@ -203,10 +205,9 @@ void ArchiveCommandTest::outcomes_data()
     QTest::newRow("archive: written")
         << "plain" << twoFiles << "new file" << good << QStringList{Done} << false << false
         << asBefore << 2 << 2 << 2 << "archive";
-    QTest::newRow("archive: a zero-byte file is listed as failed")
+    QTest::newRow("archive: a zero-byte file is archived")
         << "plain" << QStringList{TextFileName, ZeroByteFileName} << "new file" << good
-        << QStringList{SomeFilesFailed, Failed} << true << false
-        << QStringList{"{dir}/" + ZeroByteFileName} << 1 << 1 << 1 << "archive";
+        << QStringList{Done} << false << false << asBefore << 2 << 2 << 2 << "archive";
     QTest::newRow("archive: a chosen file vanished")
         << "plain" << QStringList{TextFileName, VanishingFileName} << "new file" << good
         << QStringList{FromEngine(MessageKind::Error,
@@ -242,17 +243,18 @@ void ArchiveCommandTest::outcomes_data()
     QTest::newRow("archive: output cannot be written in full")
         << "plain" << twoFiles << "/dev/full" << good << QStringList{Failed} << true << false
         << asBefore << 2 << -1 << -1 << "";
-    // Refused before any file is read: no step, nothing written, the rows kept.
-    QStringList overfilling{ZeroByteFileName};
+    // More than the index area holds goes into an index block: the run goes through as
+    // any other, and names its failed file.
+    QStringList overfilling{VanishingFileName};
     for (int i = 0; i < TimesToOverfillIndex; ++i)
-        overfilling << LongNamedFileName;
-    QTest::newRow("archive: index does not fit, with a failed file")
+        overfilling << LongNamedFileName(i);
+    QTest::newRow("archive: index larger than the area, with a failed file")
         << "plain" << overfilling << "new file" << good
-        << QStringList{FromEngine(MessageKind::Warning,
-                                  "Too many files for one archive: the index holds 102400 bytes "
-                                  "of names and sizes."),
-                       Failed}
-        << true << false << asBefore << TimesToOverfillIndex << 0 << 0 << "nothing";
+        << QStringList{FromEngine(MessageKind::Error,
+                                  "{dir}/" + VanishingFileName + " cannot be opened for reading."),
+                       SomeFilesFailed, Failed}
+        << true << false << QStringList{"{dir}/" + VanishingFileName} << TimesToOverfillIndex + 1
+        << TimesToOverfillIndex << TimesToOverfillIndex << "archive";
     QTest::newRow("archive: self image not loaded")
         << "missing" << twoFiles << "new file" << good << QStringList{Failed} << true << false
         << asBefore << 2 << 0 << 0 << "nothing";
@@ -297,7 +299,9 @@ void ArchiveCommandTest::outcomes()
     WriteFile(dir / TextFile, std::string(3000, 't'));
     WriteFile(dir / BinaryFile, binaryContent);
     WriteFile(dir / ZeroByteFile, "");
-    WriteFile(dir / LongNamedFile, "x");
+    for (const QString& name : files)
+        if (name.startsWith(QString::fromStdString(LongNamePrefix)))
+            WriteFile(dir / name.toStdString(), "x");
     std::string plainSelfImage;
     for (int i = 0; i < 64; ++i)
         plainSelfImage += "a plain self image\n";
@@ -314,7 +318,7 @@ void ArchiveCommandTest::outcomes()
         std::vector<std::string> failed;
         const std::vector<std::string> archived =
             selfImage == "archive" ? std::vector<std::string>{dir / TextFile, dir / BinaryFile}
-                                   : std::vector<std::string>{dir / ZeroByteFile};
+                                   : std::vector<std::string>{dir / "no-such-file"};
         selfImagePath = dir / "archive.bin";
         QCOMPARE(writer.BuildArchive(archived, selfImagePath, failed, ArchivePassword,
                                      &writerProgress),

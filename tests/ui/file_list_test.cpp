@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString ZeroByteMessage = "Information: Zero byte files will not be compressed.";
-
 // AddFiles through the window's meta-object, as a connection calls it; its result too.
 bool AddFiles(const OpenedWindow& opened)
 {
@@ -62,67 +60,65 @@ void FileListTest::initTestCase()
 }
 
 // Each dialog answer is a list of names in the test folder, one list per AddFiles call;
-// rows name their files the same way. Every chosen file becomes an entry; rows exist
-// only for files with data.
+// rows name their files the same way. Every chosen file becomes an entry and has its row,
+// an empty one too, and nothing is said.
 void FileListTest::addFilesListsWhatWillBeArchived_data()
 {
     QTest::addColumn<QList<QStringList>>("calls");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<int>("zeroByteMessages");
 
-    QTest::newRow("1 byte") << QList<QStringList>{{"1.bin"}} << QStringList{"1.bin - 0(kb)"} << 0;
+    QTest::newRow("1 byte") << QList<QStringList>{{"1.bin"}} << QStringList{"1.bin - 0(kb)"};
     QTest::newRow("1023 bytes") << QList<QStringList>{{"1023.bin"}}
-                                << QStringList{"1023.bin - 0(kb)"} << 0;
+                                << QStringList{"1023.bin - 0(kb)"};
     QTest::newRow("1024 bytes") << QList<QStringList>{{"1024.bin"}}
-                                << QStringList{"1024.bin - 1(kb)"} << 0;
+                                << QStringList{"1024.bin - 1(kb)"};
     QTest::newRow("2047 bytes") << QList<QStringList>{{"2047.bin"}}
-                                << QStringList{"2047.bin - 1(kb)"} << 0;
+                                << QStringList{"2047.bin - 1(kb)"};
     QTest::newRow("12800 bytes") << QList<QStringList>{{"12800.bin"}}
-                                 << QStringList{"12800.bin - 12(kb)"} << 0;
-    QTest::newRow("0 bytes") << QList<QStringList>{{"0.bin"}} << QStringList() << 1;
-    QTest::newRow("only zero-byte files, one message")
-        << QList<QStringList>{{"0.bin", "empty.bin", "0.bin"}} << QStringList() << 1;
+                                 << QStringList{"12800.bin - 12(kb)"};
+    QTest::newRow("0 bytes") << QList<QStringList>{{"0.bin"}} << QStringList{"0.bin - 0(kb)"};
+    QTest::newRow("only zero-byte files")
+        << QList<QStringList>{{"0.bin", "empty.bin", "0.bin"}}
+        << QStringList{"0.bin - 0(kb)", "empty.bin - 0(kb)", "0.bin - 0(kb)"};
     QTest::newRow("zero-byte files among others")
         << QList<QStringList>{{"0.bin", "1024.bin", "empty.bin", "1.bin"}}
-        << QStringList{"1024.bin - 1(kb)", "1.bin - 0(kb)"} << 1;
-    QTest::newRow("a message for each call with zero-byte files")
+        << QStringList{"0.bin - 0(kb)", "1024.bin - 1(kb)", "empty.bin - 0(kb)", "1.bin - 0(kb)"};
+    QTest::newRow("zero-byte files in several calls")
         << QList<QStringList>{{"0.bin"}, {"1.bin"}, {"empty.bin"}}
-        << QStringList{"1.bin - 0(kb)"} << 2;
+        << QStringList{"0.bin - 0(kb)", "1.bin - 0(kb)", "empty.bin - 0(kb)"};
     QTest::newRow("several files in the order chosen")
         << QList<QStringList>{{"12800.bin", "1.bin", "2047.bin"}}
-        << QStringList{"12800.bin - 12(kb)", "1.bin - 0(kb)", "2047.bin - 1(kb)"} << 0;
+        << QStringList{"12800.bin - 12(kb)", "1.bin - 0(kb)", "2047.bin - 1(kb)"};
     QTest::newRow("the same file twice")
         << QList<QStringList>{{"12800.bin", "12800.bin"}}
-        << QStringList{"12800.bin - 12(kb)", "12800.bin - 12(kb)"} << 0;
+        << QStringList{"12800.bin - 12(kb)", "12800.bin - 12(kb)"};
     QTest::newRow("the same file in two calls")
         << QList<QStringList>{{"1024.bin"}, {"1024.bin"}}
-        << QStringList{"1024.bin - 1(kb)", "1024.bin - 1(kb)"} << 0;
+        << QStringList{"1024.bin - 1(kb)", "1024.bin - 1(kb)"};
     QTest::newRow("a second call appends")
         << QList<QStringList>{{"1024.bin", "2047.bin"}, {"12800.bin", "1023.bin"}}
         << QStringList{"1024.bin - 1(kb)", "2047.bin - 1(kb)", "12800.bin - 12(kb)",
-                       "1023.bin - 0(kb)"}
-        << 0;
-    QTest::newRow("cancelled") << QList<QStringList>{{}} << QStringList() << 0;
+                       "1023.bin - 0(kb)"};
+    QTest::newRow("cancelled") << QList<QStringList>{{}} << QStringList();
     QTest::newRow("a cancelled second call changes nothing")
-        << QList<QStringList>{{"1024.bin"}, {}} << QStringList{"1024.bin - 1(kb)"} << 0;
+        << QList<QStringList>{{"1024.bin"}, {}} << QStringList{"1024.bin - 1(kb)"};
     QTest::newRow("the path as the dialog gave it")
         << QList<QStringList>{{"sub/../12800.bin", "./1024.bin"}}
-        << QStringList{"sub/../12800.bin - 12(kb)", "./1024.bin - 1(kb)"} << 0;
+        << QStringList{"sub/../12800.bin - 12(kb)", "./1024.bin - 1(kb)"};
     QTest::newRow("non-ASCII name")
         << QList<QStringList>{{QString::fromUtf8("r\u00e9sum\u00e9 2048.bin")}}
-        << QStringList{QString::fromUtf8("r\u00e9sum\u00e9 2048.bin - 2(kb)")} << 0;
+        << QStringList{QString::fromUtf8("r\u00e9sum\u00e9 2048.bin - 2(kb)")};
     // Chosen, then gone before its size could be read: it stays an entry (the run
     // reports it as unreadable) and is listed by its bare path, since it has no size.
     QTest::newRow("a file gone since the dialog")
         << QList<QStringList>{{"vanished.bin", "1024.bin"}}
-        << QStringList{"vanished.bin", "1024.bin - 1(kb)"} << 0;
+        << QStringList{"vanished.bin", "1024.bin - 1(kb)"};
 }
 
 void FileListTest::addFilesListsWhatWillBeArchived()
 {
     QFETCH(QList<QStringList>, calls);
     QFETCH(QStringList, rows);
-    QFETCH(int, zeroByteMessages);
 
     OpenedWindow opened(PlainProgramImage());
     QStringList chosen;
@@ -143,10 +139,7 @@ void FileListTest::addFilesListsWhatWillBeArchived()
         expectedRows << InFolder(row);
     QCOMPARE(opened.Rows(), expectedRows);
     QCOMPARE(opened.Entries(), chosen);
-    QStringList expectedMessages;
-    for (int i = 0; i < zeroByteMessages; ++i)
-        expectedMessages << ZeroByteMessage;
-    QCOMPARE(DescribeMessages(opened.messages.messages), expectedMessages);
+    QCOMPARE(DescribeMessages(opened.messages.messages), QStringList());
 }
 
 void FileListTest::fileGoneBeforeArchivingIsReportedByTheRun_data()

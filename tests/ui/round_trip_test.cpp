@@ -5,7 +5,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,7 +99,8 @@ class RoundTripTest : public QObject {
 
 private slots:
     void filesComeBackByteForByte();
-    void zeroByteFileIsReportedAndLeftOut();
+    void zeroByteFileComesBack();
+    void treeComesBackWhole();
 };
 
 void RoundTripTest::filesComeBackByteForByte()
@@ -134,9 +140,8 @@ void RoundTripTest::filesComeBackByteForByte()
              files.size());
 }
 
-// The zero-byte file is named at choice, listed as failed after the run, and the
-// archive is complete without it.
-void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
+// A zero-byte file has its row, is archived and comes back empty.
+void RoundTripTest::zeroByteFileComesBack()
 {
     TempDir dir;
     const File notes = NonEmptyFiles().front();
@@ -147,13 +152,9 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     OpenedWindow archiver(PlainProgramImage());
     Archive(archiver, {FromLocal8Bit(dir / notes.name), FromLocal8Bit(dir / "empty.txt")},
             FromLocal8Bit(archive));
-    const QStringList expected{
-        DescribeMessage(MessageKind::Information, "Zero byte files will not be compressed."),
-        DescribeMessage(MessageKind::Warning,
-                        "Done. Some file cannot be compressed. The are shown in the list."),
-        DescribeMessage(MessageKind::Information, "Failed")};
-    QCOMPARE(DescribeMessages(archiver.messages.messages), expected);
-    QCOMPARE(archiver.Rows(), QStringList{FromLocal8Bit(dir / "empty.txt")});
+    QCOMPARE(DescribeMessages(archiver.messages.messages), QStringList{Done});
+    QCOMPARE(archiver.Rows().size(), 2);
+    QCOMPARE(archiver.Rows().back(), FromLocal8Bit(dir / "empty.txt") + " - 0(kb)");
 
     const std::string folder = dir / FolderName;
     std::filesystem::create_directory(folder);
@@ -162,7 +163,83 @@ void RoundTripTest::zeroByteFileIsReportedAndLeftOut()
     Extract(extractor, FromLocal8Bit(folder));
     QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
     QVERIFY(ReadFile(folder + "/" + notes.name) == notes.bytes);
-    QVERIFY(!std::filesystem::exists(folder + "/empty.txt"));
+    QVERIFY(std::filesystem::exists(folder + "/empty.txt"));
+    QCOMPARE(std::filesystem::file_size(folder + "/empty.txt"), std::uintmax_t{0});
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every item under folder by its path inside it: its kind, bits and time, its bytes for a
+// file, its target for a link (whose own bits and time are the system's).
+std::map<std::string, std::string> TreeFacts(const fs::path& folder)
+{
+    std::map<std::string, std::string> facts;
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(item.path(), folder).string();
+        struct stat info;
+        if (lstat(item.path().c_str(), &info) != 0) {
+            facts[path] = "cannot be looked at";
+        } else if (S_ISLNK(info.st_mode)) {
+            facts[path] = "link to " + fs::read_symlink(item.path()).string();
+        } else {
+            facts[path] = std::to_string(info.st_mode & 0777) + " " +
+                          std::to_string(info.st_mtime) +
+                          (S_ISDIR(info.st_mode) ? " folder" : " " + ReadFile(item.path().string()));
+        }
+    }
+    return facts;
+}
+
+void SetTime(const fs::path& path, std::time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+}  // namespace
+
+// A folder named to the window has one row per file, is archived whole and comes back
+// whole: sub-folders, an empty folder, an empty file, a link, bits and times.
+void RoundTripTest::treeComesBackWhole()
+{
+    TempDir dir;
+    const fs::path tree = dir.Path() / "photos";
+    fs::create_directories(tree / "2024" / "summer");
+    fs::create_directories(tree / "empty");
+    WriteFile((tree / "2024" / "a.txt").string(), "a\n");
+    WriteFile((tree / "2024" / "summer" / "b.bin").string(), NonEmptyFiles().back().bytes);
+    WriteFile((tree / "2024" / "empty.txt").string(), "");
+    WriteFile((tree / "run.sh").string(), "#!/bin/sh\n");
+    fs::permissions(tree / "run.sh", fs::perms(0755));
+    fs::permissions(tree / "2024" / "summer", fs::perms(0750));
+    fs::create_symlink("2024/a.txt", tree / "latest");
+    SetTime(tree / "2024" / "a.txt", -14182940);
+    SetTime(tree / "run.sh", 4102444800);
+    SetTime(tree / "2024" / "summer", 1000000000);
+    SetTime(tree / "empty", 1000000000);
+    const std::string archive = dir / ArchiveName;
+
+    OpenedWindow archiver(PlainProgramImage());
+    archiver.window->AddNamedFiles({FromLocal8Bit(tree.string())});
+    ShowAndTypePassword(archiver);
+    archiver.dialogs.saveAnswers.enqueue(FromLocal8Bit(archive));
+    Press(archiver, "btnOutputPath");
+    Press(archiver, "btnArchive");
+    QCOMPARE(DescribeMessages(archiver.messages.messages), QStringList{Done});
+    // One row per file; the link and the folders have none.
+    QCOMPARE(archiver.Rows().size(), 4);
+
+    const std::string folder = dir / FolderName;
+    fs::create_directory(folder);
+    OpenedWindow extractor(archive);
+    QVERIFY(extractor.window->ExtractMode());
+    const mode_t umaskBefore = umask(022);
+    Extract(extractor, FromLocal8Bit(folder));
+    umask(umaskBefore);
+    QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
+    QCOMPARE(TreeFacts(fs::path(folder) / "photos"), TreeFacts(tree));
 }
 
 QTEST_MAIN(RoundTripTest)

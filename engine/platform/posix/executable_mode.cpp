@@ -3,9 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <string>
+#include "engine/platform/file_permissions.h"
 
 namespace {
 
@@ -14,26 +12,6 @@ constexpr mode_t ReadBits = S_IRUSR | S_IRGRP | S_IROTH;
 // A replaced file's set-user-ID and set-group-ID bits are not carried over: the archive
 // is a new program, and writing into the old file would have cleared them too.
 constexpr mode_t KeptModeBits = 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
-constexpr char UmaskField[] = "Umask:";
-
-// The process's file creation mask, read without changing it: umask() can only set it,
-// and setting it even for a moment would reach files that other threads create.
-bool CurrentUmask(mode_t& mask)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, sizeof UmaskField - 1, UmaskField) != 0)
-            continue;
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(line.c_str() + sizeof UmaskField - 1, &end, 8);
-        if (end == line.c_str() + sizeof UmaskField - 1 || value > PermissionBits)
-            return false;
-        mask = static_cast<mode_t>(value);
-        return true;
-    }
-    return false;
-}
 
 // The mode plus an execute bit for each read bit it has.
 mode_t WithExecuteForRead(mode_t mode)
@@ -50,8 +28,9 @@ mode_t ReplacingArchiveMode(mode_t existing)
 
 mode_t NewArchiveMode(mode_t created)
 {
-    mode_t mask = 0;
     // Without the mask, the read bits of the created file stand in for it: the same
     // result for every mask that treats a class's read and execute alike.
-    return CurrentUmask(mask) ? (PermissionBits & ~mask) : WithExecuteForRead(created & PermissionBits);
+    const std::optional<platform::Permissions> mask = platform::ProcessUmask();
+    return mask ? (PermissionBits & ~static_cast<mode_t>(*mask))
+                : WithExecuteForRead(created & PermissionBits);
 }

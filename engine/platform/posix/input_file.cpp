@@ -7,6 +7,17 @@
 
 #include <cerrno>
 
+#include "engine/platform/held_folder.h"
+#include "engine/platform/posix/identity_of.h"
+#include "engine/platform/posix/open_beneath.h"
+
+namespace {
+
+// O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait.
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
 InputFile::~InputFile()
 {
     Close();
@@ -15,17 +26,32 @@ InputFile::~InputFile()
 InputFile::OpenResult InputFile::Open(const std::string& path)
 {
     Close();
-    // O_NONBLOCK: opening a FIFO without a writer, or some devices, would otherwise wait.
-    const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0)
+    const int opened = open(path.c_str(), ReadFlags);
+    return opened < 0 ? OpenResult::Missing : Adopt(opened);
+}
+
+InputFile::OpenResult InputFile::Open(const HeldFolder& folder, const std::string& name)
+{
+    Close();
+    if (!folder.IsOpen() || !platform::IsOnePart(name))
         return OpenResult::Missing;
+    const int opened = OpenBeneath(static_cast<int>(folder.Handle()), name.c_str(), ReadFlags);
+    if (opened < 0)
+        return errno == ELOOP ? OpenResult::NotRegular : OpenResult::Missing;
+    return Adopt(opened);
+}
+
+InputFile::OpenResult InputFile::Adopt(platform::NativeHandle opened)
+{
+    const int descriptor = static_cast<int>(opened);
     struct stat info;
-    if (fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(opened);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
         return OpenResult::NotRegular;
     }
     handle = opened;
     size = static_cast<std::int64_t>(info.st_size);
+    identity = IdentityOf(info);
     return OpenResult::Opened;
 }
 
@@ -54,4 +80,5 @@ void InputFile::Close()
         close(static_cast<int>(handle));
     handle = platform::NoHandle;
     size = 0;
+    identity = {};
 }

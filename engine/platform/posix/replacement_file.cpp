@@ -10,26 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/failure_reason.h"
+#include "engine/platform/posix/identity_of.h"
 #include "engine/platform/posix/write_all.h"
 
 namespace {
-
-constexpr int NameAttempts = 100;
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string HiddenName(const std::string& folder)
-{
-    return folder + "/" + platform::HiddenName();
-}
 
 // A nameless file is given its name through /proc/self/fd. Where that does not work (a
 // chroot or container without /proc) the file could be written but never put in place,
@@ -48,18 +35,32 @@ bool NamelessFilesCanBeNamed()
     return named;
 }
 
+// The name of an open file in /proc/self/fd, which linkat follows (AT_SYMLINK_FOLLOW) to
+// the file itself: AT_EMPTY_PATH would name it directly but needs a capability that
+// users lack.
 std::string DescriptorPath(int descriptor)
 {
     return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
-// Gives the open file a second, hidden name in folder.
-bool LinkUnderHiddenName(int descriptor, const std::string& folder, std::string& linked)
+int DescriptorOf(platform::NativeHandle handle)
 {
-    const std::string self = DescriptorPath(descriptor);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::string candidate = HiddenName(folder);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return static_cast<int>(handle);
+}
+
+// Gives the open file a name in folder; errno is EEXIST when name is taken.
+bool LinkNameless(int descriptor, int folder, const std::string& name)
+{
+    return linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), folder, name.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the open file a second, hidden name in folder.
+bool LinkUnderHiddenName(int descriptor, int folder, std::string& linked)
+{
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string candidate = platform::HiddenName();
+        if (LinkNameless(descriptor, folder, candidate)) {
             linked = candidate;
             return true;
         }
@@ -69,25 +70,17 @@ bool LinkUnderHiddenName(int descriptor, const std::string& folder, std::string&
     return false;
 }
 
-// Records why the call just made failed; false, for the caller to return.
-bool FailWithReason()
+// Splits a path into its folder and its last part.
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
 {
-    RecordFailure(errno);
-    return false;
-}
-
-// Exists when the call just made found its name taken; Failed, recorded, otherwise.
-ReplacementFile::CommitResult TakenOrFailed()
-{
-    if (errno == EEXIST)
-        return ReplacementFile::CommitResult::Exists;
-    FailWithReason();
-    return ReplacementFile::CommitResult::Failed;
-}
-
-int DescriptorOf(platform::NativeHandle handle)
-{
-    return static_cast<int>(handle);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+        return;
+    }
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
 }
 
 }  // namespace
@@ -103,42 +96,66 @@ ReplacementFile::~ReplacementFile()
     Discard();
 }
 
-bool ReplacementFile::Create(const std::string& path, platform::Permissions mode)
+bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions mode)
+{
+    std::string folderPath;
+    std::string name;
+    SplitPath(finalPath, folderPath, name);
+    HeldFolder held;
+    if (HeldFolder::OpenChosen(folderPath, held) != HeldFolder::OpenResult::Opened) {
+        RecordFailure(errno);
+        Discard();
+        return false;
+    }
+    return Create(held, name, mode);
+}
+
+bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions mode)
 {
     Discard();
-    finalPath = path;
-    folder = FolderOf(path);
     failed = false;
+    if (!held.IsOpen() || !platform::IsOnePart(name))
+        return false;
+    const int copy = fcntl(DescriptorOf(held.Handle()), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        RecordFailure(errno);
+        return false;
+    }
+    folder = copy;
+    finalName = name;
     if (NamelessFilesCanBeNamed()) {
-        const int nameless = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int nameless = openat(copy, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (nameless >= 0) {
             handle = nameless;
             return true;
         }
     }
     // No O_TMPFILE on this file system (or a kernel without it): a named hidden file.
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::string candidate = HiddenName(folder);
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string candidate = platform::HiddenName();
         const int named =
-            open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            openat(copy, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (named >= 0) {
             handle = named;
-            hiddenPath = candidate;
+            hiddenName = candidate;
             return true;
         }
         if (errno != EEXIST)
-            return FailWithReason();
+            break;
     }
-    errno = EEXIST;
-    return FailWithReason();
+    RecordFailure(errno);
+    Discard();
+    return false;
 }
 
 bool ReplacementFile::Write(const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!WriteAll(DescriptorOf(handle), data, length))
+    if (!WriteAll(DescriptorOf(handle), data, length)) {
+        RecordFailure(errno);
         failed = true;
+    }
     return !failed;
 }
 
@@ -148,39 +165,73 @@ bool ReplacementFile::TruncateTo(std::uint64_t length)
         return false;
     if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0 ||
         lseek(DescriptorOf(handle), static_cast<off_t>(length), SEEK_SET) < 0) {
+        RecordFailure(errno);
         failed = true;
-        return FailWithReason();
     }
-    return true;
+    return !failed;
 }
 
 bool ReplacementFile::SetMode(platform::Permissions mode)
 {
     if (handle == platform::NoHandle || fchmod(DescriptorOf(handle), mode) != 0) {
+        RecordFailure(errno);
         failed = true;
-        return FailWithReason();
+        return false;
     }
     return true;
 }
 
-// Links the nameless file to finalPath when nothing is there (Exists otherwise) and
-// closes it once linked.
-static ReplacementFile::CommitResult LinkWhereNothingIs(platform::NativeHandle& handle,
-                                                        const std::string& finalPath)
+bool ReplacementFile::SetTime(std::int64_t seconds)
 {
-    using CommitResult = ReplacementFile::CommitResult;
-    if (linkat(AT_FDCWD, DescriptorPath(DescriptorOf(handle)).c_str(), AT_FDCWD,
-               finalPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return TakenOrFailed();
-    const int closed = close(DescriptorOf(handle));
-    handle = platform::NoHandle;
-    if (closed != 0) {
-        FailWithReason();
-        // The name was free and is this run's: take back what may be incomplete.
-        unlink(finalPath.c_str());
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    if (handle == platform::NoHandle || futimens(DescriptorOf(handle), times) != 0) {
+        RecordFailure(errno);
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
+// Puts the closed hidden file at the final name only where nothing is there, by the
+// first of three ways the file system has: a rename that refuses to replace, a hard
+// link (never replaces), or an empty file created exclusively under the final name and
+// then renamed over. Each refuses when something is there (EEXIST), so falling through
+// to the next way never replaces anything.
+ReplacementFile::CommitResult ReplacementFile::KeepExisting()
+{
+    const int dir = DescriptorOf(folder);
+    const char* hidden = hiddenName.c_str();
+    const char* name = finalName.c_str();
+    if (renameat2(dir, hidden, dir, name, RENAME_NOREPLACE) == 0) {
+        hiddenName.clear();
+        return CommitResult::Committed;
+    }
+    if (errno == EEXIST)
+        return CommitResult::Exists;
+    if (linkat(dir, hidden, dir, name, 0) == 0)
+        return CommitResult::Committed;
+    if (errno == EEXIST)
+        return CommitResult::Exists;
+    const int placeholder = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (placeholder < 0) {
+        if (errno == EEXIST)
+            return CommitResult::Exists;
+        RecordFailure(errno);
         return CommitResult::Failed;
     }
-    return CommitResult::Committed;
+    struct stat made;
+    const bool known = fstat(placeholder, &made) == 0;
+    close(placeholder);
+    if (renameat(dir, hidden, dir, name) == 0) {
+        hiddenName.clear();
+        return CommitResult::Committed;
+    }
+    RecordFailure(errno);
+    // Take back the placeholder, unless something else has come in its place.
+    struct stat now;
+    if (known && fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(now) == IdentityOf(made))
+        unlinkat(dir, name, 0);
+    return CommitResult::Failed;
 }
 
 ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
@@ -189,43 +240,49 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         Discard();
         return CommitResult::Failed;
     }
+    const int dir = DescriptorOf(folder);
     // A file without a name is linked straight to a free final name: one change to the
     // folder, as creating the file there would be. A taken name is kept, or replaced
     // through a hidden name, since a link cannot replace anything.
-    if (hiddenPath.empty()) {
-        const CommitResult linked = LinkWhereNothingIs(handle, finalPath);
-        if (linked != CommitResult::Exists || existing == Existing::Keep) {
+    if (hiddenName.empty()) {
+        if (LinkNameless(DescriptorOf(handle), dir, finalName)) {
+            const int closed = close(DescriptorOf(handle));
+            handle = platform::NoHandle;
+            if (closed != 0) {
+                RecordFailure(errno);
+                // The name was free and is this run's: take back what may be incomplete.
+                unlinkat(dir, finalName.c_str(), 0);
+                Discard();
+                return CommitResult::Failed;
+            }
             Discard();
-            return linked;
+            return CommitResult::Committed;
         }
-        if (!LinkUnderHiddenName(DescriptorOf(handle), folder, hiddenPath)) {
-            FailWithReason();
+        const bool taken = errno == EEXIST;
+        if (!taken || existing == Existing::Keep ||
+            !LinkUnderHiddenName(DescriptorOf(handle), dir, hiddenName)) {
+            if (!(taken && existing == Existing::Keep))
+                RecordFailure(errno);
             Discard();
-            return CommitResult::Failed;
+            return taken && existing == Existing::Keep ? CommitResult::Exists : CommitResult::Failed;
         }
     }
     const int closed = close(DescriptorOf(handle));
     handle = platform::NoHandle;
-    if (closed != 0) {
-        FailWithReason();
-        Discard();
-        return CommitResult::Failed;
-    }
-
-    CommitResult result = CommitResult::Committed;
-    if (existing == Existing::Replace) {
-        if (rename(hiddenPath.c_str(), finalPath.c_str()) != 0) {
-            FailWithReason();
-            result = CommitResult::Failed;
+    CommitResult result = CommitResult::Failed;
+    if (closed == 0) {
+        if (existing == Existing::Keep)
+            result = KeepExisting();
+        else if (renameat(dir, hiddenName.c_str(), dir, finalName.c_str()) == 0) {
+            hiddenName.clear();
+            result = CommitResult::Committed;
+        } else {
+            RecordFailure(errno);
         }
     } else {
-        // link() never replaces: EEXIST leaves whatever is there as it was.
-        if (link(hiddenPath.c_str(), finalPath.c_str()) != 0)
-            result = TakenOrFailed();
+        RecordFailure(errno);
     }
-    if (result != CommitResult::Committed || existing == Existing::Keep)
-        unlink(hiddenPath.c_str());
-    hiddenPath.clear();
+    Discard();
     return result;
 }
 
@@ -242,7 +299,10 @@ void ReplacementFile::Discard()
     if (handle != platform::NoHandle)
         close(DescriptorOf(handle));
     handle = platform::NoHandle;
-    if (!hiddenPath.empty())
-        unlink(hiddenPath.c_str());
-    hiddenPath.clear();
+    if (!hiddenName.empty() && folder != platform::NoHandle)
+        unlinkat(DescriptorOf(folder), hiddenName.c_str(), 0);
+    hiddenName.clear();
+    if (folder != platform::NoHandle)
+        close(DescriptorOf(folder));
+    folder = platform::NoHandle;
 }

@@ -2,9 +2,9 @@
 #include "engine/platform/archive_output.h"
 
 #include <optional>
-#include <vector>
 
 #include "engine/platform/file_status.h"
+#include "engine/platform/windows/final_path.h"
 #include "engine/platform/windows/regular_file.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
@@ -20,21 +20,6 @@ struct Looked {
     Found found = Found::Nothing;
     std::string target;  // a regular file's path at the end of its links
 };
-
-// The path a handle was opened at once its links are followed; none when not known.
-std::optional<std::wstring> FinalPathOf(HANDLE handle)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(
-            handle, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-        if (length == 0)
-            return std::nullopt;
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
-        buffer.resize(length);
-    }
-}
 
 // What is at path, following links (which stay).
 Looked LookAt(const std::wstring& path)
@@ -52,7 +37,7 @@ Looked LookAt(const std::wstring& path)
     BY_HANDLE_FILE_INFORMATION info;
     if (RegularSize(opened)) {
         looked.found = Found::RegularFile;
-        looked.target = windows::Utf8(FinalPathOf(opened).value_or(path));
+        looked.target = windows::Utf8(windows::FinalPathOf(opened).value_or(path));
     } else if (GetFileType(opened) == FILE_TYPE_DISK && GetFileInformationByHandle(opened, &info) &&
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         looked.found = Found::Folder;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/platform/held_folder.h"
+#include "engine/platform/windows/child_handle.h"
+#include "engine/platform/windows/file_identity.h"
 #include "engine/platform/windows/regular_file.h"
 #include "engine/platform/windows/wide_path.h"
 
@@ -28,17 +31,43 @@ InputFile::OpenResult InputFile::Open(const std::string& path)
     // Shared for writing and deleting too, so that a reader never keeps the file from
     // being replaced; folders open as well (backup semantics), to be told apart below.
     const HANDLE opened =
-        CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        CreateFileW(wide->c_str(), GENERIC_READ, windows::ShareAll, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return OpenResult::Missing;
-    const std::optional<std::uint64_t> regular = RegularSize(opened);
-    if (!regular || *regular > static_cast<std::uint64_t>(INT64_MAX)) {
+    return Adopt(windows::AsNative(opened));
+}
+
+InputFile::OpenResult InputFile::Open(const HeldFolder& folder, const std::string& name)
+{
+    Close();
+    if (!folder.IsOpen() || !platform::IsOnePart(name))
+        return OpenResult::Missing;
+    const HANDLE opened = windows::OpenChildHandle(windows::AsHandle(folder.Handle()), name, GENERIC_READ);
+    if (opened == INVALID_HANDLE_VALUE)
+        return OpenResult::Missing;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(opened, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         CloseHandle(opened);
         return OpenResult::NotRegular;
     }
-    handle = windows::AsNative(opened);
+    return Adopt(windows::AsNative(opened));
+}
+
+InputFile::OpenResult InputFile::Adopt(platform::NativeHandle opened)
+{
+    const HANDLE file = windows::AsHandle(opened);
+    const std::optional<std::uint64_t> regular = RegularSize(file);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!regular || *regular > static_cast<std::uint64_t>(INT64_MAX) ||
+        !GetFileInformationByHandle(file, &info)) {
+        CloseHandle(file);
+        return OpenResult::NotRegular;
+    }
+    handle = opened;
     size = static_cast<std::int64_t>(*regular);
+    identity = windows::IdentityOf(info);
     return OpenResult::Opened;
 }
 
@@ -70,4 +99,5 @@ void InputFile::Close()
         CloseHandle(windows::AsHandle(handle));
     handle = platform::NoHandle;
     size = 0;
+    identity = {};
 }

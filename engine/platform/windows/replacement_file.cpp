@@ -5,13 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
+#include "engine/platform/windows/file_time.h"
+#include "engine/platform/windows/final_path.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
 
 namespace {
 
-constexpr int NameAttempts = 100;
 const std::wstring LongPrefix = L"\\\\?\\";
 const std::wstring NtPrefix = L"\\??\\";
 // FileRenameInfoEx (Windows 10 1607), which MinGW's headers declare only for a version
@@ -20,10 +22,24 @@ constexpr auto RenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 // Windows keeps no permission bits: every file reads as one anybody may read and write.
 constexpr platform::Permissions AllReadWrite = 0666;
 
-// The folder of a full path in the long form (\\?\C:\dir\name gives \\?\C:\dir).
-std::wstring FolderOf(const std::wstring& fullPath)
+// Splits a full path in the long form into its folder and its last part (\\?\C:\dir\name
+// gives \\?\C:\dir and name; \\?\C:\name gives the volume's root, \\?\C:\).
+void SplitPath(const std::wstring& fullPath, std::wstring& folder, std::wstring& name)
 {
-    return fullPath.substr(0, fullPath.rfind(L'\\'));
+    const std::size_t separator = fullPath.rfind(L'\\');
+    folder = fullPath.substr(0, separator);
+    if (!folder.empty() && folder.back() == L':')
+        folder += L'\\';
+    name = fullPath.substr(separator + 1);
+}
+
+// Deletes the open file once it is closed: the file this object made, whatever its path
+// is by then.
+void DeleteOnClose(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 bool IsTaken(DWORD error)
@@ -76,22 +92,24 @@ DWORD RenameOpenFile(HANDLE handle, const std::wstring& longPath, bool replace)
 // moved aside under a hidden name (a reader that shares deleting, as InputFile does,
 // allows that) and deleted, which takes effect as its last reader closes it; the new
 // file takes the freed name. Should that fail, the file is moved back.
-DWORD ReplaceOpenTarget(HANDLE handle, const std::wstring& longPath, const std::wstring& folder)
+DWORD ReplaceOpenTarget(HANDLE handle, const std::wstring& longPath, HANDLE folder)
 {
     // A folder, or a file that may not be deleted, stays where it is.
     const DWORD attributes = GetFileAttributesW(longPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return ERROR_ACCESS_DENIED;
-    const std::wstring aside = folder + L'\\' + *windows::Utf16(platform::HiddenName());
-    if (!MoveFileExW(longPath.c_str(), aside.c_str(), 0))
+    const std::optional<std::wstring> aside = windows::ChildPath(folder, platform::HiddenName());
+    if (!aside)
+        return ERROR_INVALID_NAME;
+    if (!MoveFileExW(longPath.c_str(), aside->c_str(), 0))
         return GetLastError();
     const DWORD error = RenameOpenFile(handle, longPath, false);
     if (error != 0) {
-        MoveFileExW(aside.c_str(), longPath.c_str(), 0);
+        MoveFileExW(aside->c_str(), longPath.c_str(), 0);
         return error;
     }
-    DeleteFileW(aside.c_str());
+    DeleteFileW(aside->c_str());
     return 0;
 }
 
@@ -129,34 +147,60 @@ ReplacementFile::~ReplacementFile()
     Discard();
 }
 
-bool ReplacementFile::Create(const std::string& path, platform::Permissions)
+bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions mode)
+{
+    Discard();
+    const std::optional<std::wstring> full = windows::FilePath(finalPath);
+    if (!full)
+        return false;
+    std::wstring folderPath;
+    std::wstring name;
+    SplitPath(*full, folderPath, name);
+    HeldFolder held;
+    if (HeldFolder::OpenChosen(windows::Utf8(folderPath), held) != HeldFolder::OpenResult::Opened) {
+        RecordFailure(GetLastError());
+        return false;
+    }
+    return Create(held, windows::Utf8(name), mode);
+}
+
+bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions)
 {
     Discard();
     failed = false;
-    const std::optional<std::wstring> final = windows::FilePath(path);
-    if (!final)
+    if (!held.IsOpen() || !platform::IsOnePart(name))
         return false;
-    finalPath = windows::Utf8(*final);
-    const std::wstring wideFolder = FolderOf(*final);
-    folder = windows::Utf8(wideFolder);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::wstring candidate = wideFolder + L'\\' + *windows::Utf16(platform::HiddenName());
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), windows::AsHandle(held.Handle()), GetCurrentProcess(),
+                         &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        RecordFailure(GetLastError());
+        return false;
+    }
+    folder = windows::AsNative(copy);
+    finalName = name;
+    for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
+        const std::string candidate = platform::HiddenName();
+        const std::optional<std::wstring> path = windows::ChildPath(copy, candidate);
+        if (!path)
+            break;
         // CREATE_NEW never opens what is there, a link included.
         const HANDLE created =
-            CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+            CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             handle = windows::AsNative(created);
-            hiddenPath = windows::Utf8(candidate);
+            hiddenName = candidate;
             return true;
         }
         const DWORD error = GetLastError();
         if (!IsTaken(error)) {
             RecordFailure(error);
+            Discard();
             return false;
         }
     }
     RecordFailure(ERROR_FILE_EXISTS);
+    Discard();
     return false;
 }
 
@@ -192,22 +236,33 @@ bool ReplacementFile::SetMode(platform::Permissions)
     return true;
 }
 
+bool ReplacementFile::SetTime(std::int64_t seconds)
+{
+    FILETIME time;
+    if (handle == platform::NoHandle || !windows::ToFileTime(seconds, time) ||
+        !SetFileTime(windows::AsHandle(handle), nullptr, nullptr, &time)) {
+        RecordFailure(handle == platform::NoHandle ? ERROR_INVALID_HANDLE : GetLastError());
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
 ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
 {
     if (handle == platform::NoHandle || failed || !Unhide(windows::AsHandle(handle))) {
         Discard();
         return CommitResult::Failed;
     }
-    const std::optional<std::wstring> target = windows::Utf16(finalPath);
-    const std::optional<std::wstring> wideFolder = windows::Utf16(folder);
+    // The final name in the folder as it is now, wherever it has gone meanwhile.
+    const std::optional<std::wstring> target = windows::ChildPath(windows::AsHandle(folder), finalName);
     const bool replace = existing == Existing::Replace;
-    DWORD error = target && wideFolder ? RenameOpenFile(windows::AsHandle(handle), *target, replace)
-                                       : ERROR_INVALID_NAME;
+    DWORD error = target ? RenameOpenFile(windows::AsHandle(handle), *target, replace) : ERROR_INVALID_NAME;
     if (replace && error == ERROR_ACCESS_DENIED)
-        error = ReplaceOpenTarget(windows::AsHandle(handle), *target, *wideFolder);
+        error = ReplaceOpenTarget(windows::AsHandle(handle), *target, windows::AsHandle(folder));
     CommitResult result = CommitResult::Committed;
     if (error == 0)
-        hiddenPath.clear();
+        hiddenName.clear();
     else
         result = !replace && IsTaken(error) ? CommitResult::Exists : CommitResult::Failed;
     if (result == CommitResult::Failed)
@@ -226,13 +281,15 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
 
 void ReplacementFile::Discard()
 {
-    if (handle != platform::NoHandle)
+    if (handle != platform::NoHandle) {
+        // Still under its hidden name: not committed, so it goes.
+        if (!hiddenName.empty())
+            DeleteOnClose(windows::AsHandle(handle));
         CloseHandle(windows::AsHandle(handle));
-    handle = platform::NoHandle;
-    if (!hiddenPath.empty()) {
-        const std::optional<std::wstring> wide = windows::Utf16(hiddenPath);
-        if (wide)
-            DeleteFileW(wide->c_str());
     }
-    hiddenPath.clear();
+    handle = platform::NoHandle;
+    hiddenName.clear();
+    if (folder != platform::NoHandle)
+        CloseHandle(windows::AsHandle(folder));
+    folder = platform::NoHandle;
 }

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "engine/extract/index_loading.h"
+
+#include <limits>
+#include <string>
+
+#include "engine/extract/entry_inflation.h"
+#include "engine/format/archive_format.h"
+
+LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
+                      const std::vector<unsigned char>& area)
+{
+    LoadedIndex loaded;
+    const std::int64_t verifierStart = indexOffset - static_cast<std::int64_t>(format::VerifierSize);
+    format::IndexRead read = format::ReadArchiveIndex(area.data(), area.size(), false);
+    if (read.status == format::IndexStatus::InBlock) {
+        const format::IndexBlockRecord& block = read.block;
+        // The block lies inside the image before the verifier, and its size is one that
+        // its stored bytes could inflate to; the area's cap holds already.
+        if (verifierStart < 0 ||
+            block.storedSize > static_cast<std::uint64_t>(verifierStart) || block.storedSize == 0 ||
+            !CouldInflateTo(static_cast<std::int64_t>(block.storedSize),
+                            static_cast<std::int64_t>(block.size)))
+            return loaded;
+        const std::int64_t start = verifierStart - static_cast<std::int64_t>(block.storedSize);
+        std::string bytes;
+        if (!InflateBlockInto(image,
+                              {start, static_cast<std::int64_t>(block.storedSize),
+                               static_cast<std::int64_t>(block.size)},
+                              bytes))
+            return loaded;
+        read = format::ReadArchiveIndex(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        bytes.size(), true);
+        loaded.blocksEnd = start;
+    } else {
+        loaded.blocksEnd = verifierStart;
+    }
+    loaded.status = read.status;
+    loaded.index = std::move(read.index);
+    return loaded;
+}

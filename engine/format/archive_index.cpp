@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+#include "engine/format/archive_index.h"
+
+#include <cstring>
+
+#include "engine/format/archive_format.h"
+
+namespace format {
+
+namespace {
+
+const std::vector<RecordType> KnownTypes{RecordType::RelativePaths, RecordType::Folder,
+                                         RecordType::EntryAttributes, RecordType::SymbolicLink,
+                                         RecordType::IndexBlock};
+
+// Takes one record into the index; false when it cannot be (damaged, out of range, or a
+// block where none may be).
+bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, IndexRead& read)
+{
+    ArchiveIndex& index = read.index;
+    switch (static_cast<RecordType>(record.type)) {
+    case RecordType::RelativePaths:
+        index.relativePaths = record.payload.empty();
+        return record.payload.empty();
+    case RecordType::Folder:
+        if (const std::optional<FolderRecord> folder = DecodeFolder(record)) {
+            index.folders.push_back(*folder);
+            return true;
+        }
+        return false;
+    case RecordType::EntryAttributes:
+        if (const std::optional<EntryAttributesRecord> run = DecodeEntryAttributes(record)) {
+            if (run->firstEntry > lineCount || run->attributes.size() > lineCount - run->firstEntry)
+                return false;
+            index.attributes.resize(lineCount);
+            for (std::size_t i = 0; i < run->attributes.size(); ++i)
+                index.attributes[run->firstEntry + i] = run->attributes[i];
+            return true;
+        }
+        return false;
+    case RecordType::SymbolicLink:
+        if (const std::optional<SymbolicLinkRecord> link = DecodeSymbolicLink(record)) {
+            index.links.push_back(*link);
+            return true;
+        }
+        return false;
+    case RecordType::IndexBlock:
+        if (inBlock)
+            return false;
+        if (const std::optional<IndexBlockRecord> block = DecodeIndexBlock(record)) {
+            read.block = *block;
+            read.status = IndexStatus::InBlock;
+            return block->size <= MostIndexBlockBytes;
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool inBlock)
+{
+    IndexRead read;
+    const void* zero = length > 0 ? std::memchr(bytes, 0, length) : nullptr;
+    const std::size_t textLength =
+        zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) : length;
+    const std::size_t extensionStart = zero ? textLength + 1 : length;
+    const ExtensionContents extension =
+        ReadExtension(bytes + extensionStart, length - extensionStart, KnownTypes);
+    switch (extension.status) {
+    case ExtensionStatus::Absent:
+    case ExtensionStatus::Read: break;
+    case ExtensionStatus::Damaged: return read;
+    case ExtensionStatus::TooNew: read.status = IndexStatus::TooNew; return read;
+    }
+
+    // Lines are counted before any record is taken, so that a record can be held against
+    // them; the names are cut once the records have said how.
+    std::vector<IndexLine> lines = ReadIndexLines(bytes, textLength, NameForm::WholePath);
+    if (lines.size() > MostEntries)
+        return read;
+    read.status = IndexStatus::Read;
+    for (const Record& record : extension.records) {
+        if (!TakeRecord(record, inBlock, lines.size(), read)) {
+            read.status = IndexStatus::Damaged;
+            return read;
+        }
+    }
+    if (read.status == IndexStatus::InBlock) {
+        read.index = ArchiveIndex();
+        return read;
+    }
+    if (lines.size() + read.index.folders.size() + read.index.links.size() > MostEntries) {
+        read.status = IndexStatus::Damaged;
+        return read;
+    }
+    read.index.entries.reserve(lines.size());
+    for (IndexLine& line : lines) {
+        if (!read.index.relativePaths)
+            line.name = StoredName(line.name);
+        read.index.entries.push_back(ReadSizeField(std::move(line)));
+    }
+    return read;
+}
+
+std::string IndexBytes(const std::string& lines, const std::vector<Record>& records)
+{
+    std::string bytes = IndexHeader;
+    bytes += lines;
+    bytes += EndMarker;
+    if (!records.empty()) {
+        bytes += '\0';
+        bytes += EncodeExtension(records);
+    }
+    return bytes;
+}
+
+std::string AreaPointingAt(const IndexBlockRecord& block, std::size_t areaSize)
+{
+    std::string area = IndexBytes(std::string(), {Encode(block)});
+    area.resize(areaSize, '\0');
+    return area;
+}
+
+}  // namespace format

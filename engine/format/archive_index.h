@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/format/index_extension.h"
+#include "engine/format/index_reader.h"
+
+// An archive's whole index: its entry lines and what its extension adds. It lies either
+// in the index area (the text, a NUL, the extension, zero filler), or, when that would not
+// fit, in an index block right before the verifier words, which the area's extension
+// points at while its visible text holds no entry: a reader of the plain layout then
+// finds an empty archive and writes nothing.
+namespace format {
+
+// At most this many entries, folders and links together, and an index block of at most
+// MostIndexBlockBytes inflated: caps on what a hostile index can make a reader allocate.
+constexpr std::size_t MostEntries = 10000000;
+constexpr std::uint64_t MostIndexBlockBytes = std::uint64_t{1} << 30;
+
+struct ArchiveIndex {
+    // Names as stored: whole relative paths when relativePaths, else cut after their
+    // last '/' as the plain layout's readers cut them.
+    std::vector<IndexEntry> entries;
+    bool relativePaths = false;
+    // By entry; empty when the archive stores none (files then get 0666 less the umask).
+    std::vector<std::optional<EntryAttributes>> attributes;
+    std::vector<FolderRecord> folders;
+    std::vector<SymbolicLinkRecord> links;
+};
+
+enum class IndexStatus {
+    Read,     // index holds it all
+    InBlock,  // the index lies in the block that block describes
+    Damaged,  // the extension is damaged, or says what cannot be
+    TooNew,   // the archive needs a newer reader
+};
+
+struct IndexRead {
+    IndexStatus status = IndexStatus::Damaged;
+    ArchiveIndex index;
+    IndexBlockRecord block;
+};
+
+// Reads an index from bytes: the index area (inBlock false), or an inflated index block
+// (inBlock true), which may not point at a further block.
+IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool inBlock);
+
+// The writer's side. The index text of lines (the markers around them), a NUL and the
+// extension of records when there are any: what an index block holds, and what the area
+// holds before its filler.
+std::string IndexBytes(const std::string& lines, const std::vector<Record>& records);
+
+// The index area that points at an index block: no entry line, and an extension holding
+// only the block's record; the filler up to areaSize.
+std::string AreaPointingAt(const IndexBlockRecord& block, std::size_t areaSize);
+
+}  // namespace format

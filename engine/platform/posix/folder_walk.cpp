@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "engine/platform/folder_walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/platform/held_folder.h"
+#include "engine/platform/posix/identity_of.h"
+
+namespace platform {
+
+namespace {
+
+ItemStatus StatusOf(const struct stat& status)
+{
+    ItemStatus item;
+    if (S_ISREG(status.st_mode))
+        item.kind = ItemKind::File;
+    else if (S_ISDIR(status.st_mode))
+        item.kind = ItemKind::Folder;
+    else if (S_ISLNK(status.st_mode))
+        item.kind = ItemKind::Link;
+    item.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    item.bits = static_cast<Permissions>(status.st_mode) & AccessBits;
+    item.modified = static_cast<std::int64_t>(status.st_mtime);
+    item.identity = IdentityOf(status);
+    return item;
+}
+
+// The target of the link name in folder, of any length. False when it cannot be read.
+bool ReadLinkTarget(int folder, const char* name, std::string& target)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlinkat(folder, name, buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        // readlink neither terminates nor tells about truncation: grow until it fits.
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Looks name up in folder; false when it has gone (nothing to list), and error set when
+// it could not be looked at for another reason.
+bool LookAt(int folder, const char* name, FolderItem& item, bool& error)
+{
+    struct stat status;
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno != ENOENT;
+        return false;
+    }
+    item.name = name;
+    item.status = StatusOf(status);
+    if (item.status.kind == ItemKind::Link && !ReadLinkTarget(folder, name, item.linkTarget)) {
+        error = errno != ENOENT;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<ItemStatus> StatusAt(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return StatusOf(status);
+}
+
+std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder)
+{
+    if (!folder.IsOpen())
+        return std::nullopt;
+    const int held = static_cast<int>(folder.Handle());
+    // A description of its own ("." opened again, not a dup), so that reading it moves no
+    // position that another listing of the same held folder shares.
+    const int listed = openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return std::nullopt;
+    DIR* entries = fdopendir(listed);
+    if (!entries) {
+        close(listed);
+        return std::nullopt;
+    }
+    std::vector<FolderItem> items;
+    bool error = false;
+    errno = 0;
+    while (const dirent* entry = readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        FolderItem item;
+        if (LookAt(held, entry->d_name, item, error))
+            items.push_back(std::move(item));
+        if (error)
+            break;
+        errno = 0;
+    }
+    error = error || errno != 0;
+    closedir(entries);
+    if (error)
+        return std::nullopt;
+    std::sort(items.begin(), items.end(),
+              [](const FolderItem& a, const FolderItem& b) { return a.name < b.name; });
+    return items;
+}
+
+}  // namespace platform

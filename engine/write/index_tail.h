@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/blowfish/password_verifier.h"
+#include "engine/format/index_extension.h"
+#include "engine/platform/archive_output.h"
+
+enum class TailOutcome {
+    Written,
+    TooLarge,     // the index would need an index block beyond its cap; nothing written
+    WriteFailed,  // the output broke
+};
+
+// Writes everything after the last file block. An index (the entry lines and the records
+// of its extension) that fits the area goes there, after the verifier words: an archive of
+// files only is then laid out exactly as the plain layout's writer lays it out, with the
+// extension after the NUL. A larger one goes into an index block before the verifier
+// words, deflated piece by piece like a file, and the area points at it.
+TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
+                           const std::vector<format::Record>& records, VerifierWords verifier,
+                           std::size_t areaSize);

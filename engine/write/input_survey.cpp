@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// The survey of a run's inputs: the walk of the folders named, then the two passes that
+// keep one of each file and one owner of each stored name. What a walk finds is held in
+// flat lists, with a few bytes per item for the passes, so that a walk of millions stays
+// small.
+
+#include "engine/write/input_survey.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "engine/format/archive_format.h"
+#include "engine/format/stored_path.h"
+#include "engine/platform/folder_walk.h"
+#include "engine/platform/held_folder.h"
+
+namespace {
+
+enum class Kind : std::uint8_t { File, Folder, Link };
+
+// One thing found, in walk order.
+struct Found {
+    Kind kind;
+    std::uint32_t index;  // into the list of its kind
+};
+
+std::uint16_t StoredBits(platform::Permissions bits)
+{
+    return static_cast<std::uint16_t>(bits & platform::AccessBits);
+}
+
+// The last part of the folder's resolved path (photos for "photos/", and for "." inside
+// photos); empty when it cannot be resolved.
+std::string ResolvedLastPart(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    return error ? std::string() : resolved.filename().string();
+}
+
+class Survey {
+public:
+    explicit Survey(BuildReport& report) : report(report) {}
+
+    void AddInput(const std::string& path)
+    {
+        const auto input = static_cast<std::uint32_t>(result.listed.inputs.size());
+        result.listed.inputs.push_back(path);
+        const std::optional<platform::ItemStatus> status = platform::StatusAt(path);
+        if (!status || status->kind != platform::ItemKind::Folder) {
+            // Missing, or no regular file: it is listed still, and fails when it is
+            // opened, as every file that cannot be read does.
+            const bool isFile = status && status->kind == platform::ItemKind::File;
+            AddFile(input, format::StoredName(path), isFile ? &*status : nullptr);
+            return;
+        }
+        if (std::find(walkedFolders.begin(), walkedFolders.end(), status->identity) !=
+            walkedFolders.end())
+            return;
+        walkedFolders.push_back(status->identity);
+        const std::string name = ResolvedLastPart(path);
+        HeldFolder folder;
+        if (!format::IsStorablePath(name) ||
+            HeldFolder::OpenChosen(path, folder) != HeldFolder::OpenResult::Opened) {
+            result.failed.push_back(path);
+            return;
+        }
+        AddFolder(folder, input, name, *status);
+    }
+
+    SurveyedInputs Finish()
+    {
+        std::vector<bool> dropped[3] = {std::vector<bool>(result.listed.files.size()),
+                                        std::vector<bool>(result.folders.size()),
+                                        std::vector<bool>(result.links.size())};
+        DropSameFiles(dropped[static_cast<int>(Kind::File)]);
+        DropTakenNames(dropped);
+        SurveyedInputs kept;
+        kept.listed.inputs = std::move(result.listed.inputs);
+        kept.failed = std::move(result.failed);
+        KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)], kept.listed.files);
+        KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)], kept.folders);
+        KeepUndropped(result.links, dropped[static_cast<int>(Kind::Link)], kept.links);
+        return kept;
+    }
+
+private:
+    void AddFile(std::uint32_t input, std::string name, const platform::ItemStatus* status)
+    {
+        if (!format::IsStorablePath(name)) {
+            result.failed.push_back(result.listed.PathOf(input, name));
+            return;
+        }
+        ListedFile file;
+        file.name = std::move(name);
+        file.input = input;
+        if (status) {
+            file.seen = true;
+            file.bits = status->bits;
+            file.size = status->size;
+            file.modified = status->modified;
+            file.identity = status->identity;
+        }
+        Note(Kind::File, result.listed.files.size());
+        result.listed.files.push_back(std::move(file));
+    }
+
+    void AddFolder(const HeldFolder& folder, std::uint32_t input, const std::string& name,
+                   const platform::ItemStatus& status)
+    {
+        const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(folder);
+        if (!items) {
+            result.failed.push_back(result.listed.PathOf(input, name));
+            return;
+        }
+        Note(Kind::Folder, result.folders.size());
+        result.folders.push_back({name, StoredBits(status.bits), status.modified});
+        folderInputs.push_back(input);
+        for (const platform::FolderItem& item : *items) {
+            std::string inside = name + '/' + item.name;
+            if (!format::IsStorablePath(inside)) {
+                result.failed.push_back(result.listed.PathOf(input, inside));
+                continue;
+            }
+            switch (item.status.kind) {
+            case platform::ItemKind::File:
+                AddFile(input, std::move(inside), &item.status);
+                break;
+            case platform::ItemKind::Link:
+                Note(Kind::Link, result.links.size());
+                result.links.push_back({std::move(inside), item.linkTarget});
+                linkInputs.push_back(input);
+                break;
+            case platform::ItemKind::Other:
+                report.notFiles.push_back(result.listed.PathOf(input, inside));
+                break;
+            case platform::ItemKind::Folder: {
+                HeldFolder child;
+                if (folder.OpenChild(item.name, child) == HeldFolder::OpenResult::Opened)
+                    AddFolder(child, input, inside, item.status);
+                else
+                    result.failed.push_back(result.listed.PathOf(input, inside));
+                break;
+            }
+            }
+        }
+    }
+
+    void Note(Kind kind, std::size_t index)
+    {
+        found.push_back({kind, static_cast<std::uint32_t>(index)});
+    }
+
+    const std::string& NameOf(Found item) const
+    {
+        switch (item.kind) {
+        case Kind::File: return result.listed.files[item.index].name;
+        case Kind::Folder: return result.folders[item.index].path;
+        case Kind::Link: break;
+        }
+        return result.links[item.index].path;
+    }
+
+    std::string PathOf(Found item) const
+    {
+        const std::uint32_t input = item.kind == Kind::File ? result.listed.files[item.index].input
+                                    : item.kind == Kind::Folder ? folderInputs[item.index]
+                                                                : linkInputs[item.index];
+        return result.listed.PathOf(input, NameOf(item));
+    }
+
+    // Of the files with one identity, the first is kept.
+    void DropSameFiles(std::vector<bool>& dropped) const
+    {
+        const std::vector<ListedFile>& files = result.listed.files;
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t i = 0; i < files.size(); ++i)
+            if (files[i].seen)
+                order.push_back(i);
+        const auto key = [&](std::uint32_t i) {
+            return std::make_tuple(files[i].identity.device, files[i].identity.inode, i);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (files[order[i]].identity == files[order[i - 1]].identity)
+                dropped[order[i]] = true;
+    }
+
+    // Of the things with one stored name, the first found owns it: a later folder joins
+    // an earlier one, anything else is left out and named. What lies in a folder that was
+    // left out goes with it.
+    void DropTakenNames(std::vector<bool> (&dropped)[3])
+    {
+        const auto isDropped = [&](Found item) {
+            return dropped[static_cast<int>(item.kind)][item.index];
+        };
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t i = 0; i < found.size(); ++i) {
+            const Found item = found[i];
+            if (!isDropped(item) &&
+                (item.kind != Kind::File || result.listed.files[item.index].seen))
+                order.push_back(i);
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int compared = NameOf(found[a]).compare(NameOf(found[b]));
+            return compared != 0 ? compared < 0 : a < b;
+        });
+        std::vector<std::uint32_t> taken;  // positions in found, named in walk order below
+        std::vector<std::uint32_t> owners;
+        std::set<std::string> leftOutFolders;
+        for (std::size_t i = 1, owner = 0; i < order.size(); ++i) {
+            const Found item = found[order[i]];
+            if (NameOf(item) != NameOf(found[order[owner]])) {
+                owner = i;
+                continue;
+            }
+            dropped[static_cast<int>(item.kind)][item.index] = true;
+            const Found ownerItem = found[order[owner]];
+            if (item.kind == Kind::Folder && ownerItem.kind == Kind::Folder)
+                continue;
+            taken.push_back(order[i]);
+            owners.push_back(order[owner]);
+            if (item.kind == Kind::Folder)
+                leftOutFolders.insert(NameOf(item));
+        }
+        std::vector<std::size_t> byWalk(taken.size());
+        for (std::size_t i = 0; i < byWalk.size(); ++i)
+            byWalk[i] = i;
+        std::sort(byWalk.begin(), byWalk.end(),
+                  [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
+        for (const std::size_t i : byWalk) {
+            const std::string path = PathOf(found[taken[i]]);
+            result.failed.push_back(path);
+            report.namesTaken.push_back({path, PathOf(found[owners[i]])});
+        }
+        if (leftOutFolders.empty())
+            return;
+        for (const Found item : found) {
+            const std::string& name = NameOf(item);
+            for (std::size_t slash = name.find('/'); slash != std::string::npos;
+                 slash = name.find('/', slash + 1))
+                if (leftOutFolders.count(name.substr(0, slash)) > 0)
+                    dropped[static_cast<int>(item.kind)][item.index] = true;
+        }
+    }
+
+    template <typename Item>
+    static void KeepUndropped(std::vector<Item>& items, const std::vector<bool>& dropped,
+                              std::vector<Item>& kept)
+    {
+        std::size_t count = 0;
+        for (const bool gone : dropped)
+            count += gone ? 0 : 1;
+        kept.reserve(count);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (!dropped[i])
+                kept.push_back(std::move(items[i]));
+        std::vector<Item>().swap(items);
+    }
+
+    BuildReport& report;
+    SurveyedInputs result;
+    std::vector<std::uint32_t> folderInputs;
+    std::vector<std::uint32_t> linkInputs;
+    std::vector<Found> found;
+    std::vector<platform::FileIdentity> walkedFolders;
+};
+
+}  // namespace
+
+SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, BuildReport& report)
+{
+    Survey survey(report);
+    for (const std::string& path : paths)
+        survey.AddInput(path);
+    return survey.Finish();
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/build_options.h"
+#include "engine/format/index_extension.h"
+#include "engine/write/listed_file.h"
+
+// What a run will store, learnt before any file is read.
+struct SurveyedInputs {
+    ListedFiles listed;
+    std::vector<format::FolderRecord> folders;  // parents before children
+    std::vector<format::SymbolicLinkRecord> links;
+    // Paths left out already: a stored path that the stored-path rule refuses, a folder
+    // that cannot be read, a name an earlier input has. Walk order.
+    std::vector<std::string> failed;
+
+    std::size_t StoredCount() const { return listed.files.size() + folders.size() + links.size(); }
+};
+
+// Surveys the inputs in order. A file (or a link) named directly is stored under the last
+// part of its path, looked at through the link. A folder named is walked, depth first and
+// each folder's items in byte order of their names, a sub-folder's content at its place,
+// and everything found stored under "<last part of the folder's resolved path>/<path
+// inside>"; a link inside is stored as a link, never followed, and a device, FIFO or
+// socket inside goes to report.notFiles. The same file (device and inode) twice, and a
+// folder named twice, are kept once, silently; two folders with one stored name are one;
+// any other thing whose stored name an earlier one has is left out, with both paths in
+// report.namesTaken.
+SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, BuildReport& report);

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// An archive's whole index as the writer lays it out and every reader takes it: entry
+// lines and their extension in the area, or in an index block the area points at; the
+// rule every stored path meets, applied the same way on both sides.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/format/archive_format.h"
+#include "engine/format/archive_index.h"
+#include "engine/format/stored_path.h"
+
+namespace {
+
+using namespace format;
+
+IndexRead Read(const std::string& bytes, bool inBlock = false)
+{
+    std::vector<unsigned char> copy(bytes.begin(), bytes.end());
+    return ReadArchiveIndex(copy.data(), copy.size(), inBlock);
+}
+
+std::string Area(const std::string& lines, const std::vector<Record>& records)
+{
+    std::string area = IndexBytes(lines, records);
+    area.resize(IndexAreaSize, '\0');
+    return area;
+}
+
+const std::string TwoLines =
+    EntryLine("photos/2024/a.jpg", 10, 12) + EntryLine("photos/b.txt", 3, 11);
+
+TEST(ArchiveIndex, WithoutAnExtensionItIsThePlainLayout)
+{
+    const std::string area = Area(TwoLines, {});
+    EXPECT_EQ(area.substr(0, area.find('\0')), "*IDX*\n" + TwoLines + "*EIDX*");
+    const IndexRead read = Read(area);
+    ASSERT_EQ(read.status, IndexStatus::Read);
+    EXPECT_FALSE(read.index.relativePaths);
+    ASSERT_EQ(read.index.entries.size(), 2u);
+    // Read as the plain layout's readers read it: the part after the last '/'.
+    EXPECT_EQ(read.index.entries[0].name, "a.jpg");
+    EXPECT_EQ(read.index.entries[1].name, "b.txt");
+    EXPECT_TRUE(read.index.attributes.empty());
+}
+
+TEST(ArchiveIndex, TheExtensionAddsPathsFoldersAttributesAndLinks)
+{
+    const IndexRead read = Read(Area(
+        TwoLines, {RelativePathsRecord(), Encode(FolderRecord{"photos", 0750, 100}),
+                   Encode(FolderRecord{"photos/2024", 0700, 200}),
+                   Encode(EntryAttributesRecord{1, {{0755, -5}}}),
+                   Encode(SymbolicLinkRecord{"photos/latest", "2024/a.jpg"})}));
+    ASSERT_EQ(read.status, IndexStatus::Read);
+    EXPECT_TRUE(read.index.relativePaths);
+    ASSERT_EQ(read.index.entries.size(), 2u);
+    EXPECT_EQ(read.index.entries[0].name, "photos/2024/a.jpg");
+    EXPECT_EQ(read.index.entries[0].size, 10);
+    EXPECT_EQ(read.index.entries[0].storedSize, 12);
+    ASSERT_EQ(read.index.attributes.size(), 2u);
+    EXPECT_FALSE(read.index.attributes[0]);
+    ASSERT_TRUE(read.index.attributes[1]);
+    EXPECT_EQ(read.index.attributes[1]->bits, 0755);
+    EXPECT_EQ(read.index.attributes[1]->time, -5);
+    ASSERT_EQ(read.index.folders.size(), 2u);
+    EXPECT_EQ(read.index.folders[1].path, "photos/2024");
+    ASSERT_EQ(read.index.links.size(), 1u);
+    EXPECT_EQ(read.index.links[0].target, "2024/a.jpg");
+}
+
+TEST(ArchiveIndex, AnAreaCanPointAtAnIndexBlock)
+{
+    const std::string area = AreaPointingAt(IndexBlockRecord{5000, 90000}, IndexAreaSize);
+    ASSERT_EQ(area.size(), static_cast<std::size_t>(IndexAreaSize));
+    // A reader of the plain layout finds no entry.
+    EXPECT_EQ(area.substr(0, area.find('\0')), "*IDX*\n*EIDX*");
+    const IndexRead read = Read(area);
+    ASSERT_EQ(read.status, IndexStatus::InBlock);
+    EXPECT_EQ(read.block.storedSize, 5000u);
+    EXPECT_EQ(read.block.size, 90000u);
+    EXPECT_TRUE(read.index.entries.empty());
+
+    // The block itself holds the index, and may not point further.
+    const IndexRead inBlock = Read(IndexBytes(TwoLines, {RelativePathsRecord()}), true);
+    ASSERT_EQ(inBlock.status, IndexStatus::Read);
+    EXPECT_EQ(inBlock.index.entries.size(), 2u);
+    EXPECT_EQ(Read(IndexBytes("", {Encode(IndexBlockRecord{1, 1})}), true).status,
+              IndexStatus::Damaged);
+}
+
+struct RefusedRow {
+    const char* name;
+    std::string bytes;
+    IndexStatus status;
+};
+
+class ArchiveIndexRefusalTest : public ::testing::TestWithParam<RefusedRow> {};
+
+TEST_P(ArchiveIndexRefusalTest, RefusesWhatTheIndexCannotBe)
+{
+    const IndexRead read = Read(GetParam().bytes);
+    EXPECT_EQ(read.status, GetParam().status);
+    EXPECT_TRUE(read.index.entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Index, ArchiveIndexRefusalTest,
+    ::testing::Values(
+        RefusedRow{"AttributesPastTheEntries",
+                   Area(TwoLines, {Encode(EntryAttributesRecord{1, {{0644, 0}, {0644, 0}}})}),
+                   IndexStatus::Damaged},
+        RefusedRow{"AttributesStartPastTheEntries",
+                   Area(TwoLines, {Encode(EntryAttributesRecord{3, {}})}), IndexStatus::Damaged},
+        RefusedRow{"RelativePathsWithAPayload",
+                   Area(TwoLines, {Record{1, false, "x"}}), IndexStatus::Damaged},
+        RefusedRow{"IndexBlockBeyondTheCap",
+                   Area("", {Encode(IndexBlockRecord{10, MostIndexBlockBytes + 1})}),
+                   IndexStatus::Damaged},
+        RefusedRow{"DamagedExtension",
+                   "*IDX*\n" + TwoLines + "*EIDX*" + std::string("\0QPX\x1a\x01", 6) +
+                       std::string(100, '\0'),
+                   IndexStatus::Damaged},
+        RefusedRow{"CriticalRecordOfALaterVersion", Area(TwoLines, {Record{77, true, ""}}),
+                   IndexStatus::TooNew}),
+    [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
+
+struct PathRow {
+    const char* name;
+    std::string path;
+    bool storable;
+};
+
+class StoredPathTest : public ::testing::TestWithParam<PathRow> {};
+
+TEST_P(StoredPathTest, OneRuleForWriterAndReader)
+{
+    EXPECT_EQ(IsStorablePath(GetParam().path), GetParam().storable) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, StoredPathTest,
+    ::testing::Values(
+        PathRow{"PlainName", "a.jpg", true}, PathRow{"NestedPath", "photos/2024/a.jpg", true},
+        PathRow{"ColonsAndMaildirNames", "cur/1700000000.M1P2.host:2,S", true},
+        PathRow{"TimeOfDay", "12:30.log", true}, PathRow{"Utf8", "f\xc3\xbcr/\xe6\x97\xa5.txt", true},
+        PathRow{"DotFile", ".profile", true}, PathRow{"ThreeDots", ".../x", true},
+        PathRow{"Empty", "", false}, PathRow{"Absolute", "/etc/passwd", false},
+        PathRow{"EmptyPart", "a//b", false}, PathRow{"TrailingSlash", "a/", false},
+        PathRow{"DotPart", "a/./b", false}, PathRow{"DotDotPart", "a/../../b", false},
+        PathRow{"OnlyDotDot", "..", false}, PathRow{"Backslash", "a\\b", false},
+        PathRow{"Tab", "a\tb", false}, PathRow{"LineFeed", "a\nb", false},
+        PathRow{"Nul", std::string("a\0b", 3), false}, PathRow{"Escape", "a\x1b[31mb", false},
+        PathRow{"Delete", "a\x7f", false},
+        PathRow{"LongestPart", std::string(MostPartBytes, 'p'), true},
+        PathRow{"PartTooLong", std::string(MostPartBytes + 1, 'p'), false},
+        PathRow{"LongestPath", [] {
+                    // 16 parts of the longest length: 4,095 bytes with their slashes.
+                    std::string path(MostPartBytes, 'p');
+                    while (path.size() < MostPathBytes)
+                        path += "/" + std::string(MostPartBytes, 'p');
+                    return path;
+                }(), true},
+        PathRow{"PathTooLong", [] {
+                    std::string path;
+                    while (path.size() <= MostPathBytes)
+                        path += "abcdefgh/";
+                    return path + "x";
+                }(), false}),
+    [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The fallback placing rows on a real exFAT: an image made by mkfs.exfat in a folder of
+# this test's own, mounted by exfat-fuse (which asks for a block device, so through a
+# loop device) inside a private mount namespace. Skipped (status 77) only where FUSE or
+# the loop device it needs is not available.
+set -euo pipefail
+program=$1
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+[ -c /dev/fuse ] || skip "FUSE is not available here (no /dev/fuse)"
+[ "$(id -u)" -eq 0 ] || skip "FUSE on a loop device needs root here"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillpack-exfat-XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
+truncate -s 32M "$work/image"
+mkfs.exfat "$work/image" >/dev/null
+mkdir "$work/mount"
+
+unshare --mount --propagation private bash -euo pipefail -c '
+work=$1
+program=$2
+device=$(losetup --find --show "$work/image") || { echo "SKIPPED: no loop device for FUSE"; exit 77; }
+trap "umount \"$work/mount\" 2>/dev/null || true; losetup -d \"$device\"" EXIT
+if ! mount.exfat-fuse "$device" "$work/mount" >"$work/mount.log" 2>&1; then
+    cat "$work/mount.log"
+    grep -qi "fuse: device not found\|/dev/fuse" "$work/mount.log" && { echo "SKIPPED: FUSE is not available"; exit 77; }
+    exit 1
+fi
+type=$(stat -f -c %T "$work/mount")
+signature=$(dd if="$work/image" bs=1 skip=3 count=8 status=none)
+if [ "$type" != fuseblk ] || [ "$signature" != "EXFAT   " ]; then
+    echo "not an exFAT through FUSE: type $type, signature \"$signature\""
+    exit 1
+fi
+echo "placing on $type (exFAT) at $work/mount"
+TMPDIR="$work/mount" QUILLPACK_FILE_SYSTEM_MAGIC=65735546 "$program"
+' bash "$work" "$program"
