@@ -12,7 +12,6 @@
 
 #include "engine/platform/posix/executable_mode.h"
 #include "engine/platform/posix/failure_reason.h"
-#include "engine/platform/posix/write_all.h"
 
 namespace {
 
@@ -107,28 +106,6 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
         replacedMode = info.st_mode;
     }
     return replacement.Create(target, CreatedMode) ? Result::Done : Result::Failed;
-}
-
-bool ArchiveOutput::Write(const void* data, std::size_t length)
-{
-    bool written = false;
-    if (inPlace != platform::NoHandle) {
-        inPlaceFailed = inPlaceFailed || !WriteAll(static_cast<int>(inPlace), data, length);
-        written = !inPlaceFailed;
-    } else {
-        written = replacement.Write(data, length);
-    }
-    if (written)
-        position += length;
-    return written;
-}
-
-bool ArchiveOutput::TruncateTo(std::uint64_t length)
-{
-    if (inPlace != platform::NoHandle || !replacement.TruncateTo(length))
-        return false;
-    position = length;
-    return true;
 }
 
 ArchiveOutput::Result ArchiveOutput::Finish()

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "engine/platform/handle_write.h"
 #include "engine/platform/posix/failure_reason.h"
 
 bool WriteAll(int descriptor, const void* data, std::size_t length)
@@ -23,4 +24,9 @@ bool WriteAll(int descriptor, const void* data, std::size_t length)
         length -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
+{
+    return WriteAll(static_cast<int>(handle), data, length);
 }

@@ -7,7 +7,6 @@
 #include "engine/platform/windows/final_path.h"
 #include "engine/platform/windows/regular_file.h"
 #include "engine/platform/windows/wide_path.h"
-#include "engine/platform/windows/write_all.h"
 
 namespace {
 
@@ -108,28 +107,6 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
         return OpenInPlace(outputPath) ? Result::Done : Result::Failed;
     }
     return replacement.Create(outputPath, CreatedMode) ? Result::Done : Result::Failed;
-}
-
-bool ArchiveOutput::Write(const void* data, std::size_t length)
-{
-    bool written = false;
-    if (inPlace != platform::NoHandle) {
-        inPlaceFailed = inPlaceFailed || !WriteAll(windows::AsHandle(inPlace), data, length);
-        written = !inPlaceFailed;
-    } else {
-        written = replacement.Write(data, length);
-    }
-    if (written)
-        position += length;
-    return written;
-}
-
-bool ArchiveOutput::TruncateTo(std::uint64_t length)
-{
-    if (inPlace != platform::NoHandle || !replacement.TruncateTo(length))
-        return false;
-    position = length;
-    return true;
 }
 
 ArchiveOutput::Result ArchiveOutput::Finish()

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/handle_write.h"
+#include "engine/platform/windows/wide_path.h"
+
 namespace {
 
 // WriteFile takes a 32-bit length.
@@ -22,4 +25,9 @@ bool WriteAll(HANDLE handle, const void* data, std::size_t length)
         length -= put;
     }
     return true;
+}
+
+bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
+{
+    return WriteAll(windows::AsHandle(handle), data, length);
 }
