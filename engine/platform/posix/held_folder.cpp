@@ -48,26 +48,6 @@ bool IsOnePart(const std::string& name)
 
 }  // namespace platform
 
-HeldFolder::~HeldFolder()
-{
-    Close();
-}
-
-HeldFolder::HeldFolder(HeldFolder&& other) noexcept : handle(other.handle)
-{
-    other.handle = platform::NoHandle;
-}
-
-HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle = other.handle;
-        other.handle = platform::NoHandle;
-    }
-    return *this;
-}
-
 void HeldFolder::Close()
 {
     if (handle != platform::NoHandle)
