@@ -93,9 +93,15 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     // extractor meets.
     std::vector<EntryInfo> listed;
     const std::int16_t listing = engine.ListEntries(listed);
+    // The entries come first, then the folders and links of a tree, which have no report.
     std::vector<std::string> names;
-    for (const EntryInfo& entry : listed)
-        names.push_back(entry.name);
+    std::size_t treeItems = 0;
+    for (const EntryInfo& entry : listed) {
+        if (entry.kind == EntryInfo::Kind::File)
+            names.push_back(entry.name);
+        else
+            ++treeItems;
+    }
 
     std::vector<EntryReport> reports;
     ExtractOptions options;
@@ -128,20 +134,26 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(static_cast<std::size_t>(progress.steps) == Count(reports, EntryOutcome::Extracted),
                "one step per extracted entry");
         Expect(Count(reports, EntryOutcome::Skipped) == 0, "nothing skipped when replacing");
-        // One message per failed entry, the first 20 of them; the rest counted in one.
-        const std::size_t failed =
-            Count(reports, EntryOutcome::Damaged) + Count(reports, EntryOutcome::NotWritten);
-        const std::size_t shown = std::min<std::size_t>(failed, 20);
-        Expect(recorder.messages.size() == shown + (failed > shown ? 1 : 0),
+        // One message per failed entry (in a tree also per folder or link that cannot be
+        // made), the first 20 of them; the rest counted in one closing message.
+        const std::size_t failed = Count(reports, EntryOutcome::Damaged) +
+                                   Count(reports, EntryOutcome::NotWritten) +
+                                   Count(reports, EntryOutcome::NameTaken);
+        const std::size_t messages = recorder.messages.size();
+        Expect(treeItems == 0 ? messages == std::min<std::size_t>(failed, 20) + (failed > 20 ? 1 : 0)
+                              : messages >= std::min<std::size_t>(failed, 20) && messages <= 21,
                "per-entry messages capped with one count");
-        for (std::size_t i = 0; i < recorder.messages.size(); ++i) {
+        for (std::size_t i = 0; i < messages; ++i) {
             const RecordedMessage& message = recorder.messages[i];
             Expect(message.kind == MessageKind::Error, "errors only");
-            Expect(i < shown ? EndsWith(message.text, CannotExtract)
-                             : message.text == std::to_string(failed - shown) +
-                                                   " more files cannot be extracted.",
+            Expect(i < 20 ? EndsWith(message.text, CannotExtract)
+                          : EndsWith(message.text, " more files cannot be extracted."),
                    "per-entry messages, then the count");
         }
+        if (treeItems == 0 && failed > 20)
+            Expect(recorder.messages.back().text ==
+                       std::to_string(failed - 20) + " more files cannot be extracted.",
+                   "the count says how many more");
         Expect(progress.byteTotals.size() == 1 && progress.bytesDone == progress.byteTotals[0],
                "the bytes done add up to the total");
     }

@@ -78,10 +78,11 @@ bool SameEntries(const std::vector<IndexEntry>& a, const std::vector<IndexEntry>
     return true;
 }
 
-bool UsableSize(const std::optional<std::int64_t>& size)
+// A size, when read, is one a file can have (an empty file's 0 included); a stored size
+// is at least the one byte a block needs. The upper bound, 2^63 - 1, is the type's own.
+bool UsableSizes(const IndexEntry& entry)
 {
-    // The upper bound, 2^63 - 1, is the type's own.
-    return !size || *size >= 1;
+    return (!entry.size || *entry.size >= 0) && (!entry.storedSize || *entry.storedSize >= 1);
 }
 
 void ExpectPromisesKept(const Reading& reading, std::size_t textLength)
@@ -94,7 +95,7 @@ void ExpectPromisesKept(const Reading& reading, std::size_t textLength)
         const IndexEntry& entry = reading.entries[i];
         Expect(line.name.find('/') == std::string::npos, "a stored name holds no '/'");
         Expect(entry.name == line.name, "entries carry their lines' names");
-        Expect(UsableSize(entry.size) && UsableSize(entry.storedSize), "sizes in 1..2^63-1");
+        Expect(UsableSizes(entry), "sizes in 0..2^63-1, stored sizes in 1..2^63-1");
         if (!line.sizeField)
             Expect(!entry.size && !entry.storedSize, "no size field, no sizes");
     }
@@ -139,7 +140,7 @@ void ExpectIndexPromisesKept(const IndexRead& read, bool inBlock)
         for (const IndexEntry& entry : index.entries) {
             Expect(index.relativePaths || entry.name.find('/') == std::string::npos,
                    "a flat archive's names hold no '/'");
-            Expect(UsableSize(entry.size) && UsableSize(entry.storedSize), "sizes in 1..2^63-1");
+            Expect(UsableSizes(entry), "sizes in 0..2^63-1, stored sizes in 1..2^63-1");
             // Relative paths are taken as stored and held against the rule when they are
             // used: here only that the rule takes any of them.
             format::IsStorablePath(entry.name);
