@@ -44,7 +44,7 @@ constexpr std::uint64_t MillionInodes = 3000000;
 constexpr std::uint64_t MillionDiskBytes = std::uint64_t{12} << 30;
 const char* const MillionSwitch = "QUILLPACK_BENCH_MILLION";
 
-const char* const NeedsWalk = "needs the folder walk";
+const char* const NeedsWalk = "no tree was stored";
 
 using Work = std::function<bool(Stopwatch&)>;
 
