@@ -55,7 +55,7 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
 }
 
 bool RunEngineExtractor(const std::string& archivePath, const std::string& folder,
-                        const std::string& password, std::size_t fileCount,
+                        const std::string& password, std::optional<std::size_t> fileCount,
                         Stopwatch& stopwatch)
 {
     MessageRecorder recorder;
@@ -70,9 +70,9 @@ bool RunEngineExtractor(const std::string& archivePath, const std::string& folde
 
     if (status != 0)
         return Fail("ExtractArchive returned " + std::to_string(status));
-    if (static_cast<std::size_t>(progress.steps) != fileCount)
+    if (fileCount && static_cast<std::size_t>(progress.steps) != *fileCount)
         return Fail("ExtractArchive stepped the progress " + std::to_string(progress.steps) +
-                    " times for " + std::to_string(fileCount) + " files");
+                    " times for " + std::to_string(*fileCount) + " files");
     return NoMessages(recorder);
 }
 
@@ -90,22 +90,6 @@ bool RunEngineTreeWriter(const std::string& top, const std::string& selfImagePat
     engine.BuildArchive({top}, archivePath, failedFiles, password, &progress);
     stopwatch.Stop();
     return true;
-}
-
-bool RunEngineTreeExtractor(const std::string& archivePath, const std::string& folder,
-                            const std::string& password, Stopwatch& stopwatch)
-{
-    MessageRecorder recorder;
-    ProgressRecorder progress;
-    ArchiveEngine engine(recorder, archivePath);
-    if (engine.ProbeIndex() != 0)
-        return Fail("the engine finds no archive in " + archivePath);
-    stopwatch.Start();
-    const int status = engine.ExtractArchive(folder, password, &progress);
-    stopwatch.Stop();
-    if (status != 0)
-        return Fail("ExtractArchive returned " + std::to_string(status));
-    return NoMessages(recorder);
 }
 
 bool ArchiveStoresTree(const std::string& archivePath)

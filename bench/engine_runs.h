@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "bench/child_measure.h"
@@ -16,18 +17,17 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
                      const std::string& archivePath, const std::string& password,
                      Stopwatch& stopwatch);
 
+// Succeeds when the status is 0, no message was shown and, where fileCount is given, the
+// progress stepped once per file (a tree's steps are not held to a count).
 bool RunEngineExtractor(const std::string& archivePath, const std::string& folder,
-                        const std::string& password, std::size_t fileCount,
+                        const std::string& password, std::optional<std::size_t> fileCount,
                         Stopwatch& stopwatch);
 
-// A tree's runs: the top folder named alone to the writer, which returns true whenever
-// the call returned (what it stored is checked afterwards: the folder walk may not be
-// there); the extractor succeeds when its status is 0 and it showed no message.
+// A tree's run: the top folder named alone to the writer, which returns true whenever
+// the call returned (what it stored is checked afterwards).
 bool RunEngineTreeWriter(const std::string& top, const std::string& selfImagePath,
                          const std::string& archivePath, const std::string& password,
                          Stopwatch& stopwatch);
-bool RunEngineTreeExtractor(const std::string& archivePath, const std::string& folder,
-                            const std::string& password, Stopwatch& stopwatch);
 
 // True when the archive lists an entry under a folder ('/' in its name): the writer
 // walked the folder it was given.

@@ -44,6 +44,20 @@ bool LoadSizes(const std::string& path, std::vector<BlockSizes>& sizes)
 
 }  // namespace
 
+bool CompressWhole(const std::string& path, CompressedFile& compressed)
+{
+    std::unique_ptr<unsigned char[]> data;
+    if (!ReadWhole(path, data, compressed.size))
+        return Fail("cannot read", path);
+    uLongf blockSize = compressBound(compressed.size);
+    compressed.block.reset(new (std::nothrow) unsigned char[blockSize]);
+    if (!compressed.block || compress2(compressed.block.get(), &blockSize, data.get(),
+                                       compressed.size, format::CompressionLevel) != Z_OK)
+        return Fail("cannot compress", path);
+    compressed.blockSize = blockSize;
+    return true;
+}
+
 bool RunWriterFloor(const Corpus& corpus, const std::string& selfImagePath,
                     const std::string& outputPath, const std::string& sizesPath,
                     Stopwatch& stopwatch)
@@ -60,16 +74,11 @@ bool RunWriterFloor(const Corpus& corpus, const std::string& selfImagePath,
     PosixOutput output(outputPath);
     output.Write(selfImage.get(), selfImageSize);
     for (const CorpusFile& file : corpus.files) {
-        std::unique_ptr<unsigned char[]> data;
-        std::size_t size = 0;
-        if (!ReadWhole(file.path, data, size))
-            return Fail("cannot read", file.path);
-        uLongf blockSize = compressBound(size);
-        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
-        if (!block || compress2(block.get(), &blockSize, data.get(), size, 4) != Z_OK)
-            return Fail("cannot compress", file.path);
-        output.Write(block.get(), blockSize);
-        sizes.push_back({size, blockSize});
+        CompressedFile compressed;
+        if (!CompressWhole(file.path, compressed))
+            return false;
+        output.Write(compressed.block.get(), compressed.blockSize);
+        sizes.push_back({compressed.size, compressed.blockSize});
     }
     output.Write(tail.data(), tail.size());
     const bool written = output.Close();

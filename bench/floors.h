@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "bench/child_measure.h"
@@ -8,6 +10,15 @@
 
 // The floors: the work an archive run cannot avoid, done as directly as possible, to
 // hold the engine's runs against.
+
+// One file of a floor read whole and compressed with compress2 at the archive's level into
+// a compressBound buffer; false, said, when it cannot be read or compressed.
+struct CompressedFile {
+    std::unique_ptr<unsigned char[]> block;
+    std::size_t blockSize = 0;
+    std::size_t size = 0;  // of the file
+};
+bool CompressWhole(const std::string& path, CompressedFile& compressed);
 
 // The writer's floor: the self image (read before the clock starts, as the engine
 // holds it from its start), then every corpus file read whole, compressed with

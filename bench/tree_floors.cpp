@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/floors.h"
 #include "bench/posix_file.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/posix/write_all.h"
@@ -134,14 +135,9 @@ bool RunTreeMakingFloor(const Tree& tree, Stopwatch& stopwatch)
 {
     stopwatch.Start();
     for (const TreeFile& file : tree.files) {
-        std::unique_ptr<unsigned char[]> data;
-        std::size_t size = 0;
-        if (!ReadWhole(file.path, data, size))
-            return Fail("cannot read", file.path);
-        uLongf blockSize = compressBound(size);
-        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
-        if (!block || compress2(block.get(), &blockSize, data.get(), size, format::CompressionLevel) != Z_OK)
-            return Fail("cannot compress", file.path);
+        CompressedFile compressed;
+        if (!CompressWhole(file.path, compressed))
+            return false;
     }
     stopwatch.Stop();
     return true;
@@ -188,25 +184,16 @@ bool RunTreeUnpackingFloor(const Tree& tree, const std::string& folder, unsigned
 
 bool RunTreeInflateFloor(const Tree& tree, Stopwatch& stopwatch)
 {
-    std::vector<std::vector<unsigned char>> blocks;
-    blocks.reserve(tree.files.size());
-    for (const TreeFile& file : tree.files) {
-        std::unique_ptr<unsigned char[]> data;
-        std::size_t size = 0;
-        if (!ReadWhole(file.path, data, size))
-            return Fail("cannot read", file.path);
-        uLongf blockSize = compressBound(size);
-        blocks.emplace_back(blockSize);
-        if (compress2(blocks.back().data(), &blockSize, data.get(), size, format::CompressionLevel) != Z_OK)
-            return Fail("cannot compress", file.path);
-        blocks.back().resize(blockSize);
-    }
+    std::vector<CompressedFile> blocks(tree.files.size());
+    for (std::size_t i = 0; i < tree.files.size(); ++i)
+        if (!CompressWhole(tree.files[i].path, blocks[i]))
+            return false;
 
     stopwatch.Start();
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         uLongf length = tree.files[i].size;
         std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[length + 1]);
-        if (!data || uncompress(data.get(), &length, blocks[i].data(), blocks[i].size()) != Z_OK ||
+        if (!data || uncompress(data.get(), &length, blocks[i].block.get(), blocks[i].blockSize) != Z_OK ||
             length != tree.files[i].size)
             return Fail("cannot inflate the block of", tree.files[i].path);
     }

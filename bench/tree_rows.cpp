@@ -90,7 +90,8 @@ Series UnpackArchive(const std::string& name, const TreeRowsSetting& setting,
     std::printf("timing the extractor on the %s ...\n", name.c_str());
     return Best(name + " extractor", runs, [&] { FreshFolder(folder); },
                 [&](Stopwatch& stopwatch) {
-                    return RunEngineTreeExtractor(archive, folder, setting.password, stopwatch);
+                    return RunEngineExtractor(archive, folder, setting.password, std::nullopt,
+                                              stopwatch);
                 });
 }
 

@@ -5,6 +5,11 @@
 
 #include "engine/platform/handle_write.h"
 
+ArchiveOutput::~ArchiveOutput()
+{
+    Discard();
+}
+
 bool ArchiveOutput::Write(const void* data, std::size_t length)
 {
     bool written = false;

@@ -37,6 +37,13 @@ public:
     void Close();
 
 private:
+    // Whether [offset, offset + length) lies inside the open file.
+    bool Covers(std::int64_t offset, std::size_t length) const
+    {
+        return handle != platform::NoHandle && offset >= 0 && offset <= size &&
+               length <= static_cast<std::uint64_t>(size - offset);
+    }
+
     // Keeps opened if it is a regular file, else closes it.
     OpenResult Adopt(platform::NativeHandle opened);
 

@@ -48,11 +48,6 @@ bool FollowLinks(std::string path, std::string& target)
 
 }  // namespace
 
-ArchiveOutput::~ArchiveOutput()
-{
-    Discard();
-}
-
 bool ArchiveOutput::OpenInPlace(const std::string& target)
 {
     const int opened = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

@@ -57,8 +57,7 @@ InputFile::OpenResult InputFile::Adopt(platform::NativeHandle opened)
 
 bool InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t length) const
 {
-    if (handle == platform::NoHandle || offset < 0 || offset > size ||
-        length > static_cast<std::uint64_t>(size - offset))
+    if (!Covers(offset, length))
         return false;
     auto* out = static_cast<unsigned char*>(buffer);
     while (length > 0) {

@@ -49,11 +49,6 @@ Looked LookAt(const std::wstring& path)
 
 }  // namespace
 
-ArchiveOutput::~ArchiveOutput()
-{
-    Discard();
-}
-
 bool ArchiveOutput::OpenInPlace(const std::string& target)
 {
     const std::optional<std::wstring> wide = windows::FilePath(target);
