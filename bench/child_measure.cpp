@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@ void ResetPeakMemory()
 [[noreturn]] void RunChild(int reportFd, const std::function<bool(Stopwatch&)>& work)
 {
     ResetPeakMemory();
+    const long startKiB = StatusKiB("VmRSS");
     ChildReport report{};
     Stopwatch stopwatch;
     try {
@@ -54,7 +56,7 @@ void ResetPeakMemory()
         report.ok = 0;
     }
     report.seconds = stopwatch.Seconds();
-    report.peakKiB = StatusKiB("VmHWM");
+    report.peakKiB = StatusKiB("VmHWM") - std::max(startKiB, 0L);
     std::fflush(stderr);
     _exit(WriteAll(reportFd, &report, sizeof report) ? 0 : 1);
 }

@@ -22,13 +22,14 @@ struct Measurement {
     bool ok = false;         // the child ended normally and its work reported success
     std::string failure;     // why not, when !ok
     double seconds = 0;      // what the work's stopwatch measured
-    double peakMiB = 0;      // the child's peak resident memory (VmHWM)
+    double peakMiB = 0;      // the child's peak resident memory above its start (VmHWM)
 };
 
 // Runs work in a child process of its own, so that each run's peak memory is its own
 // and no run inherits another's heap. The child resets its peak resident memory to what
-// it holds at the start, runs work, and sends the time, the outcome and the peak back
-// through a pipe. work returns false on failure (after saying why on stderr).
+// it holds at the start, runs work, and sends the time, the outcome and the peak above
+// that start back through a pipe: what the child shares of the benchmark's own memory
+// (a million-file tree's description, say) is not the run's. work returns false on failure (after saying why on stderr).
 Measurement MeasureInChild(const std::function<bool(Stopwatch&)>& work);
 
 // As MeasureInChild, for a run that must succeed: throws std::runtime_error naming the run

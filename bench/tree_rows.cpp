@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -42,7 +41,6 @@ constexpr std::size_t MillionFileBytes = 1024;
 constexpr std::uint64_t MillionInodes = 3000000;
 // The million files' blocks on disk, their archive, its unpacked copy, and room to spare.
 constexpr std::uint64_t MillionDiskBytes = std::uint64_t{12} << 30;
-const char* const MillionSwitch = "QUILLPACK_BENCH_MILLION";
 
 const char* const NeedsWalk = "no tree was stored";
 
@@ -216,9 +214,6 @@ bool MeasureWide(const std::string& name, const Tree& tree, const TreeRowsSettin
 // Why the million-file row is not run here, or nothing when it is.
 std::string MillionSkipped()
 {
-    const char* chosen = std::getenv(MillionSwitch);
-    if (!chosen || std::string(chosen) != "1")
-        return std::string("not run: set ") + MillionSwitch + "=1";
     struct statvfs space {};
     if (statvfs(".", &space) != 0)
         return "not run: the file system's free space is unknown";

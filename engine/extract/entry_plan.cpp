@@ -2,7 +2,9 @@
 #include "engine/extract/entry_plan.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/format/stored_path.h"
@@ -14,24 +16,27 @@ enum class Claim { File, Folder, Link };
 
 enum class ClaimResult { Claimed, Taken, NeedsFolder };
 
-// The names an archive has given out so far, as the file system compares them.
+// The names an archive has given out so far, as the file system compares them. Keys
+// view the archive's own paths (which outlive the plan) where names compare as they
+// stand, and folded copies kept here where case does not count: a plan of millions of
+// entries holds no second copy of their names.
 class ClaimedNames {
 public:
     // Claims path as kind and every folder above it as a folder; nothing is claimed when
     // path is taken or a folder above it is claimed as something else.
     ClaimResult Take(const std::string& path, Claim kind)
     {
-        const std::string compared = platform::ComparedName(path);
+        const std::string_view compared = Compared(path);
         const auto found = claims.find(compared);
         if (found != claims.end() && !(kind == Claim::Folder && found->second == Claim::Folder))
             return ClaimResult::Taken;
-        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
+        for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
              slash = compared.find('/', slash + 1)) {
             const auto above = claims.find(compared.substr(0, slash));
             if (above != claims.end() && above->second != Claim::Folder)
                 return ClaimResult::NeedsFolder;
         }
-        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
+        for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
              slash = compared.find('/', slash + 1))
             claims.emplace(compared.substr(0, slash), Claim::Folder);
         claims[compared] = kind;
@@ -39,7 +44,16 @@ public:
     }
 
 private:
-    std::unordered_map<std::string, Claim> claims;
+    std::string_view Compared(const std::string& path)
+    {
+        if (!platform::NamesIgnoreCase())
+            return path;
+        folded.push_back(platform::ComparedName(path));
+        return folded.back();
+    }
+
+    std::unordered_map<std::string_view, Claim> claims;
+    std::deque<std::string> folded;  // stable addresses for the keys that view them
 };
 
 // Whether the name makes a path inside the folder: the stored-path rule, and every part
@@ -131,7 +145,7 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
         const format::IndexEntry& entry = entries[i];
         PlannedEntry planned;
         planned.index = i;
-        planned.name = entry.name;
+        planned.name = &entry.name;
         if (i < index.attributes.size() && index.attributes[i]) {
             planned.mode = index.attributes[i]->bits & platform::AccessBits;
             planned.time = index.attributes[i]->time;

@@ -16,7 +16,9 @@
 // the index first).
 struct PlannedEntry {
     std::size_t index = 0;  // in the index
-    std::string name;       // the path below the chosen folder, "/" between its parts
+    // The path below the chosen folder, "/" between its parts: the index's own string,
+    // which outlives the plan.
+    const std::string* name = nullptr;
     bool inflatable = false;  // usable sizes, a block inside the image, a name of its own
     EntryOutcome refusal = EntryOutcome::Damaged;  // the outcome when not inflatable
     platform::Permissions mode = 0666;              // before the umask

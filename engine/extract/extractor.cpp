@@ -22,6 +22,7 @@
 #include "engine/extract/extractor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -71,7 +72,7 @@ std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
 {
     if (!destination.root)
         return nullptr;
-    const std::vector<std::string> parts = PartsOf(planned.name);
+    const std::vector<std::string> parts = PartsOf(*planned.name);
     HeldFolder holder;
     const HeldFolder* parent =
         ReachFolder(*destination.root, parts, parts.size() - 1, holder);
@@ -170,7 +171,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
-    const ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd);
+    ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd);
     const std::vector<PlannedEntry>& plan = whole.entries;
     HeldFolder root;
     if (options.writeFiles)
@@ -202,7 +203,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                             bytesDone, stopRequested);
     };
 
-    std::vector<EntryReport> decided(entries.size());
+    // Outcomes by index; the reports, names and all, are made once the plan is let go.
+    std::vector<EntryOutcome> decided(entries.size(), EntryOutcome::Damaged);
     const ReplacementFile::Existing existing =
         keepExisting ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
@@ -224,11 +226,11 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                     break;
                 }
             }
-            decided[planned.index] = {planned.name, result.outcome};
+            decided[planned.index] = result.outcome;
             if (result.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
             else if (result.outcome != EntryOutcome::Skipped)
-                messages.Show(engine_text::CannotBeExtracted(planned.name));
+                messages.Show(engine_text::CannotBeExtracted(*planned.name));
             reportBytes();
             return true;
         };
@@ -254,6 +256,9 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                       messages);
     }
     messages.Finish();
-    reports = std::move(decided);
+    std::vector<PlannedEntry>().swap(whole.entries);
+    reports.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        reports.push_back({entries[i].name, decided[i]});
     return ExtractStatus::Done;
 }
