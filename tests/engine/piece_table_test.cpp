@@ -14,78 +14,14 @@
 #include "engine/extract/split_entry.h"
 #include "tests/support/extraction_fixture.h"
 #include "tests/support/hand_extension.h"
+#include "tests/support/piece_block.h"
 
 namespace {
 
 using namespace extraction;
-
-constexpr std::size_t PieceSize = 1 << 20;
-constexpr std::size_t Window = 32 * 1024;
-
-// A block made with zlib here, as a writer makes it: each piece of PieceSize bytes
-// deflated raw at compress2's parameters (level 4, 32 KiB window, memory level 8) and
-// ended with a sync flush, the last with the end of the stream; the zlib header first,
-// the Adler-32 of the whole last. Primed: each piece with the 32 KiB before it as its
-// dictionary, as the writer made pieces before they were independent. lengths: each
-// piece's part of the block, the first with the header, the last with the Adler-32.
-struct HandBlock {
-    std::string bytes;
-    std::vector<std::uint32_t> lengths;
-};
-
-HandBlock DeflateInPieces(const std::string& content, bool primed)
-{
-    HandBlock block;
-    block.bytes = "\x78\x5e";
-    for (std::size_t offset = 0; offset < content.size(); offset += PieceSize) {
-        const std::size_t length = std::min(PieceSize, content.size() - offset);
-        const bool last = offset + length == content.size();
-        z_stream stream{};
-        EXPECT_EQ(deflateInit2(&stream, 4, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        if (primed && offset > 0) {
-            const std::size_t dictionary = std::min(Window, offset);
-            deflateSetDictionary(
-                &stream, reinterpret_cast<const Bytef*>(content.data() + offset - dictionary),
-                static_cast<uInt>(dictionary));
-        }
-        std::string out(deflateBound(&stream, length) + 16, '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data() + offset));
-        stream.avail_in = static_cast<uInt>(length);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = static_cast<uInt>(out.size());
-        EXPECT_EQ(deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
-        out.resize(out.size() - stream.avail_out);
-        deflateEnd(&stream);
-        block.lengths.push_back(static_cast<std::uint32_t>(out.size() + (offset == 0 ? 2 : 0)));
-        block.bytes += out;
-    }
-    const uLong adler = adler32(adler32(0, nullptr, 0),
-                                reinterpret_cast<const Bytef*>(content.data()),
-                                static_cast<uInt>(content.size()));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        block.bytes += static_cast<char>((adler >> shift) & 0xff);
-    block.lengths.back() += 4;
-    return block;
-}
-
-// A number as the piece table stores it: seven bits a byte, least significant first.
-void AppendCompact(std::string& out, std::uint64_t value)
-{
-    for (; value >= 0x80; value >>= 7)
-        out += static_cast<char>((value & 0x7f) | 0x80);
-    out += static_cast<char>(value);
-}
-
-// Record 6: entry, piece count, each length.
-hand::Record PieceTable(std::uint32_t entry, const std::vector<std::uint32_t>& lengths)
-{
-    std::string payload;
-    AppendCompact(payload, entry);
-    AppendCompact(payload, lengths.size());
-    for (const std::uint32_t length : lengths)
-        AppendCompact(payload, length);
-    return {6, payload};
-}
+using hand::DeflateInPieces;
+using hand::HandBlock;
+using hand::PieceSize;
 
 // Text and noise in turn, with text repeated across piece boundaries so that a primed
 // piece refers back into the one before it; pieces of unequal compressed lengths.
@@ -135,7 +71,7 @@ protected:
                                   Line("last", Sizes(Small, smallBlock));
         std::string index = IndexText(lines);
         if (table)
-            index += '\0' + hand::Extension({PieceTable(1, *table)});
+            index += '\0' + hand::Extension({hand::PieceTable(1, *table)});
         return Image(blocks, index);
     }
 
