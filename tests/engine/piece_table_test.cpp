@@ -153,6 +153,42 @@ std::vector<TableCase> TableCases()
 INSTANTIATE_TEST_SUITE_P(Tables, PieceTableTest, testing::ValuesIn(TableCases()),
                          [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
+// Asks the run to stop as soon as any inflated bytes are reported.
+class StopAtFirstBytes final : public ProgressWindow {
+public:
+    explicit StopAtFirstBytes(ArchiveEngine& engine) : engine(engine) {}
+    void SetProgressMaximum(int) override {}
+    void StepProgress() override { ++steps; }
+    void SetByteTotal(std::uint64_t) override {}
+    void AddBytesDone(std::uint64_t) override { engine.RequestStop(); }
+    ArchiveEngine& engine;
+    int steps = 0;
+};
+
+// A stop is honoured between the pieces of one entry: the entry is not put in place, and
+// its temporary file is gone.
+TEST_F(ExtractorTest, StopBetweenPiecesLeavesNoFile)
+{
+    const HandBlock large = DeflateInPieces(Large, false);
+    const std::string index = IndexText(Line("large", Sizes(Large, large.bytes))) + '\0' +
+                              hand::Extension({hand::PieceTable(0, large.lengths)});
+    Open(Image(large.bytes, index));
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        // An engine's stop request holds for good: one engine per run.
+        ArchiveEngine runner(recorder, archivePath);
+        ASSERT_EQ(runner.ProbeIndex(), 0);
+        runner.SetWorkerCount(workers);
+        StopAtFirstBytes stopping(runner);
+
+        EXPECT_EQ(runner.ExtractArchive(folder, Password, &stopping), ArchiveEngine::Stopped);
+
+        EXPECT_EQ(stopping.steps, 0);
+        EXPECT_TRUE(Extracted().empty());
+        ExpectNothingOutsideFolder();
+    }
+}
+
 // A block of primed pieces, as the writer made them before pieces were independent, and
 // no table: one go, byte for byte.
 TEST_F(ExtractorTest, PrimedPiecesWithoutATableUnpackByteForByte)
