@@ -28,7 +28,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <new>
 
 #include "engine/extract/entry_job.h"
 #include "engine/extract/entry_plan.h"
