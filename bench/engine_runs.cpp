@@ -56,13 +56,15 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
 
 bool RunEngineExtractor(const std::string& archivePath, const std::string& folder,
                         const std::string& password, std::optional<std::size_t> fileCount,
-                        Stopwatch& stopwatch)
+                        Stopwatch& stopwatch, unsigned workers)
 {
     MessageRecorder recorder;
     ProgressRecorder progress;
     ArchiveEngine engine(recorder, archivePath);
     if (engine.ProbeIndex() != 0)
         return Fail("the engine finds no archive in " + archivePath);
+    if (workers > 0)
+        engine.SetWorkerCount(workers);
 
     stopwatch.Start();
     const int status = engine.ExtractArchive(folder, password, &progress);

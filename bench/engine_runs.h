@@ -18,10 +18,11 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
                      Stopwatch& stopwatch);
 
 // Succeeds when the status is 0, no message was shown and, where fileCount is given, the
-// progress stepped once per file (a tree's steps are not held to a count).
+// progress stepped once per file (a tree's steps are not held to a count). workers: the
+// engine's worker threads, its own count (one per usable core) when 0.
 bool RunEngineExtractor(const std::string& archivePath, const std::string& folder,
                         const std::string& password, std::optional<std::size_t> fileCount,
-                        Stopwatch& stopwatch);
+                        Stopwatch& stopwatch, unsigned workers = 0);
 
 // A tree's run: the top folder named alone to the writer, which returns true whenever
 // the call returned (what it stored is checked afterwards).

@@ -22,6 +22,7 @@
 #include "bench/corpus.h"
 #include "bench/engine_runs.h"
 #include "bench/floors.h"
+#include "bench/piece_rows.h"
 #include "bench/posix_file.h"
 #include "bench/report.h"
 #include "bench/tree_rows.h"
@@ -263,6 +264,7 @@ int RunBenchmark()
     AddMemoryRow("writer", corpusTimings.writer, largeTimings.writer, cores, rows);
     AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
 
+    sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
     sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
 
     std::printf("\n");

@@ -72,6 +72,8 @@ std::vector<Seed> Seeds()
           {"x", "x"}}},
         {"same-name", {{"one/same.txt", "first"}, {"two/same.txt", "second"}}},
         {"dense-block", {{"zeros.bin", std::string(65536, '\0')}}},
+        // Three pieces: a block the extractor inflates piece by piece, by its table.
+        {"piece-table", {{"zeros.bin", std::string(2 * format::PieceSize + 1, '\0')}}},
         // The only listed file does not exist: an archive without entries.
         {"no-entries", {}},
     };
@@ -205,6 +207,9 @@ void WriteIndexSeeds(const fs::path& out)
                                                                   4096, 1 << 20})})},
         {"unknown-optional-record", format::IndexBytes(lines, {format::RelativePathsRecord(), optional})},
         {"unknown-critical-record", format::IndexBytes(lines, {critical})},
+        {"piece-table",
+         format::IndexBytes(lines, {format::RelativePathsRecord(),
+                                    format::Encode(format::PieceTableRecord{1, {30, 8, 4}})})},
     };
     for (const auto& [name, bytes] : seeds)
         WriteFile((out / name).string(), bytes);

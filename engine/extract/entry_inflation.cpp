@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/extract/inflate_stream.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/replacement_file.h"
 
@@ -31,21 +32,6 @@ std::unique_ptr<unsigned char[]> Buffer(std::int64_t length)
         new (std::nothrow) unsigned char[static_cast<std::size_t>(length)]);
 }
 
-class InflateStream {
-public:
-    InflateStream() { ready = inflateInit(&stream) == Z_OK; }
-    ~InflateStream()
-    {
-        if (ready)
-            inflateEnd(&stream);
-    }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-
-    z_stream stream{};
-    bool ready = false;
-};
-
 using Sink = std::function<bool(const unsigned char*, std::size_t)>;
 
 InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sink& output,
@@ -57,12 +43,12 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
     const std::int64_t outCapacity = std::min(InflatedPieceSize, block.size);
     const std::unique_ptr<unsigned char[]> in = Buffer(inCapacity);
     const std::unique_ptr<unsigned char[]> out = Buffer(outCapacity);
-    InflateStream inflater;
+    InflateStream inflater(InflateStream::Wrapped);
     if (!in || !out || !inflater.ready)
         return result;
     z_stream& stream = inflater.stream;
 
-    std::int64_t nextRead = block.start;
+    std::int64_t nextRead = 0;
     std::int64_t unread = block.storedSize;
     // As in uncompress: go on while inflate makes progress, and succeed only on the end
     // of the stream. Input is refilled whenever it runs dry, so Z_BUF_ERROR means the
@@ -75,7 +61,7 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
         }
         if (stream.avail_in == 0 && unread > 0) {
             const std::int64_t piece = std::min(inCapacity, unread);
-            if (!image.ReadAt(nextRead, in.get(), static_cast<std::size_t>(piece)))
+            if (!ReadBlockBytes(image, block, nextRead, in.get(), static_cast<std::size_t>(piece)))
                 return result;
             nextRead += piece;
             unread -= piece;
@@ -102,6 +88,14 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
 }
 
 }  // namespace
+
+bool ReadBlockBytes(const InputFile& image, const BlockPlace& block, std::int64_t offset,
+                    unsigned char* out, std::size_t length)
+{
+    return offset >= 0 && offset <= block.storedSize &&
+           length <= static_cast<std::uint64_t>(block.storedSize - offset) &&
+           image.ReadAt(block.start + offset, out, length);
+}
 
 bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
 {

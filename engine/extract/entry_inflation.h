@@ -21,6 +21,12 @@ struct BlockPlace {
 // range holds any size.
 bool CouldInflateTo(std::int64_t storedSize, std::int64_t size);
 
+// Reads length compressed bytes of the block from offset (counted from the block's
+// start) into out: the one place where the extractor reads a block's bytes. False when
+// the range is not inside the block, or the image cannot give it.
+bool ReadBlockBytes(const InputFile& image, const BlockPlace& block, std::int64_t offset,
+                    unsigned char* out, std::size_t length);
+
 enum class InflateOutcome { Inflated, Damaged, WriteFailed, Stopped };
 
 struct InflateResult {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
 #include "engine/platform/stored_names.h"
 
@@ -112,6 +113,32 @@ std::optional<EntryOutcome> NameRefusal(const std::string& name, ClaimedNames& n
     return EntryOutcome::Damaged;
 }
 
+// The first piece table of each entry, by entry; empty when the index holds none.
+std::vector<const format::PieceTableRecord*> TablesByEntry(const format::ArchiveIndex& index)
+{
+    std::vector<const format::PieceTableRecord*> tables;
+    if (index.pieceTables.empty())
+        return tables;
+    tables.resize(index.entries.size());
+    for (const format::PieceTableRecord& table : index.pieceTables)
+        if (table.entry < tables.size() && !tables[table.entry])
+            tables[table.entry] = &table;
+    return tables;
+}
+
+// Whether the table cuts the block into the pieces its size makes, more than one.
+bool TableHolds(const format::PieceTableRecord& table, const BlockPlace& block)
+{
+    const std::uint64_t size = static_cast<std::uint64_t>(block.size);
+    const std::uint64_t pieces = size / format::PieceSize + (size % format::PieceSize != 0);
+    if (pieces < 2 || table.lengths.size() != pieces)
+        return false;
+    std::uint64_t sum = 0;
+    for (const std::uint32_t length : table.lengths)
+        sum += length;
+    return sum == static_cast<std::uint64_t>(block.storedSize);
+}
+
 }  // namespace
 
 std::vector<std::string> PartsOf(const std::string& path)
@@ -139,6 +166,7 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
     for (std::size_t i = 0; i < entries.size(); ++i)
         refusals[i] = NameRefusal(entries[i].name, names);
 
+    const std::vector<const format::PieceTableRecord*> tables = TablesByEntry(index);
     plan.entries.reserve(entries.size());
     std::int64_t distance = 0;
     for (std::size_t i = entries.size(); i-- > 0;) {
@@ -160,8 +188,11 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
         planned.refusal = refusals[i].value_or(EntryOutcome::Damaged);
         planned.inflatable = !refusals[i] && entry.size && entry.storedSize && start >= 0 &&
                              CouldInflateTo(*entry.storedSize, *entry.size);
-        if (planned.inflatable)
+        if (planned.inflatable) {
             planned.block = {start, *entry.storedSize, *entry.size};
+            if (i < tables.size() && tables[i] && TableHolds(*tables[i], planned.block))
+                planned.pieceLengths = &tables[i]->lengths;
+        }
         plan.entries.push_back(std::move(planned));
     }
 

@@ -24,6 +24,9 @@ struct PlannedEntry {
     platform::Permissions mode = 0666;              // before the umask
     std::optional<std::int64_t> time;
     BlockPlace block;
+    // The lengths of its piece table, when the table holds for the block: as many pieces
+    // as the size makes (two or more), their lengths adding up to the block's.
+    const std::vector<std::uint32_t>* pieceLengths = nullptr;
 };
 
 // Everything an extraction run makes: the entries, then the links, then the folders'
@@ -49,6 +52,7 @@ struct ExtractionPlan {
 // (an entry gets NameTaken); one that needs a folder where the archive puts a file or a
 // link is refused too (an entry gets NotWritten). An archive whose names are not
 // relative paths has neither links nor folders: its names are cut after their last '/'.
+// An entry's piece table is the first the index holds for it; it points into index.
 ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd);
 
 // The parts of a stored path, in order.

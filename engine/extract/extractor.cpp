@@ -7,6 +7,9 @@
 // folder; the calling thread takes them in order, from the last entry to the first, and
 // does everything visible: it puts each complete file in place, shows the messages and
 // reports progress. So a file of the user's is only ever replaced by a complete one.
+// A large entry whose piece table holds is inflated piece by piece on every worker into
+// its one temporary file (split_entry.h); the calling thread acts on it once, at its last
+// piece, as it acts on a whole entry.
 // Names are claimed before the run (entry_plan.h), so that of two entries with one name
 // the first of the index is written and the other named, whatever the threads do.
 //
@@ -26,10 +29,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <new>
 
-#include "engine/extract/entry_inflation.h"
+#include "engine/extract/entry_job.h"
 #include "engine/extract/entry_plan.h"
+#include "engine/extract/split_entry.h"
 #include "engine/extract/tree_places.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/held_folder.h"
@@ -51,93 +54,34 @@ constexpr std::size_t MostResults = 128;
 // many small ones does not hold the run up when its turn comes.
 constexpr std::int64_t LargeEntryBytes = format::PieceSize;
 
-// What a worker hands the calling thread for one entry.
-struct InflatedEntry {
-    EntryOutcome outcome = EntryOutcome::Damaged;
-    std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
+// One job of the run: a whole entry, or one piece of a split entry.
+struct InflationJob {
+    std::size_t entry = 0;  // in the plan
+    std::size_t split = 0;  // in the run's split entries, when it has pieces
+    std::size_t piece = 0;
+    bool ofPieces = false;
+    bool lastOfEntry = true;
 };
 
-// Where a worker writes: the chosen folder as held (none when it could not be opened),
-// and whether what is there already stays.
-struct Destination {
-    const HeldFolder* root = nullptr;
-    bool keepExisting = false;
-};
-
-// The temporary file for the entry in its folder, reached from the chosen folder; none
-// when that folder cannot be reached or the file cannot be created there. skipped:
-// something is at the entry's name and existing files are kept.
-std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
-                                                  const Destination& destination, bool& skipped)
+// The run's jobs in the plan's order: one per entry, or one per piece of each entry
+// whose piece table holds, so that the pieces of one large entry spread over every
+// worker. splits gets those entries, in order.
+std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan,
+                                 std::vector<std::unique_ptr<SplitEntry>>& splits)
 {
-    if (!destination.root)
-        return nullptr;
-    const std::vector<std::string> parts = PartsOf(*planned.name);
-    HeldFolder holder;
-    const HeldFolder* parent =
-        ReachFolder(*destination.root, parts, parts.size() - 1, holder);
-    if (!parent)
-        return nullptr;
-    if (destination.keepExisting && parent->IdentityAt(parts.back())) {
-        skipped = true;
-        return nullptr;
-    }
-    auto file = std::make_unique<ReplacementFile>();
-    if (!file->Create(*parent, parts.back(), planned.mode))
-        file.reset();
-    return file;
-}
-
-EntryOutcome OutcomeOf(InflateOutcome inflation)
-{
-    switch (inflation) {
-    case InflateOutcome::Inflated:
-        return EntryOutcome::Extracted;
-    case InflateOutcome::WriteFailed:
-        return EntryOutcome::NotWritten;
-    case InflateOutcome::Damaged:
-    case InflateOutcome::Stopped:
-        break;
-    }
-    return EntryOutcome::Damaged;
-}
-
-// Inflates one entry on a worker: into a temporary file beside its final name when
-// writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
-// so that the bytes of a run add up to its total whatever happens to single entries.
-InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* destination,
-                           const InputFile& image, std::atomic<std::uint64_t>& bytesDone,
-                           const std::function<bool()>& stopRequested)
-{
-    InflatedEntry result;
-    if (!planned.inflatable) {
-        result.outcome = planned.refusal;
-        return result;
-    }
-    std::int64_t inflated = 0;
-    try {
-        bool skipped = false;
-        if (destination && !(result.file = TemporaryFileFor(planned, *destination, skipped))) {
-            result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
-        } else {
-            const InflateResult inflation =
-                InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
-            inflated = inflation.inflated;
-            result.outcome = OutcomeOf(inflation.outcome);
-            if (result.outcome != EntryOutcome::Extracted)
-                result.file.reset();
-            // A time before 1970 or after 2038 is kept where the file system can hold
-            // it; where it cannot, the file keeps the time of its writing.
-            else if (result.file && planned.time)
-                result.file->SetTime(*planned.time);
+    std::vector<InflationJob> jobs;
+    jobs.reserve(plan.size());
+    for (std::size_t entry = 0; entry < plan.size(); ++entry) {
+        if (!plan[entry].pieceLengths) {
+            jobs.push_back({entry, 0, 0, false, true});
+            continue;
         }
-    } catch (const std::bad_alloc&) {
-        // No memory for the file's bookkeeping: the entry cannot be extracted.
-        result = InflatedEntry();
+        splits.push_back(std::make_unique<SplitEntry>(plan[entry]));
+        const std::size_t pieces = splits.back()->PieceCount();
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            jobs.push_back({entry, splits.size() - 1, piece, true, piece + 1 == pieces});
     }
-    bytesDone.fetch_add(static_cast<std::uint64_t>(planned.block.size - inflated),
-                        std::memory_order_relaxed);
-    return result;
+    return jobs;
 }
 
 }  // namespace
@@ -198,9 +142,16 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
-    const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t job) {
-        return InflateEntry(plan[job], options.writeFiles ? &destination : nullptr, archive.image,
-                            bytesDone, stopRequested);
+    std::vector<std::unique_ptr<SplitEntry>> splits;
+    const std::vector<InflationJob> jobs = JobsOf(plan, splits);
+    const InflationSetting setting{options.writeFiles ? &destination : nullptr, archive.image,
+                                   bytesDone, stopRequested};
+    const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t index) {
+        const InflationJob& job = jobs[index];
+        if (!job.ofPieces)
+            return InflateEntry(plan[job.entry], setting);
+        splits[job.split]->RunPiece(job.piece, setting);
+        return InflatedEntry();
     };
 
     // Outcomes by index; the reports, names and all, are made once the plan is let go.
@@ -209,23 +160,21 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         keepExisting ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
     const std::function<bool(std::size_t, InflatedEntry&)> consume =
-        [&](std::size_t job, InflatedEntry& result) {
+        [&](std::size_t index, InflatedEntry& result) {
             // An entry whose inflation stopped was stopped by this request.
             if (run.StopRequested())
                 return false;
-            const PlannedEntry& planned = plan[job];
-            if (result.file) {
-                switch (result.file->Commit(existing)) {
-                case ReplacementFile::CommitResult::Committed:
-                    break;
-                case ReplacementFile::CommitResult::Exists:
-                    result.outcome = EntryOutcome::Skipped;
-                    break;
-                case ReplacementFile::CommitResult::Failed:
-                    result.outcome = EntryOutcome::NotWritten;
-                    break;
-                }
+            const InflationJob& job = jobs[index];
+            if (!job.lastOfEntry) {
+                reportBytes();
+                return true;
             }
+            if (job.ofPieces) {
+                result = splits[job.split]->TakeSettled();
+                splits[job.split].reset();
+            }
+            const PlannedEntry& planned = plan[job.entry];
+            PutInPlace(result, existing);
             decided[planned.index] = result.outcome;
             if (result.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
@@ -238,12 +187,14 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const unsigned workers = run.workers;
     const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
     EarlyJobs largeEntries;
-    largeEntries.isEarly = [&plan](std::size_t job) {
-        return plan[job].inflatable && plan[job].block.size >= LargeEntryBytes;
+    // An entry in pieces is as many short jobs instead.
+    largeEntries.isEarly = [&](std::size_t index) {
+        const PlannedEntry& planned = plan[jobs[index].entry];
+        return !jobs[index].ofPieces && planned.inflatable && planned.block.size >= LargeEntryBytes;
     };
     largeEntries.running = std::max(1u, workers / 2);
     largeEntries.held = resultsAhead;
-    if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce, consume,
+    if (!RunOrdered<InflatedEntry>(jobs.size(), workers, resultsAhead, produce, consume,
                                    reportBytes, largeEntries))
         return ExtractStatus::Stopped;
     if (root.IsOpen()) {

@@ -7,7 +7,8 @@
 //
 // Blocks are zlib streams at level 4, one per stored file, with no gap; a file of at
 // most one piece gives exactly compress2's bytes, a longer one is deflated piece by
-// piece into one stream that a single uncompress call decodes.
+// piece, each piece without reference to the one before, into one stream that a single
+// uncompress call decodes.
 // The two verifier words are 32-bit little-endian. The index area is the last
 // IndexAreaSize bytes: the index text, then zero bytes up to the end of the file.
 // Every position is found backwards from the end of the file.

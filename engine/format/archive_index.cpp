@@ -2,6 +2,7 @@
 #include "engine/format/archive_index.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/format/archive_format.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 const std::vector<RecordType> KnownTypes{RecordType::RelativePaths, RecordType::Folder,
                                          RecordType::EntryAttributes, RecordType::SymbolicLink,
-                                         RecordType::IndexBlock};
+                                         RecordType::IndexBlock, RecordType::PieceTable};
 
 // Takes one record into the index; false when it cannot be (damaged, out of range, or a
 // block where none may be).
@@ -44,6 +45,11 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
             return true;
         }
         return false;
+    case RecordType::PieceTable:
+        if (std::optional<PieceTableRecord> table = DecodePieceTable(record))
+            if (table->entry < lineCount)
+                index.pieceTables.push_back(std::move(*table));
+        return true;
     case RecordType::IndexBlock:
         if (inBlock)
             return false;

@@ -31,6 +31,10 @@ struct ArchiveIndex {
     std::vector<std::optional<EntryAttributes>> attributes;
     std::vector<FolderRecord> folders;
     std::vector<SymbolicLinkRecord> links;
+    // Each for an entry of the index, in the order of the records. A table is only a
+    // way to inflate faster: one that cannot be read is passed over, and the extractor
+    // checks the others against their entries before it uses one.
+    std::vector<PieceTableRecord> pieceTables;
 };
 
 enum class IndexStatus {

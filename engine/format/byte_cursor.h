@@ -11,6 +11,9 @@
 namespace format {
 
 void AppendLittleEndian(std::string& out, std::uint64_t value, std::size_t bytes);
+// A number in as few bytes as it needs: seven bits per byte, least significant first, the
+// top bit set on every byte but the last.
+void AppendCompact(std::string& out, std::uint32_t value);
 
 class ByteCursor {
 public:
@@ -18,6 +21,9 @@ public:
 
     // Reads a little-endian number of `bytes` bytes (at most 8).
     bool Number(std::size_t bytes, std::uint64_t& value);
+    // Reads a number as AppendCompact writes it; one of more than 32 bits, or with more
+    // bytes than it needs, fails.
+    bool Compact(std::uint32_t& value);
     // Takes length bytes as they are.
     bool Bytes(std::size_t length, std::string& out);
     // Takes everything that is left.

@@ -162,6 +162,16 @@ Record Encode(const IndexBlockRecord& block)
     return Make(RecordType::IndexBlock, true, std::move(payload));
 }
 
+Record Encode(const PieceTableRecord& table)
+{
+    std::string payload;
+    AppendCompact(payload, table.entry);
+    AppendCompact(payload, static_cast<std::uint32_t>(table.lengths.size()));
+    for (const std::uint32_t length : table.lengths)
+        AppendCompact(payload, length);
+    return Make(RecordType::PieceTable, false, std::move(payload));
+}
+
 Record RelativePathsRecord()
 {
     return Make(RecordType::RelativePaths, false, std::string());
@@ -223,6 +233,25 @@ std::optional<IndexBlockRecord> DecodeIndexBlock(const Record& record)
     if (!in.Number(8, block.storedSize) || !in.Number(8, block.size) || in.Left() != 0)
         return std::nullopt;
     return block;
+}
+
+std::optional<PieceTableRecord> DecodePieceTable(const Record& record)
+{
+    if (!IsOf(record, RecordType::PieceTable))
+        return std::nullopt;
+    ByteCursor in(reinterpret_cast<const unsigned char*>(record.payload.data()),
+                  record.payload.size());
+    PieceTableRecord table;
+    std::uint32_t count = 0;
+    if (!in.Compact(table.entry) || !in.Compact(count) || count > in.Left())
+        return std::nullopt;
+    table.lengths.resize(count);
+    for (std::uint32_t& length : table.lengths)
+        if (!in.Compact(length) || length == 0 || length > MostPieceLength)
+            return std::nullopt;
+    if (in.Left() != 0)
+        return std::nullopt;
+    return table;
 }
 
 }  // namespace format

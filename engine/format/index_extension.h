@@ -33,6 +33,7 @@ enum class RecordType : std::uint16_t {
     EntryAttributes = 3,  // bits and time of a run of entries
     SymbolicLink = 4,     // a link: path and target; it has no entry line and no block
     IndexBlock = 5,       // the whole index lies in a block before the verifier (critical)
+    PieceTable = 6,       // the compressed length of each piece of one entry's block
 };
 
 struct Record {
@@ -93,7 +94,21 @@ struct IndexBlockRecord {
     std::uint64_t size = 0;
 };
 
+// Where the pieces of one entry's block lie, so that they can be inflated apart: the
+// length of each piece's part of the block, in order (the first with the zlib header, the
+// last with the Adler-32 after the stream). Payload: entry (index order), piece count and
+// each length, all as ByteCursor::Compact numbers, nothing after them. A length is at
+// least 1 and at most MostPieceLength, and a count no more than the bytes left, so that
+// a table never takes more than four times its record's bytes.
+struct PieceTableRecord {
+    std::uint32_t entry = 0;
+    std::vector<std::uint32_t> lengths;
+};
+
+constexpr std::uint32_t MostPieceLength = 2 << 20;
+
 Record Encode(const FolderRecord& folder);
+Record Encode(const PieceTableRecord& table);
 Record Encode(const EntryAttributesRecord& attributes);
 Record Encode(const SymbolicLinkRecord& link);
 Record Encode(const IndexBlockRecord& block);
@@ -104,5 +119,6 @@ std::optional<FolderRecord> DecodeFolder(const Record& record);
 std::optional<EntryAttributesRecord> DecodeEntryAttributes(const Record& record);
 std::optional<SymbolicLinkRecord> DecodeSymbolicLink(const Record& record);
 std::optional<IndexBlockRecord> DecodeIndexBlock(const Record& record);
+std::optional<PieceTableRecord> DecodePieceTable(const Record& record);
 
 }  // namespace format

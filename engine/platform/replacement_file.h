@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,11 @@ public:
     bool Create(const std::string& finalPath, platform::Permissions mode);
     // Appends length bytes; false once anything has failed since Create.
     bool Write(const void* data, std::size_t length);
+    // Writes length bytes at offset, the file growing as needed; several threads may
+    // write parts of one file at once (parts that do not overlap), none through Write
+    // meanwhile. False once anything has failed since Create, which a later Commit
+    // refuses too.
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t length);
     // Cuts the file back to length bytes; later writes go on from there.
     bool TruncateTo(std::uint64_t length);
     // Sets the permission bits exactly (no umask).
@@ -73,5 +79,5 @@ private:
     std::string finalName;
     std::string hiddenName;  // empty while the file has no name
     platform::NativeHandle handle = platform::NoHandle;
-    bool failed = false;
+    std::atomic<bool> failed{false};
 };

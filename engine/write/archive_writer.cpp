@@ -89,14 +89,16 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
 
     std::string lines;
     std::vector<format::EntryAttributes> attributes;
-    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes)) {
+    std::vector<format::PieceTableRecord> pieceTables;
+    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes,
+                        pieceTables)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
     switch (WriteIndexTail(output, lines,
-                           IndexRecords(attributes, surveyed.folders, surveyed.links), verifier,
-                           areaSize)) {
+                           IndexRecords(attributes, surveyed.folders, surveyed.links),
+                           pieceTables, verifier, areaSize)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "engine/format/archive_format.h"
 #include "engine/run/capped_messages.h"
@@ -23,16 +24,18 @@ struct BlockInHand {
     bool failed = false;
     std::uint64_t start = 0;  // its length is what the output has gained since
     std::uint32_t adler = 0;
+    std::vector<std::uint32_t> pieceLengths;  // for its piece table
 };
 
 class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
                   ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                  std::string& indexText, std::vector<format::EntryAttributes>& attributes)
+                  std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                  std::vector<format::PieceTableRecord>& pieceTables)
         : run(run), listed(listed), files(listed.files), source(source), output(output),
           failedFiles(failedFiles), indexText(indexText), attributes(attributes),
-          cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
+          pieceTables(pieceTables), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
     {
     }
 
@@ -63,7 +66,7 @@ private:
     bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece)
     {
         if (unit.piece == 0)
-            block = BlockInHand{false, output.Position(), 0};
+            block = BlockInHand{false, output.Position(), 0, {}};
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
             outcome = BlocksOutcome::Stopped;
@@ -99,6 +102,7 @@ private:
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
+        block.pieceLengths.push_back(static_cast<std::uint32_t>(piece.length));
         run.progress.AddBytesDone(result.inputLength);
         return true;
     }
@@ -117,6 +121,11 @@ private:
         if (!output.Write(trailer, sizeof trailer))
             return Broken();
         const ListedFile& file = files[unit.file];
+        if (block.pieceLengths.size() > 1) {
+            block.pieceLengths.back() += static_cast<std::uint32_t>(BlockTrailerSize);
+            pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
+                                   std::move(block.pieceLengths)});
+        }
         indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
                               file.modified});
@@ -138,6 +147,7 @@ private:
     std::vector<std::string>& failedFiles;
     std::string& indexText;
     std::vector<format::EntryAttributes>& attributes;
+    std::vector<format::PieceTableRecord>& pieceTables;
     CappedMessages cannotOpen;
     BlockInHand block;
 };
@@ -146,10 +156,12 @@ private:
 
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText, std::vector<format::EntryAttributes>& attributes)
+                          std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                          std::vector<format::PieceTableRecord>& pieceTables)
 {
     PieceSource source(listed, run.stopFlag);
-    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes);
+    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes,
+                           pieceTables);
     const unsigned workers = run.workers;
     RunOrdered<PieceSource::Result>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,

@@ -11,8 +11,9 @@
 
 enum class BlocksOutcome { Written, WriteFailed, Stopped };
 
-// Writes one block per listed file to output, in list order, its entry line to indexText
-// and its bits and time to attributes. The pieces are read and deflated on the run's worker threads; this
+// Writes one block per listed file to output, in list order, its entry line to indexText,
+// its bits and time to attributes and, for a file of several pieces, its piece table to
+// pieceTables. The pieces are read and deflated on the run's worker threads; this
 // thread writes them in order and alone shows messages and advances the progress: a
 // StepProgress per stored file, AddBytesDone per piece written. A file that does not
 // open is named in a message (the first 20 of a run; the rest are counted in one as the
@@ -22,4 +23,5 @@ enum class BlocksOutcome { Written, WriteFailed, Stopped };
 // an output that is written in place.
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText, std::vector<format::EntryAttributes>& attributes);
+                          std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                          std::vector<format::PieceTableRecord>& pieceTables);

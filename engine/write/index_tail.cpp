@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
@@ -26,8 +27,7 @@ std::string VerifierAndArea(VerifierWords verifier, const std::string& area, std
     return tail;
 }
 
-// Deflates bytes as one block, piece by piece as a file's block is made (each piece primed
-// with the input before it), and writes it. Gives the block's length, or 0 when the output
+// Deflates bytes as one block, piece by piece as a file's block is made, and writes it. Gives the block's length, or 0 when the output
 // or zlib failed.
 std::uint64_t WriteBlockOf(ArchiveOutput& output, const std::string& bytes)
 {
@@ -43,7 +43,7 @@ std::uint64_t WriteBlockOf(ArchiveOutput& output, const std::string& bytes)
                                  : last        ? PiecePlace::Last
                                                : PiecePlace::Middle;
         DeflatedPiece piece;
-        if (!DeflatePiece(data + offset, length, std::min(DictionarySize, offset), place, piece) ||
+        if (!DeflatePiece(data + offset, length, place, piece) ||
             !output.Write(piece.bytes.get(), piece.length))
             return 0;
         adler = first ? piece.adler : CombineAdler(adler, piece.adler, length);
@@ -55,19 +55,42 @@ std::uint64_t WriteBlockOf(ArchiveOutput& output, const std::string& bytes)
     return output.Position() - start;
 }
 
+// The records with the piece tables that the index has room for: up to roomLeft more
+// bytes in all.
+std::vector<format::Record> WithTables(std::vector<format::Record> records,
+                                       const std::vector<format::PieceTableRecord>& pieceTables,
+                                       std::uint64_t roomLeft)
+{
+    // Without other records there is no extension to hold tables, and no entry either.
+    if (records.empty())
+        return records;
+    for (const format::PieceTableRecord& table : pieceTables) {
+        format::Record record = format::Encode(table);
+        const std::uint64_t length = format::RecordHeadLength + record.payload.size();
+        if (length <= roomLeft) {
+            roomLeft -= length;
+            records.push_back(std::move(record));
+        }
+    }
+    return records;
+}
+
 }  // namespace
 
 TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
-                           const std::vector<format::Record>& records, VerifierWords verifier,
-                           std::size_t areaSize)
+                           const std::vector<format::Record>& records,
+                           const std::vector<format::PieceTableRecord>& pieceTables,
+                           VerifierWords verifier, std::size_t areaSize)
 {
-    const std::string index = format::IndexBytes(lines, records);
+    const std::string bare = format::IndexBytes(lines, records);
     std::string area;
-    if (index.size() <= areaSize) {
-        area = index;
+    if (bare.size() <= areaSize) {
+        area = format::IndexBytes(lines, WithTables(records, pieceTables, areaSize - bare.size()));
     } else {
-        if (index.size() > format::MostIndexBlockBytes)
+        if (bare.size() > format::MostIndexBlockBytes)
             return TailOutcome::TooLarge;
+        const std::string index = format::IndexBytes(
+            lines, WithTables(records, pieceTables, format::MostIndexBlockBytes - bare.size()));
         const std::uint64_t stored = WriteBlockOf(output, index);
         if (stored == 0)
             return TailOutcome::WriteFailed;

@@ -20,6 +20,13 @@ enum class TailOutcome {
 // files only is then laid out exactly as the plain layout's writer lays it out, with the
 // extension after the NUL. A larger one goes into an index block before the verifier
 // words, deflated piece by piece like a file, and the area points at it.
+//
+// The piece tables follow the other records where there is room for them, and never decide
+// where the index goes: an index that fits the area without them stays there with those
+// tables that still fit (in order; each that does not is left out), and one in an index
+// block takes them as far as the block's cap allows. An entry without its table is
+// inflated in one go.
 TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
-                           const std::vector<format::Record>& records, VerifierWords verifier,
-                           std::size_t areaSize);
+                           const std::vector<format::Record>& records,
+                           const std::vector<format::PieceTableRecord>& pieceTables,
+                           VerifierWords verifier, std::size_t areaSize);

@@ -56,17 +56,13 @@ private:
 
 }  // namespace
 
-bool DeflatePiece(const unsigned char* data, std::size_t length, std::size_t dictionaryLength,
-                  PiecePlace place, DeflatedPiece& piece)
+bool DeflatePiece(const unsigned char* data, std::size_t length, PiecePlace place,
+                  DeflatedPiece& piece)
 {
     RawDeflater deflater;
     if (!deflater.Ready())
         return false;
     z_stream& stream = deflater.Stream();
-    if (dictionaryLength > 0 &&
-        deflateSetDictionary(&stream, data - dictionaryLength,
-                             static_cast<uInt>(dictionaryLength)) != Z_OK)
-        return false;
 
     const std::size_t header = IsFirst(place) ? BlockHeaderSize : 0;
     const std::size_t capacity = header + deflateBound(&stream, length) + FlushSlack;

@@ -119,12 +119,8 @@ PieceSource::Piece PieceSource::ProducePiece(const Unit& unit)
     const std::uint64_t offset = static_cast<std::uint64_t>(unit.piece) * format::PieceSize;
     const std::size_t length = static_cast<std::size_t>(
         std::min<std::uint64_t>(format::PieceSize, size - offset));
-    const std::size_t dictionary =
-        static_cast<std::size_t>(std::min<std::uint64_t>(DictionarySize, offset));
-    std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[dictionary + length]);
-    if (!input ||
-        !slot.input.ReadAt(static_cast<std::int64_t>(offset - dictionary), input.get(),
-                           dictionary + length))
+    std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[length]);
+    if (!input || !slot.input.ReadAt(static_cast<std::int64_t>(offset), input.get(), length))
         return Fail(unit.file, Outcome::Unusable);
 
     const bool first = unit.piece == 0;
@@ -132,7 +128,7 @@ PieceSource::Piece PieceSource::ProducePiece(const Unit& unit)
                              : first            ? PiecePlace::First
                              : unit.last        ? PiecePlace::Last
                                                 : PiecePlace::Middle;
-    if (!DeflatePiece(input.get() + dictionary, length, dictionary, place, result.deflated))
+    if (!DeflatePiece(input.get(), length, place, result.deflated))
         return Fail(unit.file, Outcome::Unusable);
     result.outcome = Outcome::Deflated;
     result.inputLength = length;

@@ -69,6 +69,23 @@ TEST(ArchiveIndex, TheExtensionAddsPathsFoldersAttributesAndLinks)
     EXPECT_EQ(read.index.links[0].target, "2024/a.jpg");
 }
 
+// Piece tables are hints: one for an entry the index does not have, or one that cannot
+// be read, is passed over without damaging the index; the others are kept in order.
+TEST(ArchiveIndex, PieceTablesThatCannotBeUsedArePassedOver)
+{
+    const Record unreadable{static_cast<std::uint16_t>(RecordType::PieceTable), false, "\x01\x05"};
+    const IndexRead read =
+        Read(Area(TwoLines, {RelativePathsRecord(), Encode(PieceTableRecord{1, {7, 9}}),
+                             Encode(PieceTableRecord{2, {7, 9}}), unreadable,
+                             Encode(PieceTableRecord{0, {4, 4, 4}})}));
+    ASSERT_EQ(read.status, IndexStatus::Read);
+    ASSERT_EQ(read.index.pieceTables.size(), 2u);
+    EXPECT_EQ(read.index.pieceTables[0].entry, 1u);
+    EXPECT_EQ(read.index.pieceTables[0].lengths, (std::vector<std::uint32_t>{7, 9}));
+    EXPECT_EQ(read.index.pieceTables[1].entry, 0u);
+    EXPECT_EQ(read.index.pieceTables[1].lengths, (std::vector<std::uint32_t>{4, 4, 4}));
+}
+
 TEST(ArchiveIndex, AnAreaCanPointAtAnIndexBlock)
 {
     const std::string area = AreaPointingAt(IndexBlockRecord{5000, 90000}, IndexAreaSize);

@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/extract/split_entry.h"
 #include "engine/format/archive_format.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/file_mode.h"
 #include "tests/support/hand_extension.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/piece_block.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/random_bytes.h"
@@ -1048,6 +1050,94 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptOutputCase{"AFileComesDuringTheRun",
                                      AtTheOutput::AFileThatComesDuringTheRun,
                                      ArchiveEngine::OutputExists}),
+    RowName());
+
+}  // namespace
+
+namespace {
+
+// A file of several pieces gets its piece table, after the other records, where the
+// index has room for it, and the table never moves the index out of the area: an index
+// that fits only without it stays in the area without it; one in an index block takes
+// it along. Its pieces are deflated without a dictionary, each inflatable apart, so the
+// block is the one made by hand here. room: what the area leaves after the index without
+// the table, as a share of the table's record (negative: the index does not fit).
+struct TableRoomCase {
+    const char* name;
+    std::ptrdiff_t roomPastTable;
+    bool inBlock;
+    bool tableStored;
+};
+
+class PieceTableRoomTest : public ArchiveWriterTest,
+                           public ::testing::WithParamInterface<TableRoomCase> {};
+
+TEST_P(PieceTableRoomTest, TableGoesWhereTheIndexHasRoom)
+{
+    const TableRoomCase& row = GetParam();
+    const std::string big = RandomBytes(2 * format::PieceSize + 100, 3);
+    const hand::HandBlock bigBlock = hand::DeflateInPieces(big, false);
+    const hand::Record table = hand::PieceTable(0, bigBlock.lengths);
+    const std::size_t tableLength = 7 + table.payload.size();
+    const std::string small = RandomBytes(100, 5);
+    const std::string smallBlock = CompressLevel4(small);
+
+    // The index without the table: markers, lines, NUL, the extension's head and tail,
+    // the relative paths record and the attributes record (10 bytes per entry).
+    const std::size_t target = row.inBlock ? AreaSize + 1 : AreaSize - tableLength - row.roomPastTable;
+    const std::string bigLine = "big\t" + std::to_string(big.size()) + '|' +
+                                std::to_string(bigBlock.bytes.size()) + '\n';
+    const std::size_t fixed = std::string("*IDX*\n*EIDX*").size() + 1 + 10 + 4 + 7 + 7 + 4 +
+                              bigLine.size() + 10;
+    const auto nameOf = [](std::size_t i) {
+        const std::string digits = std::to_string(i);
+        return "f" + std::string(5 - digits.size(), '0') + digits;
+    };
+    const std::size_t smallCost = EntryLineFor(nameOf(0), small).size() + 10;
+    const std::size_t count = (target - fixed) / smallCost;
+    std::vector<std::string> list{Make("big", big)};
+    for (std::size_t i = 0; i < count; ++i)
+        list.push_back(Make(nameOf(i) + (i + 1 == count ? std::string((target - fixed) % smallCost, 'g') : ""),
+                            small));
+    std::string blocks = bigBlock.bytes;
+    std::string lines = bigLine;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        blocks += smallBlock;
+        lines += EntryLineFor(list[i], small);
+    }
+    std::vector<hand::Record> records{hand::RelativePaths(), hand::EntryAttributes(list)};
+    if (row.tableStored)
+        records.push_back(table);
+    const std::string index = IndexText(lines) + '\0' + hand::Extension(records);
+
+    ASSERT_EQ(Build(list), 0);
+
+    const std::string archive = ReadFile(output);
+    if (row.inBlock) {
+        EXPECT_TRUE(HandDecode(archive).empty());
+        EXPECT_EQ(archive.substr(0, selfImage.size() + blocks.size()), selfImage + blocks);
+    } else {
+        EXPECT_EQ(index.size(), AreaSize - row.roomPastTable - (row.tableStored ? 0 : tableLength));
+        EXPECT_TRUE(archive == ExpectedWithIndex(blocks, index)) << "not the archive made by hand";
+    }
+    MessageRecorder readerMessages;
+    ArchiveEngine reader(readerMessages, output);
+    ASSERT_EQ(reader.ProbeIndex(), 0);
+    const std::string into = dir / "out";
+    std::filesystem::create_directory(into);
+    const std::uint64_t before = EntriesInflatedInPieces();
+    ProgressRecorder readerProgress;
+    EXPECT_EQ(reader.ExtractArchive(into, Password, &readerProgress), 0);
+    EXPECT_EQ(EntriesInflatedInPieces() - before, row.tableStored ? 1u : 0u);
+    EXPECT_TRUE(ReadFile(into + "/big") == big);
+    EXPECT_TRUE(readerMessages.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, PieceTableRoomTest,
+    ::testing::Values(TableRoomCase{"TableFillsTheArea", 0, false, true},
+                      TableRoomCase{"TableOneByteTooLongIsLeftOut", -1, false, false},
+                      TableRoomCase{"IndexBlockTakesTheTable", 0, true, true}),
     RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,5 +209,48 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeRow{"IndexBlockTooLong", {5, true, std::string(17, '\x01')}},
         DecodeRow{"UnknownType", {42, false, std::string(16, '\0')}}),
     [](const ::testing::TestParamInfo<DecodeRow>& info) { return std::string(info.param.name); });
+
+// A piece table reads back as written (lengths of one, two and three bytes), and one
+// whose numbers run past the payload, are longer than needed or than 32 bits, or whose
+// lengths cannot be a piece's, is refused before anything is sized by it.
+struct PieceTableRow {
+    const char* name;
+    std::string payload;
+    std::optional<std::vector<std::uint32_t>> lengths;  // none: refused
+};
+
+class PieceTableDecodeTest : public ::testing::TestWithParam<PieceTableRow> {};
+
+TEST_P(PieceTableDecodeTest, ReadsOnlyWhatIsWhole)
+{
+    const std::optional<PieceTableRecord> table = DecodePieceTable({6, false, GetParam().payload});
+    ASSERT_EQ(table.has_value(), GetParam().lengths.has_value());
+    if (table) {
+        EXPECT_EQ(table->entry, 300u);
+        EXPECT_EQ(table->lengths, *GetParam().lengths);
+    }
+}
+
+// Entry 300 (two bytes), then the count and the lengths.
+const std::string Entry300 = "\xac\x02";
+
+INSTANTIATE_TEST_SUITE_P(
+    Extension, PieceTableDecodeTest,
+    ::testing::Values(
+        PieceTableRow{"ThreeLengths", Entry300 + "\x03\x7f\x80\x01\xff\xff\x7f",
+                      std::vector<std::uint32_t>{127, 128, 2097151}},
+        PieceTableRow{"LargestLength", Entry300 + "\x01\x80\x80\x80\x01",
+                      std::vector<std::uint32_t>{MostPieceLength}},
+        PieceTableRow{"LengthTooLarge", Entry300 + "\x01\x81\x80\x80\x01", std::nullopt},
+        PieceTableRow{"ZeroLength", Entry300 + "\x02\x05" + std::string(1, '\0'), std::nullopt},
+        PieceTableRow{"CountPastTheBytesLeft", Entry300 + "\xff\xff\x03\x01\x01", std::nullopt},
+        PieceTableRow{"FewerLengthsThanCounted", Entry300 + "\x03\x01\x01", std::nullopt},
+        PieceTableRow{"BytesAfterTheLengths", Entry300 + "\x01\x01\x01", std::nullopt},
+        PieceTableRow{"NumberCutShort", Entry300 + "\x01\x80", std::nullopt},
+        PieceTableRow{"LongerFormThanNeeded", Entry300 + "\x01\x85\x00", std::nullopt},
+        PieceTableRow{"EntryPastThirtyTwoBits", std::string("\xff\xff\xff\xff\x7f\x01\x01"),
+                      std::nullopt},
+        PieceTableRow{"Empty", std::string(), std::nullopt}),
+    [](const ::testing::TestParamInfo<PieceTableRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -159,6 +159,15 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
     return !failed;
 }
 
+bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
+{
+    if (handle == platform::NoHandle || failed)
+        return false;
+    if (!WriteAllAt(DescriptorOf(handle), data, length, offset))
+        failed = true;
+    return !failed;
+}
+
 bool ReplacementFile::TruncateTo(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)

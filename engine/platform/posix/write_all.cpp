@@ -26,6 +26,24 @@ bool WriteAll(int descriptor, const void* data, std::size_t length)
     return true;
 }
 
+bool WriteAllAt(int descriptor, const void* data, std::size_t length, std::uint64_t offset)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (length > 0) {
+        const ssize_t put = pwrite(descriptor, bytes, length, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            RecordFailure(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes += put;
+        length -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
 bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
 {
     return WriteAll(static_cast<int>(handle), data, length);

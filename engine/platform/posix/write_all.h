@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Writes all length bytes to the descriptor, going on after short writes and
 // interruptions. False on any error, recorded as the layer's failure reason.
 bool WriteAll(int descriptor, const void* data, std::size_t length);
+
+// The same at offset, by positional writes that leave the file position alone.
+bool WriteAllAt(int descriptor, const void* data, std::size_t length, std::uint64_t offset);

@@ -27,6 +27,24 @@ bool WriteAll(HANDLE handle, const void* data, std::size_t length)
     return true;
 }
 
+bool WriteAllAt(HANDLE handle, const void* data, std::size_t length, std::uint64_t offset)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (length > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min(length, LargestWrite));
+        DWORD put = 0;
+        if (!WriteFile(handle, bytes, chunk, &put, &at) || put == 0)
+            return false;
+        bytes += put;
+        length -= put;
+        offset += put;
+    }
+    return true;
+}
+
 bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
 {
     return WriteAll(windows::AsHandle(handle), data, length);
