@@ -10,22 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/posix/write_all.h"
+
 namespace terminal::platform {
 namespace {
-
-bool WriteAll(int descriptor, const std::vector<unsigned char>& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 // The loaded part's entry, or null with the loader's reason in error.
 void* Open(const std::string& path, const char* entryName, std::string& error)
@@ -55,7 +43,7 @@ void* OpenFromMemory(const std::vector<unsigned char>& image, const char* entryN
         return nullptr;
     }
     void* entry = nullptr;
-    if (WriteAll(descriptor, image) &&
+    if (WriteAll(descriptor, image.data(), image.size()) &&
         fcntl(descriptor, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0)
         entry = Open("/proc/self/fd/" + std::to_string(descriptor), entryName, error);
     else
@@ -80,7 +68,7 @@ void* OpenFromPrivateFile(const std::vector<unsigned char>& image, const char* e
     const int descriptor =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (descriptor >= 0) {
-        const bool written = WriteAll(descriptor, image);
+        const bool written = WriteAll(descriptor, image.data(), image.size());
         const bool closed = close(descriptor) == 0;
         if (written && closed)
             entry = Open(path, entryName, error);
