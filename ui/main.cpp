@@ -15,14 +15,14 @@
 
 namespace {
 
-// The start of the window, for the toolkit's refusal to start it: the program then ends
-// as a start where the environment names no display (and no option does).
-terminal::CommandLine windowLine;
+// The command line and the name, kept for the toolkit's refusal to start the window: the
+// program then ends as a start where the environment names no display (and no option does).
+terminal::CommandLine commandLine;
 std::string programName;
 
 int RefuseWithoutDisplay()
 {
-    terminal::CommandLine noDisplay = windowLine;
+    terminal::CommandLine noDisplay = commandLine;
     noDisplay.displayChosen = false;
     return terminal::RefuseWindow(noDisplay, programName).value_or(terminal::WrongUsage);
 }
@@ -37,15 +37,15 @@ int main(int argc, char** argv)
 {
     // Both faces: a file-size limit ends a run with its message and status.
     terminal::platform::FailWritesPastFileSizeLimit();
-    windowLine =
+    commandLine =
         terminal::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);
-    if (windowLine.action != terminal::Action::Window) {
-        const int status = terminal::RunInTerminal(windowLine, programName);
+    if (commandLine.action != terminal::Action::Window) {
+        const int status = terminal::RunInTerminal(commandLine, programName);
         terminal::platform::EndByStoppingSignal(status);
         return status;
     }
-    if (const std::optional<int> status = terminal::RefuseWindow(windowLine, programName))
+    if (const std::optional<int> status = terminal::RefuseWindow(commandLine, programName))
         return *status;
 
     const terminal::platform::LoadedWindowPart part =
