@@ -2,7 +2,8 @@
 # What `cmake --install` puts beside the program, and the Debian package that
 # `cpack -G DEB` makes of it: quillpack_<version>_<arch>.deb with the stripped program, the
 # manual page made from --help, the desktop entry, the icons, the AppStream metadata, the
-# copyright file and the changelog; its dependencies come from dpkg-shlibdeps.
+# copyright file and the changelog; its dependencies come from dpkg-shlibdeps over the
+# program and its window part.
 include(GNUInstallDirs)
 
 set(QUILLPACK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
@@ -70,7 +71,10 @@ compressed.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps runs over the program and the window part it carries (see that file).
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/shared_library_depends.cmake
+  INPUT ${QUILLPACK_PACKAGING}/shared_library_depends.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/shared_library_depends.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

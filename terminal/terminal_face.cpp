@@ -88,15 +88,6 @@ std::string PathIn(const std::string& folder, const std::string& entry)
     return !folder.empty() && folder.back() == '/' ? folder + entry : folder + "/" + entry;
 }
 
-// Whether the running program carries an archive; a program that cannot read itself
-// counts as plain (the run that needs the image says so).
-bool RunningProgramIsArchive()
-{
-    SilentPresenter silent;
-    ArchiveEngine engine(silent);
-    return !engine.LoadFailed() && engine.ProbeIndex() == ArchiveEngine::Succeeded;
-}
-
 // The password from the file named, or asked on the terminal (twice when making an
 // archive), checked against the window's rule. Nothing: it is in password. Otherwise the
 // exit status to end with, the reason said.
@@ -355,6 +346,13 @@ std::string ProgramName(const char* argument0)
     const std::string name = argument0 && *argument0 ? argument0 : "quillpack";
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos || slash + 1 == name.size() ? name : name.substr(slash + 1);
+}
+
+bool RunningProgramIsArchive()
+{
+    SilentPresenter silent;
+    ArchiveEngine engine(silent);
+    return !engine.LoadFailed() && engine.ProbeIndex() == ArchiveEngine::Succeeded;
 }
 
 int RunInTerminal(const CommandLine& line, const std::string& programName)

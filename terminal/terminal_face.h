@@ -11,6 +11,10 @@ namespace terminal {
 // The program's name for messages and help: the last part of the name it was started by.
 std::string ProgramName(const char* argument0);
 
+// Whether the running program carries an archive; a program that cannot read itself
+// counts as plain (the run that needs the image says so).
+bool RunningProgramIsArchive();
+
 // Runs a command line whose action is not Window, in the terminal, and returns the exit
 // status. Results go to standard output, every message to standard error.
 int RunInTerminal(const CommandLine& line, const std::string& programName);

@@ -210,6 +210,35 @@ std::string ArchiveTakesNoFiles(const std::string& programName)
            programName + " -d DIR";
 }
 
+std::string MissingForWindow(const std::string& loaderError)
+{
+    // "PATH: version `V' not found (required by ...)" and "NAME: cannot open shared object
+    // file: ..." name the library first; the part's own path (/proc/self/fd/N) is no news.
+    const std::size_t colon = loaderError.find(':');
+    std::string library = loaderError.substr(0, colon);
+    library = library.substr(library.rfind('/') + 1);
+    if (colon == std::string::npos || library.find(".so") == std::string::npos)
+        return "the window's libraries (" + loaderError + ")";
+    const std::string versionStart = "version `";
+    const std::size_t version = loaderError.find(versionStart, colon);
+    if (version == std::string::npos)
+        return library;
+    const std::size_t from = version + versionStart.size();
+    return library + " " + loaderError.substr(from, loaderError.find('\'', from) - from);
+}
+
+std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
+                             bool isArchive)
+{
+    return "the window cannot open without " + MissingForWindow(loaderError) +
+           "; on Debian and Ubuntu: sudo apt install libqt6widgets6; to unpack in a terminal: " +
+           programName + " -d DIR" + (isArchive ? "" : " ARCHIVE") + " (see " + programName +
+           " --help)";
+}
+
+const char* const UnpackHereQuestion = "Unpack here in the terminal instead? [y/N] ";
+const char* const UnpackFolderPrompt = "Folder to unpack into: ";
+
 std::string VersionLine(const char* version)
 {
     return std::string("quillpack ") + version + "\n";

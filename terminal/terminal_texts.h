@@ -94,6 +94,13 @@ std::string EntryNotWritten(const std::string& path, const std::string& reason);
 // Why the window does not open.
 std::string NoDisplay(const std::string& programName, bool isArchive);
 std::string ArchiveTakesNoFiles(const std::string& programName);
+// Where the window part cannot be loaded: what is missing (the loader's reason shortened
+// to a library's name and version), how to install it, and how to go on in a terminal.
+std::string MissingForWindow(const std::string& loaderError);
+std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
+                             bool isArchive);
+extern const char* const UnpackHereQuestion;
+extern const char* const UnpackFolderPrompt;
 
 // What --version prints.
 std::string VersionLine(const char* version);

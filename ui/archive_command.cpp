@@ -3,13 +3,16 @@
 // engine on a worker thread under a wait cursor, lists the files that could not be
 // archived, and ends every run with "Done" or "Failed", or, asked to stop, ends the program.
 #include <QApplication>
+#include <QByteArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QToolButton>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/archive_engine.h"
@@ -75,8 +78,10 @@ bool cselfextractor::ArchiveorExtractFiles()
     // The password is checked before the mode is looked at; both refusals send the
     // user back to the password field.
     const QString password = linePassword->text();
-    if (const std::optional<PasswordProblem> problem =
-            RefusedPassword(password, MinPasswordLength)) {
+    const QByteArray passwordUtf8 = password.toUtf8();
+    if (const std::optional<PasswordProblem> problem = RefusedPassword(
+            std::string_view(passwordUtf8.constData(), static_cast<std::size_t>(passwordUtf8.size())),
+            MinPasswordLength)) {
         engine->ShowMessage(problem->text, problem->kind);
         linePassword->setFocus(Qt::OtherFocusReason);
         return EndWithFailed(*engine);

@@ -20,13 +20,8 @@ inline constexpr const char* NoArchivePath = "I cannot archive without a full fi
 inline constexpr const char* SomeFilesLeftOut =
     "Done. Some file cannot be compressed. The are shown in the list.";
 
-inline constexpr const char* PasswordNeeded =
-    "Archive pasword is necessary. Please enter a password.";
-inline std::string PasswordTooShort(int minimumLength)
-{
-    return "Minimum password length should be " + std::to_string(minimumLength) +
-           " characters.";
-}
+// The password rule's two texts are in password_rule.h, which the terminal face reads too,
+// without the toolkit.
 
 // A row of the file list: the path and its size in whole KiB.
 inline QString FileRow(const QString& path, qint64 kibibytes)

@@ -24,8 +24,10 @@ broken() {
     printf 'not a library\n' >"$1"
 }
 
-# Every library the loader would look for, by the name it looks for.
-libraries=$(ldd "$program" | awk '$1 ~ /^lib/ { print $1 }')
+# Every library the loader would look for, by the name it looks for: the program's and
+# those of the window part it carries (QUILLPACK_WINDOW_PART, the part as built).
+part=${QUILLPACK_WINDOW_PART:?}
+libraries=$(ldd "$program" "$part" | awk '$1 ~ /^lib/ { print $1 }' | sort -u)
 [[ $libraries == *libQt6Core.so.6* && $libraries == *libz.so.1* ]] ||
     fail "ldd named no toolkit or zlib library: $libraries"
 for library in $libraries; do
@@ -34,7 +36,7 @@ done
 
 # Plugins of the names the toolkit loads on a desktop, and of those the system has,
 # broken, in the folders it would search.
-system_plugins=$(dirname "$(ldd "$program" | awk '$1 == "libQt6Core.so.6" { print $3 }')")/qt6/plugins
+system_plugins=$(dirname "$(ldd "$part" | awk '$1 == "libQt6Core.so.6" { print $3 }')")/qt6/plugins
 [[ -d $system_plugins/platforms ]] || fail "no system plugins at $system_plugins"
 xcb_plugin=$system_plugins/platforms/libqxcb.so
 [[ -f $xcb_plugin ]] || fail "no xcb plugin at $xcb_plugin"

@@ -12,6 +12,7 @@
 #include "terminal/help_text.h"
 #include "terminal/password_refusal.h"
 #include "terminal/progress_line.h"
+#include "terminal/terminal_texts.h"
 #include "terminal/utc_time.h"
 
 namespace {
@@ -341,5 +342,36 @@ TEST(HelpText, NoLineIsWiderThanATerminal)
             EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
     }
 }
+
+struct MissingCase {
+    const char* name;
+    std::string loaderError;
+    std::string missing;
+};
+
+void PrintTo(const MissingCase& row, std::ostream* out) { *out << row.name; }
+
+class MissingForWindowTest : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingForWindowTest, NamesTheLibraryAndVersion)
+{
+    EXPECT_EQ(terminal::texts::MissingForWindow(GetParam().loaderError), GetParam().missing);
+}
+
+const MissingCase Missing[] = {
+    {"NotInstalled",
+     "libQt6Widgets.so.6: cannot open shared object file: No such file or directory",
+     "libQt6Widgets.so.6"},
+    {"Unreadable", "/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6: file too short",
+     "libQt6Widgets.so.6"},
+    {"TooOld",
+     "/lib/x86_64-linux-gnu/libQt6Core.so.6: version `Qt_6.4' not found (required by "
+     "/proc/self/fd/3)",
+     "libQt6Core.so.6 Qt_6.4"},
+    {"NoLibraryNamed", "/proc/self/fd/3: undefined symbol: _ZN7QWidget4showEv",
+     "the window's libraries (/proc/self/fd/3: undefined symbol: _ZN7QWidget4showEv)"},
+};
+INSTANTIATE_TEST_SUITE_P(Loader, MissingForWindowTest, testing::ValuesIn(Missing),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The length of UTF-8 text in UTF-16 code units, as the window's toolkit counts the text it
+// decodes from these bytes: one unit for a character of the Basic Multilingual Plane, two
+// for one beyond it, and one (the replacement character) for each byte that does not
+// belong to a well-formed sequence (an overlong form, a surrogate, a value past U+10FFFF,
+// a stray or missing continuation byte). A byte order mark that starts the text is dropped,
+// as the toolkit drops it. Both faces count a password's characters so.
+std::size_t Utf16Units(std::string_view utf8);

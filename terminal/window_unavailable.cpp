@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/window_unavailable.h"
+
+#include <iostream>
+
+#include "terminal/command_line.h"
+#include "terminal/exit_status.h"
+#include "terminal/platform/archive_streams.h"
+#include "terminal/platform/standard_error.h"
+#include "terminal/platform/system_log.h"
+#include "terminal/stderr_presenter.h"
+#include "terminal/terminal_face.h"
+#include "terminal/terminal_texts.h"
+
+namespace terminal {
+namespace {
+
+// One line read from standard input after the prompt on standard error; false at its end.
+bool Ask(const char* prompt, std::string& answer)
+{
+    std::cerr << prompt << std::flush;
+    return static_cast<bool>(std::getline(std::cin, answer));
+}
+
+}  // namespace
+
+int WindowUnavailable(const std::string& loaderError, const std::string& programName)
+{
+    const bool isArchive = RunningProgramIsArchive();
+    const std::string line = texts::WindowCannotLoad(loaderError, programName, isArchive);
+    StderrPresenter presenter(programName);
+    presenter.Present(line, MessageKind::Error);
+    const bool fromTerminal =
+        platform::StandardInputIsTerminal() && platform::StandardErrorIsTerminal();
+    if (!platform::StandardErrorIsTerminal())
+        platform::LogError(programName, line);
+    if (!isArchive || !fromTerminal)
+        return WrongUsage;
+    std::string answer;
+    if (!Ask(texts::UnpackHereQuestion, answer) || (answer != "y" && answer != "yes"))
+        return WrongUsage;
+    CommandLine extract;
+    extract.action = Action::Extract;
+    if (!Ask(texts::UnpackFolderPrompt, extract.extractTo))
+        return WrongUsage;
+    return RunInTerminal(extract, programName);
+}
+
+}  // namespace terminal

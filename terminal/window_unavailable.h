@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace terminal {
+
+// Where the window part cannot be loaded (loaderError: the loader's reason): says what is
+// missing in one line on standard error, and in the system log too where standard error
+// is no terminal. Returns WrongUsage, unless the program is an archive started from a
+// terminal (standard input and standard error): then it asks whether to unpack right
+// there; no, or the end of input, returns WrongUsage; yes asks for the folder and the
+// password as -d does and returns -d's status.
+int WindowUnavailable(const std::string& loaderError, const std::string& programName);
+
+}  // namespace terminal
