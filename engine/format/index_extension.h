@@ -33,6 +33,7 @@ enum class RecordType : std::uint16_t {
     EntryAttributes = 3,  // bits and time of a run of entries
     SymbolicLink = 4,     // a link: path and target; it has no entry line and no block
     IndexBlock = 5,       // the whole index lies in a block before the verifier (critical)
+    SealedIndex = 16,     // blocks and index are sealed (critical; sealed_index_record.h)
 };
 
 struct Record {
