@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class BlockBytes;
 class InputFile;
 class ReplacementFile;
 
@@ -39,6 +40,13 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
                            std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
+// As InflateBlock, over a block's bytes as bytes gives them (plain or sealed), for a file
+// of the stored size.
+InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
+                           std::atomic<std::uint64_t>& inflatedBytes,
+                           const std::function<bool()>& stopRequested);
+
 // Inflates a block (an index block) into memory, as InflateBlock accepts it; false when
-// it does not inflate to exactly block.size bytes.
+// it does not inflate to exactly block.size bytes (size for the second form).
 bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out);
+bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out);

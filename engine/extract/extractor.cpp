@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/extract/block_bytes.h"
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/tree_places.h"
@@ -101,11 +102,25 @@ EntryOutcome OutcomeOf(InflateOutcome inflation)
     return EntryOutcome::Damaged;
 }
 
+// Inflates the entry's block, opening its chunks on this worker when the archive is sealed.
+InflateResult InflateOnWorker(const PlannedEntry& planned, const ArchiveContents& archive,
+                              ReplacementFile* output, std::atomic<std::uint64_t>& bytesDone,
+                              const std::function<bool()>& stopRequested)
+{
+    if (!archive.index.key)
+        return InflateBlock(archive.image, planned.block, output, bytesDone, stopRequested);
+    SealedBlockBytes bytes(archive.image, planned.block.start, planned.block.storedSize,
+                           BlockBinding(archive.index, planned.index));
+    if (!bytes.Usable())
+        return InflateResult();
+    return InflateBytes(bytes, planned.block.size, output, bytesDone, stopRequested);
+}
+
 // Inflates one entry on a worker: into a temporary file beside its final name when
 // writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
 // so that the bytes of a run add up to its total whatever happens to single entries.
 InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* destination,
-                           const InputFile& image, std::atomic<std::uint64_t>& bytesDone,
+                           const ArchiveContents& archive, std::atomic<std::uint64_t>& bytesDone,
                            const std::function<bool()>& stopRequested)
 {
     InflatedEntry result;
@@ -120,7 +135,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* desti
             result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         } else {
             const InflateResult inflation =
-                InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
+                InflateOnWorker(planned, archive, result.file.get(), bytesDone, stopRequested);
             inflated = inflation.inflated;
             result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)
@@ -152,6 +167,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         return ExtractStatus::TooNew;
     case format::IndexStatus::Damaged:
     case format::IndexStatus::InBlock:
+    case format::IndexStatus::Sealed:
         run.ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
         return ExtractStatus::IndexDamaged;
     case format::IndexStatus::Read: break;
@@ -161,8 +177,10 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         return ExtractStatus::NoEntries;
     }
-    // A verifier that cannot be located cannot confirm any password.
-    if (!archive.verifier || !VerifierMatches(password, *archive.verifier)) {
+    // A verifier that cannot be located cannot confirm any password. A sealed archive's
+    // password was proven by opening its index.
+    if (!archive.index.key &&
+        (!archive.verifier || !VerifierMatches(password, *archive.verifier))) {
         run.ShowMessage(engine_text::IncorrectPassword, MessageKind::Error);
         return ExtractStatus::WrongPassword;
     }
@@ -198,7 +216,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
     const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t job) {
-        return InflateEntry(plan[job], options.writeFiles ? &destination : nullptr, archive.image,
+        return InflateEntry(plan[job], options.writeFiles ? &destination : nullptr, archive,
                             bytesDone, stopRequested);
     };
 

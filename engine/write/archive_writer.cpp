@@ -57,7 +57,8 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
                          const std::vector<std::string>& inputs, const std::string& outputPath,
                          VerifierWords verifier, const BuildOptions& options,
-                         std::vector<std::string>& failedFiles, BuildReport& report)
+                         std::vector<std::string>& failedFiles, BuildReport& report,
+                         const ArchiveSealing* sealing)
 {
     ArchiveOutput output;
     switch (output.Open(outputPath, !options.replaceExisting)) {
@@ -89,14 +90,14 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
 
     std::string lines;
     std::vector<format::EntryAttributes> attributes;
-    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes)) {
+    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes, sealing)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
     switch (WriteIndexTail(output, lines,
                            IndexRecords(attributes, surveyed.folders, surveyed.links), verifier,
-                           areaSize)) {
+                           areaSize, sealing)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);

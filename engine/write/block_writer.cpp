@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/format/archive_format.h"
 #include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
+#include "engine/write/block_sealer.h"
 #include "engine/write/piece_deflate.h"
 #include "engine/write/piece_source.h"
 
@@ -29,10 +31,11 @@ class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
                   ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                  std::string& indexText, std::vector<format::EntryAttributes>& attributes)
+                  std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                  BlockSealer* sealer)
         : run(run), listed(listed), files(listed.files), source(source), output(output),
           failedFiles(failedFiles), indexText(indexText), attributes(attributes),
-          cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
+          cannotOpen(run, engine_text::MoreCannotBeOpenedForReading), sealer(sealer)
     {
     }
 
@@ -62,8 +65,12 @@ public:
 private:
     bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece)
     {
-        if (unit.piece == 0)
+        if (unit.piece == 0) {
             block = BlockInHand{false, output.Position(), 0};
+            // Entries are numbered as the index will list them: one per block ended.
+            if (sealer)
+                sealer->Start(attributes.size());
+        }
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
             outcome = BlocksOutcome::Stopped;
@@ -95,7 +102,7 @@ private:
     bool WritePiece(const PieceSource::Unit& unit, const PieceSource::Piece& result)
     {
         const DeflatedPiece& piece = result.deflated;
-        if (!output.Write(piece.bytes.get(), piece.length))
+        if (!Emit(piece.bytes.get(), piece.length))
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
@@ -114,7 +121,7 @@ private:
     {
         unsigned char trailer[BlockTrailerSize];
         StoreBlockTrailer(block.adler, trailer);
-        if (!output.Write(trailer, sizeof trailer))
+        if (!Emit(trailer, sizeof trailer) || (sealer && !sealer->Finish()))
             return Broken();
         const ListedFile& file = files[unit.file];
         indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
@@ -122,6 +129,12 @@ private:
                               file.modified});
         run.progress.StepProgress();
         return true;
+    }
+
+    // The block's compressed bytes go to the output as they are, or sealed.
+    bool Emit(const unsigned char* bytes, std::size_t length)
+    {
+        return sealer ? sealer->Add(bytes, length) : output.Write(bytes, length);
     }
 
     bool Broken()
@@ -139,6 +152,7 @@ private:
     std::string& indexText;
     std::vector<format::EntryAttributes>& attributes;
     CappedMessages cannotOpen;
+    BlockSealer* sealer;
     BlockInHand block;
 };
 
@@ -146,10 +160,18 @@ private:
 
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText, std::vector<format::EntryAttributes>& attributes)
+                          std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                          const ArchiveSealing* sealing)
 {
+    std::unique_ptr<BlockSealer> sealer;
+    if (sealing) {
+        sealer = std::make_unique<BlockSealer>(*sealing, output);
+        if (!sealer->Ready())
+            return BlocksOutcome::WriteFailed;
+    }
     PieceSource source(listed, run.stopFlag);
-    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes);
+    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes,
+                           sealer.get());
     const unsigned workers = run.workers;
     RunOrdered<PieceSource::Result>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
