@@ -7,8 +7,14 @@
 
 #include "engine/platform/input_file.h"
 #include "engine/seal/sealing_scheme.h"
+#include "engine/work/spread_parts.h"
 
 namespace {
+
+// A read of at least this many whole chunks opens them on up to OpeningLanes threads: the
+// chunks of one large entry would otherwise be opened one after the other on one worker.
+constexpr std::size_t SpreadChunks = 8;
+constexpr std::size_t OpeningLanes = 4;
 
 bool Inside(std::int64_t offset, std::size_t count, std::int64_t length)
 {
@@ -63,6 +69,25 @@ bool SealedBlockBytes::Open(std::uint64_t chunk)
     return true;
 }
 
+bool SealedBlockBytes::OpenWhole(std::uint64_t first, std::size_t chunks, unsigned char* out) const
+{
+    return SpreadParts(chunks, OpeningLanes, [&](std::size_t begin, std::size_t end) {
+        const std::unique_ptr<unsigned char[]> sealed(new (std::nothrow)
+                                                          unsigned char[seal::SealedChunkSize]);
+        if (!sealed)
+            return false;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint64_t chunk = first + i;
+            if (!image.ReadAt(start + static_cast<std::int64_t>(chunk * seal::SealedChunkSize),
+                              sealed.get(), seal::SealedChunkSize) ||
+                !seal::OpenChunk(binding, chunk, chunk + 1 == chunkCount, sealed.get(),
+                                 seal::SealedChunkSize, out + i * seal::ChunkSize))
+                return false;
+        }
+        return true;
+    });
+}
+
 bool SealedBlockBytes::Read(std::int64_t offset, unsigned char* out, std::size_t count)
 {
     if (!Usable() || !Inside(offset, count, streamLength))
@@ -72,6 +97,20 @@ bool SealedBlockBytes::Read(std::int64_t offset, unsigned char* out, std::size_t
         const std::size_t within = static_cast<std::size_t>(offset % seal::ChunkSize);
         const std::size_t chunkLength = static_cast<std::size_t>(std::min<std::int64_t>(
             seal::ChunkSize, streamLength - static_cast<std::int64_t>(chunk * seal::ChunkSize)));
+        // Whole chunks, none of them the block's last (which may be short), opened at once.
+        const std::size_t whole =
+            within == 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                              count / seal::ChunkSize, chunkCount - 1 - chunk))
+                        : 0;
+        if (whole >= SpreadChunks) {
+            if (!OpenWhole(chunk, whole, out))
+                return false;
+            const std::size_t length = whole * seal::ChunkSize;
+            out += length;
+            offset += static_cast<std::int64_t>(length);
+            count -= length;
+            continue;
+        }
         const std::size_t piece = std::min(count, chunkLength - within);
         if (!Open(chunk))
             return false;

@@ -52,7 +52,8 @@ private:
 };
 
 // A sealed block of sealedLength bytes at start in the image, its chunks bound to binding.
-// Each chunk is opened once while reads go forward.
+// Each chunk is opened once while reads go forward; a read of many chunks opens them on a
+// few threads at once (spread_parts.h).
 class SealedBlockBytes final : public BlockBytes {
 public:
     SealedBlockBytes(const InputFile& image, std::int64_t start, std::int64_t sealedLength,
@@ -64,6 +65,8 @@ public:
 
 private:
     bool Open(std::uint64_t chunk);
+    // Opens chunks first, first + 1, ... (whole ones, not the last) straight into out.
+    bool OpenWhole(std::uint64_t first, std::size_t chunks, unsigned char* out) const;
 
     const InputFile& image;
     std::int64_t start;

@@ -10,7 +10,8 @@
 
 // Seals one block's compressed stream as it comes, in order, into chunks written to the
 // output (chunk_seal.h): a chunk is sealed once a byte after it has come, so that the last
-// one, and only it, is sealed as the last.
+// one, and only it, is sealed as the last. A piece of many chunks has them sealed on a few
+// threads at once (spread_parts.h); the bytes do not depend on it.
 class BlockSealer {
 public:
     BlockSealer(const ArchiveSealing& sealing, ArchiveOutput& output);
@@ -25,6 +26,8 @@ public:
 
 private:
     bool SealPending(bool last);
+    // Seals chunks whole chunks of bytes (none the last) on a few threads, and writes them.
+    bool SealWhole(const unsigned char* bytes, std::size_t chunks);
 
     const ArchiveSealing& sealing;
     ArchiveOutput& output;
