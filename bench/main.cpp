@@ -264,7 +264,7 @@ int RunBenchmark()
     AddMemoryRow("writer", corpusTimings.writer, largeTimings.writer, cores, rows);
     AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
 
-    sound = AddSealedRows({Seed + 3, SelfImagePath, Password}, rows) && sound;
+    sound = AddSealedRows({cores, Seed + 3, SelfImagePath, Password}, rows) && sound;
     sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
 
     std::printf("\n");

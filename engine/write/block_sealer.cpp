@@ -45,19 +45,23 @@ bool BlockSealer::SealPending(bool last)
 
 bool BlockSealer::SealWhole(const unsigned char* bytes, std::size_t chunks)
 {
-    std::unique_ptr<unsigned char[]> out(new (std::nothrow)
-                                             unsigned char[chunks * seal::SealedChunkSize]);
-    if (!out)
-        return false;
+    // Kept from piece to piece: a fresh buffer of a piece's size would cost its pages anew.
+    if (wholeCapacity < chunks) {
+        whole.reset(new (std::nothrow) unsigned char[chunks * seal::SealedChunkSize]);
+        wholeCapacity = whole ? chunks : 0;
+        if (!whole)
+            return false;
+    }
+    unsigned char* out = whole.get();
     const seal::ChunkBinding binding{sealing.key.BlockKey(), context, entry};
     SpreadParts(chunks, SealingLanes, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             seal::SealChunk(binding, chunk + i, false, bytes + i * seal::ChunkSize,
-                            seal::ChunkSize, out.get() + i * seal::SealedChunkSize);
+                            seal::ChunkSize, out + i * seal::SealedChunkSize);
         return true;
     });
     chunk += chunks;
-    return output.Write(out.get(), chunks * seal::SealedChunkSize);
+    return output.Write(out, chunks * seal::SealedChunkSize);
 }
 
 bool BlockSealer::Add(const unsigned char* bytes, std::size_t length)

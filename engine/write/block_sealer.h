@@ -33,6 +33,8 @@ private:
     ArchiveOutput& output;
     std::unique_ptr<unsigned char[]> pending;
     std::unique_ptr<unsigned char[]> sealed;
+    std::unique_ptr<unsigned char[]> whole;  // SealWhole's, for wholeCapacity chunks
+    std::size_t wholeCapacity = 0;
     std::size_t pendingLength = 0;
     std::uint64_t entry = 0;
     std::uint64_t chunk = 0;

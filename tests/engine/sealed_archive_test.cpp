@@ -52,7 +52,7 @@ protected:
     // Writes entries (flat names) to sources and an archive of them to path.
     std::int16_t Build(const std::vector<Entry>& entries, const std::string& path, bool encrypt,
                        const std::optional<std::string>& salt = FixedSalt,
-                       const std::string& password = Password)
+                       const std::string& password = Password, unsigned workers = 0)
     {
         std::vector<std::string> list;
         for (const Entry& entry : entries) {
@@ -62,6 +62,7 @@ protected:
         MessageRecorder messages;
         ProgressRecorder steps;
         ArchiveEngine writer(messages, programPath);
+        writer.SetWorkerCount(workers);
         BuildOptions options;
         options.encrypt = encrypt;
         options.saltForTests = salt;
@@ -382,13 +383,18 @@ TEST_F(SealedArchive, NothingOfAFileShowsUnlikeInAPlainArchive)
 
 TEST_F(SealedArchive, DependsOnlyOnItsSaltBesideItsInputs)
 {
-    const std::vector<Entry> entries{{"a", TextOf(300000, 1)}, {"b", RandomBytes(100000, 2)}};
+    std::vector<Entry> entries{{"a", TextOf(3000000, 1)}, {"b", RandomBytes(100000, 2)}};
+    for (unsigned i = 0; i < 30; ++i)
+        entries.push_back({"small" + std::to_string(i), RandomBytes(1000 * i, i)});
     const std::string second = scratch / "second";
+    const std::string oneWorker = scratch / "one worker";
     const std::string third = scratch / "third";
     const std::string fourth = scratch / "fourth";
     ASSERT_EQ(Build(entries, archivePath, true), 0);
     ASSERT_EQ(Build(entries, second, true), 0);
     EXPECT_EQ(ReadFile(archivePath), ReadFile(second)) << "the same salt gives the same bytes";
+    ASSERT_EQ(Build(entries, oneWorker, true, FixedSalt, Password, 1), 0);
+    EXPECT_EQ(ReadFile(archivePath), ReadFile(oneWorker)) << "whatever the thread count";
     ASSERT_EQ(Build(entries, third, true, std::nullopt), 0);
     ASSERT_EQ(Build(entries, fourth, true, std::nullopt), 0);
     EXPECT_NE(ReadFile(third), ReadFile(fourth)) << "a fresh salt each run";
