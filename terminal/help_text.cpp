@@ -118,7 +118,7 @@ const Section Encryption{
     "data and runs nothing of it. The window writes the plain layout, as --no-encrypt "
     "does; its password only gates unpacking and can be guessed offline at tens of "
     "thousands of guesses a second per core: use it nowhere else. Both faces read both "
-    "kinds; Quillpack 1.1 and older find no entry in an encrypted archive.",
+    "kinds; readers of the plain layout find no entry in an encrypted archive.",
     {},
 };
 
