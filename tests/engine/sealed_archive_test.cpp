@@ -55,8 +55,10 @@ protected:
                        const std::string& password = Password, unsigned workers = 0)
     {
         std::vector<std::string> list;
+        // Written once: a later build of the same entries sees the same files and times.
         for (const Entry& entry : entries) {
-            WriteFile(sources / entry.path, entry.content);
+            if (!fs::exists(sources / entry.path))
+                WriteFile(sources / entry.path, entry.content);
             list.push_back(sources / entry.path);
         }
         MessageRecorder messages;
