@@ -49,6 +49,10 @@ std::uint64_t ChunksOf(const std::string& plainArchive)
 
 bool AddSealedRows(const SealedRowsSetting& setting, std::vector<FigureRow>& rows)
 {
+    if (!seal::Available()) {
+        rows.push_back({"encrypted rows", "this build has no encryption", "built with it", false});
+        return true;
+    }
     std::printf("timing the encrypted archive beside the plain one ...\n");
     const std::string folder = "sealed-corpus";
     std::filesystem::create_directory(folder);
