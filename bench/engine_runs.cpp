@@ -27,7 +27,7 @@ bool NoMessages(const MessageRecorder& recorder)
 
 bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
                      const std::string& archivePath, const std::string& password,
-                     Stopwatch& stopwatch)
+                     Stopwatch& stopwatch, const BuildOptions& options)
 {
     MessageRecorder recorder;
     ProgressRecorder progress;
@@ -40,7 +40,8 @@ bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
     std::vector<std::string> failedFiles;
 
     stopwatch.Start();
-    const int status = engine.BuildArchive(list, archivePath, failedFiles, password, &progress);
+    const int status =
+        engine.BuildArchive(list, archivePath, failedFiles, password, &progress, options);
     stopwatch.Stop();
 
     if (status != 0)

@@ -7,15 +7,17 @@
 
 #include "bench/child_measure.h"
 #include "bench/corpus.h"
+#include "engine/build_options.h"
 
 // The engine's two runs as the window makes them, timed from the call to its return.
 // The engine is made before the clock starts (the program makes it at start-up, which
 // loads the self image). A run succeeds when its status is 0, it showed no message and
 // it advanced the progress once per file.
 
+// options: the window's (plain) by default; the terminal's choice to encrypt otherwise.
 bool RunEngineWriter(const Corpus& corpus, const std::string& selfImagePath,
                      const std::string& archivePath, const std::string& password,
-                     Stopwatch& stopwatch);
+                     Stopwatch& stopwatch, const BuildOptions& options = BuildOptions());
 
 // Succeeds when the status is 0, no message was shown and, where fileCount is given, the
 // progress stepped once per file (a tree's steps are not held to a count). workers: the

@@ -2,7 +2,7 @@
 // Times the engine's archive and extract runs, on a generated corpus and on one large
 // generated file, against the single-core floors of the same work timed in the same run,
 // and its start over a 2 GiB archive; reports their peak memory and the archive's size
-// against the floor's. Then the trees' rows (bench/tree_rows.h). Prints one table of figures and targets. Exits 0 whether or not
+// against the floor's. Then the trees' rows (bench/tree_rows.h) and the encrypted archive's rows (bench/sealed_rows.h). Prints one table of figures and targets. Exits 0 whether or not
 // the targets are met (the figures are for people to read), and non-zero when a run
 // fails, a block does not decode to its file, or the extracted files differ.
 
@@ -25,6 +25,7 @@
 #include "bench/piece_rows.h"
 #include "bench/posix_file.h"
 #include "bench/report.h"
+#include "bench/sealed_rows.h"
 #include "bench/tree_rows.h"
 #include "bench/verify.h"
 #include "engine/platform/usable_cores.h"
@@ -265,6 +266,7 @@ int RunBenchmark()
     AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
 
     sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
+    sound = AddSealedRows({cores, Seed + 4, SelfImagePath, Password}, rows) && sound;
     sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
 
     std::printf("\n");

@@ -126,6 +126,12 @@ public:
     // where the archive says so). 0; NoArchive when no archive was probed;
     // NeedsNewerVersion or IndexDamaged when its index cannot be read (no message).
     std::int16_t ListEntries(std::vector<EntryInfo>& entries);
+    // As above for an archive that may be sealed: its index is opened with password (one
+    // key derivation); WrongPassword when it does not open, Stopped when RequestStop came
+    // during the derivation, NeedsNewerVersion when this build has no encryption.
+    std::int16_t ListEntries(std::vector<EntryInfo>& entries, const std::string& password);
+    // Whether the probed archive is sealed: its names, sizes and contents need the password.
+    bool ProbedArchiveSealed() const;
 
     // Asks the running run, and every later one, to stop: workers stop at the next piece,
     // temporary files are removed, earlier files stay as they were, and the run returns

@@ -47,15 +47,37 @@ std::int16_t ArchiveEngine::LocateVerifier(std::vector<const unsigned char*>& lo
     return Succeeded;
 }
 
+bool ArchiveEngine::ProbedArchiveSealed() const
+{
+    return carriesArchive &&
+           format::ReadArchiveIndex(indexArea.data(), indexArea.size(), false).status ==
+               format::IndexStatus::Sealed;
+}
+
 std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
+{
+    return ListEntries(entries, std::string());
+}
+
+std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, const std::string& password)
 {
     if (!carriesArchive)
         return NoArchive;
     LoadedIndex loaded = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
+    if (loaded.status == format::IndexStatus::Sealed) {
+        switch (OpenSealedIndex(selfImage, password, stopRequested, loaded)) {
+        case SealedOpening::Opened: break;
+        case SealedOpening::WrongPassword: return WrongPassword;
+        case SealedOpening::Stopped: return Stopped;
+        case SealedOpening::Damaged: return IndexDamaged;
+        case SealedOpening::Unavailable: return NeedsNewerVersion;
+        }
+    }
     switch (loaded.status) {
     case format::IndexStatus::TooNew: return NeedsNewerVersion;
     case format::IndexStatus::Damaged:
-    case format::IndexStatus::InBlock: return IndexDamaged;
+    case format::IndexStatus::InBlock:
+    case format::IndexStatus::Sealed: return IndexDamaged;
     case format::IndexStatus::Read: break;
     }
     format::ArchiveIndex& index = loaded.index;

@@ -3,7 +3,9 @@
 // caller, hands the run its context, and turns the run's named status into the int
 // result its callers know.
 
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "engine/archive_engine.h"
@@ -12,6 +14,7 @@
 #include "engine/extract/index_loading.h"
 #include "engine/platform/replacement_file.h"
 #include "engine/run/engine_texts.h"
+#include "engine/seal/archive_key.h"
 #include "engine/write/archive_writer.h"
 
 namespace {
@@ -116,8 +119,28 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
             return -1;
         if (StopRequested())
             return Stopped;
+        if (!options.encrypt)
+            return ResultOf(WriteArchive(ContextFor(*window), selfImage, fileList, outputPath,
+                                         MakeVerifierWords(password), options, failedFiles,
+                                         report, nullptr));
+        if (!seal::Available()) {
+            ShowMessage(engine_text::NoEncryptionHere, MessageKind::Error);
+            return -1;
+        }
+        // The key is derived once, before any worker starts and before the output is made.
+        seal::Salt salt = seal::RandomSalt();
+        if (options.saltForTests && options.saltForTests->size() == sizeof salt.bytes)
+            std::memcpy(salt.bytes, options.saltForTests->data(), sizeof salt.bytes);
+        std::unique_ptr<seal::ArchiveKey> key;
+        switch (seal::DeriveArchiveKey(password, salt, seal::WriterKdf, stopRequested, key)) {
+        case seal::Derivation::Derived: break;
+        case seal::Derivation::Stopped: return Stopped;
+        case seal::Derivation::Failed: return -1;
+        }
+        const ArchiveSealing sealing{*key, salt, seal::WriterKdf};
         return ResultOf(WriteArchive(ContextFor(*window), selfImage, fileList, outputPath,
-                                     MakeVerifierWords(password), options, failedFiles, report));
+                                     SealedVerifierWords(*key), options, failedFiles, report,
+                                     &sealing));
     } catch (...) {
         return -1;
     }
@@ -145,7 +168,22 @@ std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std:
     // allocate (the entries, the plan, the ordered work's bookkeeping) ends it here,
     // with every temporary file gone and every earlier file as it was.
     try {
-        const LoadedIndex index = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
+        LoadedIndex index = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
+        if (index.status == format::IndexStatus::Sealed) {
+            switch (OpenSealedIndex(selfImage, password, stopRequested, index)) {
+            case SealedOpening::Opened: break;
+            case SealedOpening::WrongPassword:
+                ShowMessage(engine_text::IncorrectPassword, MessageKind::Error);
+                return WrongPassword;
+            case SealedOpening::Stopped: return Stopped;
+            case SealedOpening::Damaged:
+                ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
+                return IndexDamaged;
+            case SealedOpening::Unavailable:
+                ShowMessage(engine_text::NoEncryptionHere, MessageKind::Error);
+                return NeedsNewerVersion;
+            }
+        }
         std::vector<const unsigned char*> locations;
         LocateVerifier(locations);
         const ArchiveContents archive{selfImage, index, StoredVerifierWords(locations)};

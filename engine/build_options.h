@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@ struct BuildOptions {
     // when the complete archive is put in place; a file that appeared at the output path
     // in between stays as it is.
     bool replaceExisting = true;
+    // Seal the archive under its password (engine/seal/): contents, names and sizes are then
+    // unreadable without it. The window writes the plain layout.
+    bool encrypt = false;
+    // Tests only: this salt (16 bytes) instead of a fresh random one, to show that a sealed
+    // archive depends on nothing else but its inputs and password.
+    std::optional<std::string> saltForTests;
 };
 
 // What a writer run left out beyond failedFiles, for the terminal face to name (the window

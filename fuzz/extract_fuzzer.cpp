@@ -92,7 +92,8 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     // The whole index, the extension's records and any index block included: what the
     // extractor meets.
     std::vector<EntryInfo> listed;
-    const std::int16_t listing = engine.ListEntries(listed);
+    // A sealed index opens with the password; without it nothing is listed.
+    const std::int16_t listing = engine.ListEntries(listed, fuzz::Password);
     // The entries come first, then the folders and links of a tree, which have no report.
     std::vector<std::string> names;
     std::size_t treeItems = 0;
@@ -116,6 +117,10 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(status == listing && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == refusal && reports.empty(),
                "an index the list refuses is refused with its message");
+    } else if (listing == ArchiveEngine::WrongPassword) {
+        Expect(status == -1 && recorder.messages.size() == 1 &&
+                   recorder.messages[0].text == "Incorrect password supplied." && reports.empty(),
+               "a sealed index that does not open reads as a wrong password, nothing written");
     } else if (names.empty()) {
         Expect(status == 0 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "No files found in archive." && reports.empty(),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Makes the fuzz seeds. The extractor's come from real writer output: archives of a few
 // small sets of files over the stand-in program, with the fuzz password, each cut down to
-// the input that the target turns back into that very archive. Two of them are one tree's
+// the input that the target turns back into that very archive; two of them sealed. Two of them are one tree's
 // archive with its index rewritten the way a tree is stored: relative paths and records in
 // the area, and the same index as an index block that the area points at. The index
 // reader's seeds are areas with those records (and records of unknown types).
@@ -163,7 +163,8 @@ bool WriteSeed(const std::string& name, const std::string& archive, const fs::pa
 
 // Relative paths, from inside the sources folder: the stored paths name no folder of the
 // machine that made the seeds. Gives the archive, or nothing when the writer failed.
-std::string Make(const Seed& seed)
+// encrypt: sealed, as the terminal makes it.
+std::string Make(const Seed& seed, bool encrypt = false)
 {
     TempDir work;
     WriteFile(work / "program", std::string(fuzz::StandInProgram, fuzz::StandInProgramLength));
@@ -185,8 +186,10 @@ std::string Make(const Seed& seed)
     ProgressRecorder progress;
     ArchiveEngine writer(messages, work / "program");
     std::vector<std::string> failed;
+    BuildOptions options;
+    options.encrypt = encrypt;
     const std::int16_t status =
-        writer.BuildArchive(list, work / "archive", failed, fuzz::Password, &progress);
+        writer.BuildArchive(list, work / "archive", failed, fuzz::Password, &progress, options);
     fs::current_path(caller);
     if (status != 0) {
         std::fprintf(stderr, "%s: the writer failed\n", seed.name.c_str());
@@ -230,6 +233,11 @@ int main(int argc, char** argv)
     for (const Seed& seed : Seeds()) {
         const std::string archive = Make(seed);
         made = !archive.empty() && WriteSeed(seed.name, archive, out) && made;
+    }
+    // Sealed archives: blocks in chunks, the index in the area's record.
+    for (const Seed& seed : {Seeds()[0], Seeds()[1]}) {
+        const std::string archive = Make(seed, true);
+        made = !archive.empty() && WriteSeed("sealed-" + seed.name, archive, out) && made;
     }
     const std::string tree = Make(TreeSeed);
     made = !tree.empty() && WriteSeed("tree-in-area", TreeArchive(tree, false), out) &&

@@ -13,7 +13,7 @@ namespace terminal {
 namespace {
 
 enum class Option {
-    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab,
+    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab, NoEncrypt,
 };
 
 struct OptionWord {
@@ -23,7 +23,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 10> OptionWords{{
+constexpr std::array<OptionWord, 11> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -34,6 +34,7 @@ constexpr std::array<OptionWord, 10> OptionWords{{
     {Option::PasswordFile, "", "--password-file", true},
     {Option::Quiet, "-q", "--quiet", false},
     {Option::Tab, "", "--tab", false},
+    {Option::NoEncrypt, "", "--no-encrypt", false},
 }};
 
 // The toolkit's own options that the window accepts, each with one dash or two.
@@ -233,6 +234,7 @@ private:
         case Option::Overwrite: line.overwrite = true; break;
         case Option::Quiet: line.quiet = true; break;
         case Option::Tab: line.tab = true; break;
+        case Option::NoEncrypt: line.noEncrypt = true; break;
         case Option::PasswordFile: {
             bool given = line.passwordFile.has_value();
             std::string path;
@@ -262,7 +264,7 @@ private:
         if (line.tab && chosen != Action::List)
             return Refuse(texts::TabNeedsList);
         if (!chosen) {
-            if (line.overwrite || line.quiet || line.passwordFile)
+            if (line.overwrite || line.quiet || line.passwordFile || line.noEncrypt)
                 return Refuse(texts::OptionsNeedAnAction);
             line.action = Action::Window;
             return;
@@ -274,8 +276,8 @@ private:
             return Refuse(texts::OneArchiveOnly);
         if (line.overwrite && line.action != Action::Make && line.action != Action::Extract)
             return Refuse(texts::OverwriteNeedsOutput);
-        if (line.passwordFile && line.action == Action::List)
-            return Refuse(texts::ListTakesNoPassword);
+        if (line.noEncrypt && line.action != Action::Make)
+            return Refuse(texts::NoEncryptNeedsOutput);
         if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
             !line.operands.empty() && line.operands.front() == texts::StandardStream)
             return Refuse(texts::PasswordAndArchiveFromStandardInput);

@@ -23,6 +23,8 @@ struct CommandLine {
     std::vector<std::string> operands;
     std::optional<std::string> passwordFile;
     bool overwrite = false;
+    // Make: write the plain layout (compressed only) instead of an encrypted archive.
+    bool noEncrypt = false;
     bool quiet = false;
     // List: the form for scripts (--tab).
     bool tab = false;

@@ -42,7 +42,11 @@ const Section Making{
          "write ARCHIVE, a program that unpacks the FILEs; a FILE that is a folder is "
          "stored whole (see Folders); unreadable files, a name taken by an earlier FILE, "
          "and devices, FIFOs and sockets inside a folder are named and left out; - writes "
-         "it to standard output (not a terminal)"},
+         "it to standard output (not a terminal). The archive is encrypted with the "
+         "password (see Encryption)"},
+        {"--no-encrypt",
+         "with -o, write the plain layout the window writes: compressed only, readable "
+         "without the password by any zlib decoder, names and sizes in plain text"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -70,13 +74,17 @@ const Section Unpacking{
          "(\"-\" where there are none), the kind (file, folder, link), the permission bits "
          "in octal, the time in UTC, a link's target and the stored path, last; then a line "
          "\"Total: ...\" with the entries' sums. An entry's line starts with a figure or "
-         "\"-\", so no name can pass for the total; asks for no password"},
+         "\"-\", so no name can pass for the total, and a last line saying whether the "
+         "archive is encrypted. Asks the password only for an encrypted archive, whose "
+         "names are sealed (--password-file, or on the terminal)"},
         {"--tab",
          "with --list, the form for scripts: a line of the fields' names (size, stored, ratio, "
          "kind, bits, time, target, name), then one line per item with its fields separated "
          "by tabs, and no total. The name is last; fields added later come before it, so "
          "find a field by its name in the first line"},
-        {"-t, --test", "check the password and every entry without writing anything"},
+        {"-t, --test",
+         "check the password and every entry without writing anything (an encrypted "
+         "archive's entries are checked against their seals too)"},
         {"-d, --extract-to DIR",
          "unpack into DIR, which must exist, folders and links included; of two entries "
          "with one name the first is kept and the others are named"},
@@ -95,6 +103,22 @@ const Section Folders{
     "as links; never the owners. One archive holds at most 10000000 files. Older versions "
     "of Quillpack unpack an archive with folders flat, every file under its last name, and "
     "see an archive whose index did not fit its area as empty.",
+    {},
+};
+
+const Section Encryption{
+    "Encryption",
+    "An archive made with -o is encrypted: its key comes from the password by Argon2id (3 "
+    "passes over 64 MiB, a random salt per archive), and every file's compressed bytes and "
+    "the whole index (names, sizes, bits, times, folders, links) are sealed with "
+    "ChaCha20-Poly1305, so that nothing of them can be read, and no change to them passes "
+    "unnoticed, without the password. Not hidden: the archive's total length. The program "
+    "in front of an archive can be replaced by whoever can change the file: open an "
+    "archive that matters with an installed Quillpack (-d DIR ARCHIVE), which reads it as "
+    "data and runs nothing of it. The window writes the plain layout, as --no-encrypt "
+    "does; its password only gates unpacking and can be guessed offline at tens of "
+    "thousands of guesses a second per core: use it nowhere else. Both faces read both "
+    "kinds; readers of the plain layout find no entry in an encrypted archive.",
     {},
 };
 
@@ -144,7 +168,8 @@ const Section ExitStatus{
 const std::vector<Row> Examples{
     {"quillpack -o photos.run *.jpg", "make an archive; asks the password twice"},
     {"quillpack -o album.run photos", "a whole folder, stored as photos/..."},
-    {"quillpack --list photos.run", "sizes, kind, bits, time, path; no password"},
+    {"quillpack --list photos.run", "sizes, kind, bits, time, path; asks the password"},
+    {"quillpack -o notes.run --no-encrypt notes", "the plain layout, readable without it"},
     {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
      "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",
@@ -171,15 +196,15 @@ const char* const SeeAlso = "\\fBchmod\\fR(1), \\fBzlib\\fR(3)";
 // The rule's length is the one both faces check.
 const std::string PasswordNote =
     "The password must have at least " + std::to_string(MinimumPasswordLength) +
-    " characters. It gates unpacking and encrypts nothing: the files are only compressed. "
-    "It is never taken from the command line, where every user of the machine could read "
-    "it.";
+    " characters. It is never taken from the command line, where every user of the machine "
+    "could read it.";
 
 std::vector<const Section*> Sections(bool isArchive)
 {
     if (isArchive)
-        return {&Unpacking, &Folders, &Common, &MakingFromArchive, &Window, &ExitStatus};
-    return {&Making, &Unpacking, &Folders, &Common, &Window, &ExitStatus};
+        return {&Unpacking, &Folders, &Encryption, &Common, &MakingFromArchive, &Window,
+                &ExitStatus};
+    return {&Making, &Unpacking, &Folders, &Encryption, &Common, &Window, &ExitStatus};
 }
 
 constexpr std::size_t Width = 79;

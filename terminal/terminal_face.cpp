@@ -157,6 +157,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         progress.SetProgressMaximum(static_cast<int>(line.operands.size()));
         BuildOptions options;
         options.replaceExisting = line.overwrite;
+        options.encrypt = !line.noEncrypt;
         run.Hold();
         status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
                                      options, report);
@@ -247,12 +248,30 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
     if (!engine)
         return status;
+    // A sealed archive's names are sealed too: only then is a password needed.
+    const bool sealed = engine->ProbedArchiveSealed();
     std::vector<EntryInfo> entries;
-    engine->ListEntries(entries);
+    if (sealed) {
+        const StopSignals signals(*engine);
+        std::string password;
+        if (const std::optional<int> refused =
+                ObtainPassword(line, presenter, signals, false, password))
+            return *refused;
+        switch (engine->ListEntries(entries, password)) {
+        case ArchiveEngine::Stopped: return signals.ExitStatus();
+        case ArchiveEngine::WrongPassword:
+            return Refuse(presenter, texts::IncorrectPassword, NotAnArchiveOrWrongPassword);
+        default: break;
+        }
+    } else {
+        engine->ListEntries(entries);
+    }
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    const bool written = PrintAndClose(
-        EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns));
+    std::string text = EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns);
+    if (!line.tab)
+        text += sealed ? texts::ListEncrypted : texts::ListNotEncrypted;
+    const bool written = PrintAndClose(text);
     bool damaged = false;
     for (const EntryInfo& entry : entries) {
         if (entry.kind == EntryInfo::Kind::File && !entry.usable) {

@@ -41,8 +41,7 @@ const char* const OptionsNeedAnAction =
 const char* const OutputNeedsFiles = "--output needs at least one FILE to archive";
 const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument";
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
-const char* const ListTakesNoPassword =
-    "--list asks for no password; --password-file does not go with it";
+const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
 const char* const TabNeedsList = "--tab goes with --list";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
@@ -138,6 +137,11 @@ std::string NoArchiveNamed(const std::string& programName)
 }
 
 const char* const NoFilesInArchive = "No files found in archive.";
+const char* const ListEncrypted =
+    "Encrypted: yes (names, sizes and contents need the password)\n";
+const char* const ListNotEncrypted =
+    "Encrypted: no (compressed only: readable without the password)\n";
+const char* const IncorrectPassword = "Incorrect password supplied.";
 
 std::string SizesDamaged(const std::string& entry)
 {

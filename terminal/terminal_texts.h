@@ -23,7 +23,7 @@ extern const char* const OptionsNeedAnAction;
 extern const char* const OutputNeedsFiles;
 extern const char* const OneArchiveOnly;
 extern const char* const OverwriteNeedsOutput;
-extern const char* const ListTakesNoPassword;
+extern const char* const NoEncryptNeedsOutput;
 extern const char* const TabNeedsList;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
@@ -66,6 +66,11 @@ std::string NoArchiveNamed(const std::string& programName);
 extern const char* const NoFilesInArchive;
 std::string SizesDamaged(const std::string& entry);
 extern const char* const ListNotWritten;
+// The list's last line for people: whether the archive is encrypted.
+extern const char* const ListEncrypted;
+extern const char* const ListNotEncrypted;
+// A sealed index that does not open: the engine's own text, as -t and -d say it.
+extern const char* const IncorrectPassword;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/extract/block_bytes.h"
 #include "engine/extract/inflate_stream.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/replacement_file.h"
@@ -34,13 +35,15 @@ std::unique_ptr<unsigned char[]> Buffer(std::int64_t length)
 
 using Sink = std::function<bool(const unsigned char*, std::size_t)>;
 
-InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sink& output,
+InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
                       std::atomic<std::uint64_t>& inflatedBytes,
                       const std::function<bool()>& stopRequested)
 {
     InflateResult result;
-    const std::int64_t inCapacity = std::min(CompressedPieceSize, block.storedSize);
-    const std::int64_t outCapacity = std::min(InflatedPieceSize, block.size);
+    const std::int64_t inCapacity = std::min(CompressedPieceSize, bytes.Length());
+    const std::int64_t outCapacity = std::min(InflatedPieceSize, size);
+    if (inCapacity <= 0)
+        return result;
     const std::unique_ptr<unsigned char[]> in = Buffer(inCapacity);
     const std::unique_ptr<unsigned char[]> out = Buffer(outCapacity);
     InflateStream inflater(InflateStream::Wrapped);
@@ -49,7 +52,7 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
     z_stream& stream = inflater.stream;
 
     std::int64_t nextRead = 0;
-    std::int64_t unread = block.storedSize;
+    std::int64_t unread = bytes.Length();
     // As in uncompress: go on while inflate makes progress, and succeed only on the end
     // of the stream. Input is refilled whenever it runs dry, so Z_BUF_ERROR means the
     // block ended inside the stream or the stored size is reached before its end.
@@ -61,14 +64,14 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
         }
         if (stream.avail_in == 0 && unread > 0) {
             const std::int64_t piece = std::min(inCapacity, unread);
-            if (!ReadBlockBytes(image, block, nextRead, in.get(), static_cast<std::size_t>(piece)))
+            if (!bytes.Read(nextRead, in.get(), static_cast<std::size_t>(piece)))
                 return result;
             nextRead += piece;
             unread -= piece;
             stream.next_in = in.get();
             stream.avail_in = static_cast<uInt>(piece);
         }
-        const std::int64_t room = std::min(outCapacity, block.size - result.inflated);
+        const std::int64_t room = std::min(outCapacity, size - result.inflated);
         stream.next_out = out.get();
         stream.avail_out = static_cast<uInt>(room);
         status = inflate(&stream, Z_NO_FLUSH);
@@ -89,14 +92,6 @@ InflateResult Inflate(const InputFile& image, const BlockPlace& block, const Sin
 
 }  // namespace
 
-bool ReadBlockBytes(const InputFile& image, const BlockPlace& block, std::int64_t offset,
-                    unsigned char* out, std::size_t length)
-{
-    return offset >= 0 && offset <= block.storedSize &&
-           length <= static_cast<std::uint64_t>(block.storedSize - offset) &&
-           image.ReadAt(block.start + offset, out, length);
-}
-
 bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
 {
     constexpr std::int64_t LargestBoundedStore =
@@ -108,25 +103,39 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
                            std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested)
 {
+    PlainBlockBytes bytes(image, block.start, block.storedSize);
+    return InflateBytes(bytes, block.size, output, inflatedBytes, stopRequested);
+}
+
+InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
+                           std::atomic<std::uint64_t>& inflatedBytes,
+                           const std::function<bool()>& stopRequested)
+{
     Sink sink;
     if (output)
-        sink = [output](const unsigned char* bytes, std::size_t length) {
-            return output->Write(bytes, length);
+        sink = [output](const unsigned char* data, std::size_t length) {
+            return output->Write(data, length);
         };
-    return Inflate(image, block, sink, inflatedBytes, stopRequested);
+    return Inflate(bytes, size, sink, inflatedBytes, stopRequested);
 }
 
 bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out)
+{
+    PlainBlockBytes bytes(image, block.start, block.storedSize);
+    return InflateBytesInto(bytes, block.size, out);
+}
+
+bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out)
 {
     // Grown as the stream gives bytes, never sized by the stored figure alone.
     out.clear();
     std::atomic<std::uint64_t> inflated{0};
     const InflateResult result = Inflate(
-        image, block,
+        bytes, size,
         [&out](const unsigned char* bytes, std::size_t length) {
             out.append(reinterpret_cast<const char*>(bytes), length);
             return true;
         },
         inflated, [] { return false; });
-    return result.outcome == InflateOutcome::Inflated && result.inflated == block.size;
+    return result.outcome == InflateOutcome::Inflated && result.inflated == size;
 }

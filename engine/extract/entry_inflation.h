@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class BlockBytes;
 class InputFile;
 class ReplacementFile;
 
@@ -20,12 +21,6 @@ struct BlockPlace {
 // into more than 1032, so a larger size is a lie of the index. A bound beyond the 64-bit
 // range holds any size.
 bool CouldInflateTo(std::int64_t storedSize, std::int64_t size);
-
-// Reads length compressed bytes of the block from offset (counted from the block's
-// start) into out: the one place where the extractor reads a block's bytes. False when
-// the range is not inside the block, or the image cannot give it.
-bool ReadBlockBytes(const InputFile& image, const BlockPlace& block, std::int64_t offset,
-                    unsigned char* out, std::size_t length);
 
 enum class InflateOutcome { Inflated, Damaged, WriteFailed, Stopped };
 
@@ -45,6 +40,13 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
                            std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
+// As InflateBlock, over a block's bytes as bytes gives them (plain or sealed), for a file
+// of the stored size.
+InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
+                           std::atomic<std::uint64_t>& inflatedBytes,
+                           const std::function<bool()>& stopRequested);
+
 // Inflates a block (an index block) into memory, as InflateBlock accepts it; false when
-// it does not inflate to exactly block.size bytes.
+// it does not inflate to exactly block.size bytes (size for the second form).
 bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out);
+bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out);

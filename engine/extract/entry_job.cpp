@@ -26,6 +26,18 @@ EntryOutcome OutcomeOf(InflateOutcome inflation)
 
 }  // namespace
 
+std::unique_ptr<BlockBytes> BytesOfBlock(const PlannedEntry& planned, const InflationSetting& setting)
+{
+    const BlockPlace& block = planned.block;
+    if (!setting.index.key)
+        return std::make_unique<PlainBlockBytes>(setting.image, block.start, block.storedSize);
+    auto sealed = std::make_unique<SealedBlockBytes>(setting.image, block.start, block.storedSize,
+                                                     BlockBinding(setting.index, planned.index));
+    if (!sealed->Usable())
+        return nullptr;
+    return sealed;
+}
+
 std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
                                                   const Destination& destination, bool& skipped)
 {
@@ -61,9 +73,11 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
             !(result.file = TemporaryFileFor(planned, *setting.destination, skipped))) {
             result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         } else {
+            const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
             const InflateResult inflation =
-                InflateBlock(setting.image, planned.block, result.file.get(), setting.bytesDone,
-                             setting.stopRequested);
+                bytes ? InflateBytes(*bytes, planned.block.size, result.file.get(),
+                                     setting.bytesDone, setting.stopRequested)
+                      : InflateResult();
             inflated = inflation.inflated;
             result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/extract/block_bytes.h"
 #include "engine/extract/entry_plan.h"
+#include "engine/extract/index_loading.h"
 #include "engine/extraction_report.h"
 #include "engine/platform/held_folder.h"
 #include "engine/platform/input_file.h"
@@ -30,10 +32,12 @@ struct Destination {
 };
 
 // What every inflation of a run shares: where it writes (none when it only checks), the
-// image, the run's inflated bytes (each entry adds its size in all) and the stop request.
+// image and its index (whose key opens a sealed archive's chunks), the run's inflated
+// bytes (each entry adds its size in all) and the stop request.
 struct InflationSetting {
     const Destination* destination = nullptr;
     const InputFile& image;
+    const LoadedIndex& index;
     std::atomic<std::uint64_t>& bytesDone;
     const std::function<bool()>& stopRequested;
 };
@@ -43,6 +47,11 @@ struct InflationSetting {
 // something is at the entry's name and existing files are kept.
 std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
                                                   const Destination& destination, bool& skipped);
+
+// The compressed bytes of the entry's block, as they lie or opened on the calling thread
+// when the archive is sealed: the one way a worker reads a block. Null when a sealed block
+// has no length a stream seals to, or memory ran out.
+std::unique_ptr<BlockBytes> BytesOfBlock(const PlannedEntry& planned, const InflationSetting& setting);
 
 // Inflates one entry from its block in one go: into a temporary file beside its final
 // name when writing, else into nothing. Adds every inflated byte to bytesDone as it comes

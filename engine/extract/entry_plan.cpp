@@ -10,6 +10,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
 #include "engine/platform/stored_names.h"
+#include "engine/seal/sealing_scheme.h"
 
 namespace {
 
@@ -126,8 +127,9 @@ std::vector<const format::PieceTableRecord*> TablesByEntry(const format::Archive
     return tables;
 }
 
-// Whether the table cuts the block into the pieces its size makes, more than one.
-bool TableHolds(const format::PieceTableRecord& table, const BlockPlace& block)
+// Whether the table cuts the block into the pieces its size makes, more than one, and its
+// lengths add up to the block's compressed stream (a sealed block's opened length).
+bool TableHolds(const format::PieceTableRecord& table, const BlockPlace& block, bool sealed)
 {
     const std::uint64_t size = static_cast<std::uint64_t>(block.size);
     const std::uint64_t pieces = size / format::PieceSize + (size % format::PieceSize != 0);
@@ -136,7 +138,10 @@ bool TableHolds(const format::PieceTableRecord& table, const BlockPlace& block)
     std::uint64_t sum = 0;
     for (const std::uint32_t length : table.lengths)
         sum += length;
-    return sum == static_cast<std::uint64_t>(block.storedSize);
+    const std::optional<std::uint64_t> stream =
+        sealed ? seal::StreamLength(static_cast<std::uint64_t>(block.storedSize))
+               : std::optional<std::uint64_t>(static_cast<std::uint64_t>(block.storedSize));
+    return stream && sum == *stream;
 }
 
 }  // namespace
@@ -154,7 +159,8 @@ std::vector<std::string> PartsOf(const std::string& path)
     return parts;
 }
 
-ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd)
+ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd,
+                              bool sealed)
 {
     ExtractionPlan plan;
     ClaimedNames names;
@@ -190,7 +196,7 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
                              CouldInflateTo(*entry.storedSize, *entry.size);
         if (planned.inflatable) {
             planned.block = {start, *entry.storedSize, *entry.size};
-            if (i < tables.size() && tables[i] && TableHolds(*tables[i], planned.block))
+            if (i < tables.size() && tables[i] && TableHolds(*tables[i], planned.block, sealed))
                 planned.pieceLengths = &tables[i]->lengths;
         }
         plan.entries.push_back(std::move(planned));

@@ -52,8 +52,10 @@ struct ExtractionPlan {
 // (an entry gets NameTaken); one that needs a folder where the archive puts a file or a
 // link is refused too (an entry gets NotWritten). An archive whose names are not
 // relative paths has neither links nor folders: its names are cut after their last '/'.
-// An entry's piece table is the first the index holds for it; it points into index.
-ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd);
+// An entry's piece table is the first the index holds for it; it points into index. sealed:
+// the blocks are sealed, so a table adds up to a block's opened stream.
+ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd,
+                              bool sealed);
 
 // The parts of a stored path, in order.
 std::vector<std::string> PartsOf(const std::string& path);

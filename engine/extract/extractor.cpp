@@ -97,6 +97,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         return ExtractStatus::TooNew;
     case format::IndexStatus::Damaged:
     case format::IndexStatus::InBlock:
+    case format::IndexStatus::Sealed:
         run.ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
         return ExtractStatus::IndexDamaged;
     case format::IndexStatus::Read: break;
@@ -106,8 +107,10 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         return ExtractStatus::NoEntries;
     }
-    // A verifier that cannot be located cannot confirm any password.
-    if (!archive.verifier || !VerifierMatches(password, *archive.verifier)) {
+    // A verifier that cannot be located cannot confirm any password. A sealed archive's
+    // password was proven by opening its index.
+    if (!archive.index.key &&
+        (!archive.verifier || !VerifierMatches(password, *archive.verifier))) {
         run.ShowMessage(engine_text::IncorrectPassword, MessageKind::Error);
         return ExtractStatus::WrongPassword;
     }
@@ -115,7 +118,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
-    ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd);
+    ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr);
     const std::vector<PlannedEntry>& plan = whole.entries;
     HeldFolder root;
     if (options.writeFiles)
@@ -145,6 +148,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     std::vector<std::unique_ptr<SplitEntry>> splits;
     const std::vector<InflationJob> jobs = JobsOf(plan, splits);
     const InflationSetting setting{options.writeFiles ? &destination : nullptr, archive.image,
+                                   archive.index,
                                    bytesDone, stopRequested};
     const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t index) {
         const InflationJob& job = jobs[index];

@@ -30,7 +30,8 @@ struct ArchiveContents {
     std::optional<VerifierWords> verifier;
 };
 
-// Tests the password against the verifier and inflates every entry into folder (or, when
+// Tests the password against the verifier (a sealed archive's index is open already, its
+// key proving the password) and inflates every entry into folder (or, when
 // options say so, only checks them), from the last entry to the first, then makes the
 // links and gives the folders their bits and times. Each file takes the place of an
 // earlier one of its name only once it is complete; of two entries with one name the

@@ -32,9 +32,15 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
         read = format::ReadArchiveIndex(reinterpret_cast<const unsigned char*>(bytes.data()),
                                         bytes.size(), true);
         loaded.blocksEnd = start;
+    } else if (read.status == format::IndexStatus::Sealed && !read.sealed.inArea) {
+        // The sealed index lies before the verifier, as an index block would.
+        if (verifierStart < 0 || read.sealed.storedSize > static_cast<std::uint64_t>(verifierStart))
+            return loaded;
+        loaded.blocksEnd = verifierStart - static_cast<std::int64_t>(read.sealed.storedSize);
     } else {
         loaded.blocksEnd = verifierStart;
     }
+    loaded.sealed = std::move(read.sealed);
     loaded.status = read.status;
     loaded.index = std::move(read.index);
     return loaded;

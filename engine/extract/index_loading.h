@@ -1,21 +1,46 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/format/archive_index.h"
 #include "engine/platform/input_file.h"
+#include "engine/seal/archive_key.h"
+#include "engine/seal/chunk_seal.h"
 
 // An archive's whole index, read from its index area and, where the area points at one,
 // from the index block before the verifier words, inflated within its caps.
 struct LoadedIndex {
-    format::IndexStatus status = format::IndexStatus::Damaged;  // Read, Damaged or TooNew
+    // Read, Damaged, TooNew, or Sealed until OpenSealedIndex has opened it.
+    format::IndexStatus status = format::IndexStatus::Damaged;
     format::ArchiveIndex index;
-    // Where the last file block ends: before the verifier words, or before the index block.
+    // Where the last file block ends: before the verifier words, or before the index block
+    // (plain or sealed).
     std::int64_t blocksEnd = 0;
+    // A sealed archive's record, and its keys once the index is open.
+    format::SealedIndexRecord sealed;
+    std::shared_ptr<const seal::ArchiveKey> key;
 };
 
 // area: the index area as probed at indexOffset in image.
 LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
                       const std::vector<unsigned char>& area);
+
+enum class SealedOpening {
+    Opened,         // loaded holds the index (Read or TooNew) and the key
+    WrongPassword,  // the password is not the archive's, or the sealed index is not intact
+    Damaged,        // the record asks for what no reader gives (see sealing_scheme.h)
+    Stopped,        // stopFlag was raised during the key derivation
+    Unavailable,    // this build has no encryption
+};
+
+// Derives the key of a Sealed index from password (once) and opens the index with it.
+SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+                              const std::atomic<bool>& stopFlag, LoadedIndex& loaded);
+
+// The chunks of entry number entry of an opened sealed archive are bound to this.
+seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry);

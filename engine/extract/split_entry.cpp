@@ -82,7 +82,8 @@ bool SplitEntry::InflateOne(std::size_t piece, const InflationSetting& setting)
                                       : format::PieceSize;
     const std::unique_ptr<unsigned char[]> in = Buffer(length);
     const std::unique_ptr<unsigned char[]> out = Buffer(expected);
-    if (!in || !out || !ReadBlockBytes(setting.image, planned.block, offsets[piece], in.get(), length))
+    const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
+    if (!in || !out || !bytes || !bytes->Read(offsets[piece], in.get(), length))
         return false;
     const PieceRole role = piece == 0 ? PieceRole::First : last ? PieceRole::Last : PieceRole::Middle;
     InflatedPiece inflated;
@@ -125,7 +126,7 @@ void SplitEntry::Settle(const InflationSetting& setting)
         file.reset();
         // The pieces' bytes are in the run's already: the second pass counts apart.
         std::atomic<std::uint64_t> again{0};
-        settled = InflateEntry(planned, {setting.destination, setting.image, again,
+        settled = InflateEntry(planned, {setting.destination, setting.image, setting.index, again,
                                          setting.stopRequested});
     }
     file.reset();

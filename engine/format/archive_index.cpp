@@ -12,7 +12,8 @@ namespace {
 
 const std::vector<RecordType> KnownTypes{RecordType::RelativePaths, RecordType::Folder,
                                          RecordType::EntryAttributes, RecordType::SymbolicLink,
-                                         RecordType::IndexBlock, RecordType::PieceTable};
+                                         RecordType::IndexBlock, RecordType::PieceTable,
+                                         RecordType::SealedIndex};
 
 // Takes one record into the index; false when it cannot be (damaged, out of range, or a
 // block where none may be).
@@ -55,8 +56,18 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
             return false;
         if (const std::optional<IndexBlockRecord> block = DecodeIndexBlock(record)) {
             read.block = *block;
+            const bool first = read.status == IndexStatus::Read;
             read.status = IndexStatus::InBlock;
-            return block->size <= MostIndexBlockBytes;
+            return first && block->size <= MostIndexBlockBytes;
+        }
+        return false;
+    case RecordType::SealedIndex:
+        if (inBlock || lineCount != 0 || read.status != IndexStatus::Read)
+            return false;
+        if (std::optional<SealedIndexRecord> sealed = DecodeSealedIndex(record)) {
+            read.sealed = std::move(*sealed);
+            read.status = IndexStatus::Sealed;
+            return read.sealed.indexSize <= MostIndexBlockBytes;
         }
         return false;
     }
@@ -93,7 +104,7 @@ IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool 
             return read;
         }
     }
-    if (read.status == IndexStatus::InBlock) {
+    if (read.status == IndexStatus::InBlock || read.status == IndexStatus::Sealed) {
         read.index = ArchiveIndex();
         return read;
     }

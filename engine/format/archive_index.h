@@ -9,6 +9,7 @@
 
 #include "engine/format/index_extension.h"
 #include "engine/format/index_reader.h"
+#include "engine/format/sealed_index_record.h"
 
 // An archive's whole index: its entry lines and what its extension adds. It lies either
 // in the index area (the text, a NUL, the extension, zero filler), or, when that would not
@@ -40,6 +41,7 @@ struct ArchiveIndex {
 enum class IndexStatus {
     Read,     // index holds it all
     InBlock,  // the index lies in the block that block describes
+    Sealed,   // the index is sealed as sealed describes; it needs the password
     Damaged,  // the extension is damaged, or says what cannot be
     TooNew,   // the archive needs a newer reader
 };
@@ -48,10 +50,12 @@ struct IndexRead {
     IndexStatus status = IndexStatus::Damaged;
     ArchiveIndex index;
     IndexBlockRecord block;
+    SealedIndexRecord sealed;
 };
 
-// Reads an index from bytes: the index area (inBlock false), or an inflated index block
-// (inBlock true), which may not point at a further block.
+// Reads an index from bytes: the index area (inBlock false), or an inflated index block or
+// opened sealed index (inBlock true), which may point at no further block or sealed index.
+// A sealed index's area holds no entry line.
 IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool inBlock);
 
 // The writer's side. The index text of lines (the markers around them), a NUL and the

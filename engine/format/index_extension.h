@@ -34,6 +34,7 @@ enum class RecordType : std::uint16_t {
     SymbolicLink = 4,     // a link: path and target; it has no entry line and no block
     IndexBlock = 5,       // the whole index lies in a block before the verifier (critical)
     PieceTable = 6,       // the compressed length of each piece of one entry's block
+    SealedIndex = 16,     // blocks and index are sealed (critical; sealed_index_record.h)
 };
 
 struct Record {

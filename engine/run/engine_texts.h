@@ -19,6 +19,8 @@ constexpr char IncorrectPassword[] = "Incorrect password supplied.";
 constexpr char OutOfMemory[] = "Not enough memory to go on.";
 constexpr char NeedsNewerVersion[] = "This archive needs a newer version of Quillpack.";
 constexpr char IndexDamaged[] = "The archive's index is damaged.";
+constexpr char NoEncryptionHere[] =
+    "This Quillpack was built without encryption: it cannot make or open encrypted archives.";
 
 // "<path> cannot be opened for reading."
 std::string CannotBeOpenedForReading(const std::string& path);

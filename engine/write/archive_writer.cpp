@@ -57,7 +57,8 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
                          const std::vector<std::string>& inputs, const std::string& outputPath,
                          VerifierWords verifier, const BuildOptions& options,
-                         std::vector<std::string>& failedFiles, BuildReport& report)
+                         std::vector<std::string>& failedFiles, BuildReport& report,
+                         const ArchiveSealing* sealing)
 {
     ArchiveOutput output;
     switch (output.Open(outputPath, !options.replaceExisting)) {
@@ -91,14 +92,14 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     std::vector<format::EntryAttributes> attributes;
     std::vector<format::PieceTableRecord> pieceTables;
     switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes,
-                        pieceTables)) {
+                        pieceTables, sealing)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
     switch (WriteIndexTail(output, lines,
                            IndexRecords(attributes, surveyed.folders, surveyed.links),
-                           pieceTables, verifier, areaSize)) {
+                           pieceTables, verifier, areaSize, sealing)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);

@@ -8,6 +8,7 @@
 #include "engine/build_options.h"
 #include "engine/platform/input_file.h"
 #include "engine/run/run_context.h"
+#include "engine/write/archive_sealing.h"
 
 // How a writer run ended.
 enum class WriteStatus {
@@ -26,8 +27,10 @@ enum class WriteStatus {
 // are files and folders, surveyed as input_survey.h says. One failing file never stops a
 // run: it goes to failedFiles (named in a message when it does not open) and the run goes
 // on; what the survey leaves out goes there too, and to report. The progress gets a
-// StepProgress per stored file and the bytes read.
+// StepProgress per stored file and the bytes read. With sealing, the blocks and the index
+// are sealed (block_sealer.h, index_tail.h).
 WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
                          const std::vector<std::string>& inputs, const std::string& outputPath,
                          VerifierWords verifier, const BuildOptions& options,
-                         std::vector<std::string>& failedFiles, BuildReport& report);
+                         std::vector<std::string>& failedFiles, BuildReport& report,
+                         const ArchiveSealing* sealing);

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "engine/write/block_writer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/format/archive_format.h"
 #include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
+#include "engine/seal/chunk_seal.h"
 #include "engine/work/ordered_work.h"
+#include "engine/write/block_sealer.h"
 #include "engine/write/piece_deflate.h"
 #include "engine/write/piece_source.h"
 
@@ -25,25 +29,76 @@ struct BlockInHand {
     std::uint64_t start = 0;  // its length is what the output has gained since
     std::uint32_t adler = 0;
     std::vector<std::uint32_t> pieceLengths;  // for its piece table
+    bool sealedWhole = false;  // written as a worker sealed it, trailer and all
 };
+
+// A file of one piece, sealed whole on the worker that deflated it, for the entry number it
+// would have if no file before it failed beyond those the writer had dropped by then. The
+// writer uses it only when that guess holds, and seals the piece itself otherwise, so the
+// bytes never depend on the threads.
+struct WorkerSealed {
+    bool made = false;
+    std::uint64_t entry = 0;
+    std::string bytes;
+};
+
+// A job's pieces, and what its workers sealed of them (by unit).
+struct ProducedJob {
+    PieceSource::Result result;
+    std::vector<WorkerSealed> sealed;
+};
+
+ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* sealing,
+                    const std::atomic<std::uint64_t>& dropped)
+{
+    ProducedJob produced{source.Produce(job), {}};
+    if (!sealing)
+        return produced;
+    const PieceSource::Result& result = produced.result;
+    produced.sealed.resize(result.units.size());
+    const std::string context(reinterpret_cast<const char*>(sealing->salt.bytes),
+                              sizeof sealing->salt.bytes);
+    for (std::size_t i = 0; i < result.units.size(); ++i) {
+        const PieceSource::Unit& unit = result.units[i];
+        const PieceSource::Piece& piece = result.pieces[i];
+        if (unit.piece != 0 || !unit.last || piece.outcome != PieceSource::Outcome::Deflated)
+            continue;
+        const std::uint64_t before = dropped.load(std::memory_order_relaxed);
+        if (before > unit.file)
+            continue;
+        std::string stream(reinterpret_cast<const char*>(piece.deflated.bytes.get()),
+                           piece.deflated.length);
+        unsigned char trailer[BlockTrailerSize];
+        StoreBlockTrailer(piece.deflated.adler, trailer);
+        stream.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
+        WorkerSealed& sealed = produced.sealed[i];
+        sealed.entry = unit.file - before;
+        sealed.bytes = seal::SealStream({sealing->key.BlockKey(), context, sealed.entry}, stream);
+        sealed.made = true;
+    }
+    return produced;
+}
 
 class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
                   ArchiveOutput& output, std::vector<std::string>& failedFiles,
                   std::string& indexText, std::vector<format::EntryAttributes>& attributes,
-                  std::vector<format::PieceTableRecord>& pieceTables)
+                  std::vector<format::PieceTableRecord>& pieceTables, BlockSealer* sealer)
         : run(run), listed(listed), files(listed.files), source(source), output(output),
           failedFiles(failedFiles), indexText(indexText), attributes(attributes),
-          pieceTables(pieceTables), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
+          pieceTables(pieceTables), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading),
+          sealer(sealer)
     {
     }
 
     // False ends the run; outcome then says why.
-    bool Consume(PieceSource::Result& result)
+    bool Consume(ProducedJob& produced)
     {
+        const PieceSource::Result& result = produced.result;
         for (std::size_t i = 0; i < result.units.size(); ++i)
-            if (!ConsumePiece(result.units[i], result.pieces[i]))
+            if (!ConsumePiece(result.units[i], result.pieces[i],
+                              i < produced.sealed.size() ? &produced.sealed[i] : nullptr))
                 return false;
         if (run.StopRequested()) {
             outcome = BlocksOutcome::Stopped;
@@ -61,19 +116,32 @@ public:
     }
 
     BlocksOutcome outcome = BlocksOutcome::Written;
+    // Files dropped so far, for the workers' guess of an entry's number.
+    std::atomic<std::uint64_t> dropped{0};
 
 private:
-    bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece)
+    bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece,
+                      const WorkerSealed* sealed)
     {
-        if (unit.piece == 0)
-            block = BlockInHand{false, output.Position(), 0, {}};
+        if (unit.piece == 0) {
+            block = BlockInHand{false, output.Position(), 0, {}, false};
+            // Entries are numbered as the index will list them: one per block ended.
+            if (sealer)
+                sealer->Start(attributes.size());
+        }
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
             outcome = BlocksOutcome::Stopped;
             return false;
         case PieceSource::Outcome::Deflated:
-            if (!block.failed && !WritePiece(unit, piece))
+            if (sealed && sealed->made && sealed->entry == attributes.size()) {
+                if (!output.Write(sealed->bytes.data(), sealed->bytes.size()))
+                    return Broken();
+                block.sealedWhole = true;
+                run.progress.AddBytesDone(piece.inputLength);
+            } else if (!block.failed && !WritePiece(unit, piece)) {
                 return false;
+            }
             break;
         case PieceSource::Outcome::CannotOpen:
             if (!block.failed)
@@ -98,7 +166,7 @@ private:
     bool WritePiece(const PieceSource::Unit& unit, const PieceSource::Piece& result)
     {
         const DeflatedPiece& piece = result.deflated;
-        if (!output.Write(piece.bytes.get(), piece.length))
+        if (!Emit(piece.bytes.get(), piece.length))
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
@@ -110,6 +178,7 @@ private:
     bool DropBlock(const PieceSource::Unit& unit)
     {
         block.failed = true;
+        dropped.fetch_add(1, std::memory_order_relaxed);
         failedFiles.push_back(listed.PathOf(files[unit.file]));
         return output.Position() == block.start || output.TruncateTo(block.start) || Broken();
     }
@@ -118,7 +187,7 @@ private:
     {
         unsigned char trailer[BlockTrailerSize];
         StoreBlockTrailer(block.adler, trailer);
-        if (!output.Write(trailer, sizeof trailer))
+        if (!block.sealedWhole && (!Emit(trailer, sizeof trailer) || (sealer && !sealer->Finish())))
             return Broken();
         const ListedFile& file = files[unit.file];
         if (block.pieceLengths.size() > 1) {
@@ -131,6 +200,12 @@ private:
                               file.modified});
         run.progress.StepProgress();
         return true;
+    }
+
+    // The block's compressed bytes go to the output as they are, or sealed.
+    bool Emit(const unsigned char* bytes, std::size_t length)
+    {
+        return sealer ? sealer->Add(bytes, length) : output.Write(bytes, length);
     }
 
     bool Broken()
@@ -149,6 +224,7 @@ private:
     std::vector<format::EntryAttributes>& attributes;
     std::vector<format::PieceTableRecord>& pieceTables;
     CappedMessages cannotOpen;
+    BlockSealer* sealer;
     BlockInHand block;
 };
 
@@ -157,16 +233,23 @@ private:
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
                           std::string& indexText, std::vector<format::EntryAttributes>& attributes,
-                          std::vector<format::PieceTableRecord>& pieceTables)
+                          std::vector<format::PieceTableRecord>& pieceTables,
+                          const ArchiveSealing* sealing)
 {
+    std::unique_ptr<BlockSealer> sealer;
+    if (sealing) {
+        sealer = std::make_unique<BlockSealer>(*sealing, output);
+        if (!sealer->Ready())
+            return BlocksOutcome::WriteFailed;
+    }
     PieceSource source(listed, run.stopFlag);
     BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes,
-                           pieceTables);
+                           pieceTables, sealer.get());
     const unsigned workers = run.workers;
-    RunOrdered<PieceSource::Result>(
+    RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
-        [&](std::size_t job) { return source.Produce(job); },
-        [&](std::size_t, PieceSource::Result& result) { return consumer.Consume(result); });
+        [&](std::size_t job) { return Produce(source, job, sealing, consumer.dropped); },
+        [&](std::size_t, ProducedJob& produced) { return consumer.Consume(produced); });
     consumer.Finish();
     return consumer.outcome;
 }

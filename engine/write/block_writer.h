@@ -7,6 +7,7 @@
 #include "engine/format/index_extension.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/run_context.h"
+#include "engine/write/archive_sealing.h"
 #include "engine/write/listed_file.h"
 
 enum class BlocksOutcome { Written, WriteFailed, Stopped };
@@ -20,8 +21,10 @@ enum class BlocksOutcome { Written, WriteFailed, Stopped };
 // run ends, unless it was stopped); it, and every file that cannot be read in full or is no
 // regular file, goes to failedFiles, and whatever of its block was written is taken
 // back. WriteFailed: the output broke, or a failed block could not be taken back from
-// an output that is written in place.
+// an output that is written in place. With sealing, each block's compressed stream is
+// written sealed in chunks (block_sealer.h), bound to its entry's number in the index.
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
                           std::string& indexText, std::vector<format::EntryAttributes>& attributes,
-                          std::vector<format::PieceTableRecord>& pieceTables);
+                          std::vector<format::PieceTableRecord>& pieceTables,
+                          const ArchiveSealing* sealing);

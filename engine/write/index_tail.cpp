@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
+#include "engine/seal/chunk_seal.h"
 #include "engine/write/piece_deflate.h"
 
 namespace {
@@ -27,12 +29,12 @@ std::string VerifierAndArea(VerifierWords verifier, const std::string& area, std
     return tail;
 }
 
-// Deflates bytes as one block, piece by piece as a file's block is made, and writes it. Gives the block's length, or 0 when the output
-// or zlib failed.
-std::uint64_t WriteBlockOf(ArchiveOutput& output, const std::string& bytes)
+// Deflates bytes as one block, piece by piece as a file's block is made, into block.
+// False when memory or zlib failed.
+bool DeflateIndex(const std::string& bytes, std::string& block)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::uint64_t start = output.Position();
+    block.clear();
     std::uint32_t adler = 0;
     for (std::size_t offset = 0; offset < bytes.size(); offset += format::PieceSize) {
         const std::size_t length = std::min(format::PieceSize, bytes.size() - offset);
@@ -43,16 +45,43 @@ std::uint64_t WriteBlockOf(ArchiveOutput& output, const std::string& bytes)
                                  : last        ? PiecePlace::Last
                                                : PiecePlace::Middle;
         DeflatedPiece piece;
-        if (!DeflatePiece(data + offset, length, place, piece) ||
-            !output.Write(piece.bytes.get(), piece.length))
-            return 0;
+        if (!DeflatePiece(data + offset, length, place, piece))
+            return false;
+        block.append(reinterpret_cast<const char*>(piece.bytes.get()), piece.length);
         adler = first ? piece.adler : CombineAdler(adler, piece.adler, length);
     }
     unsigned char trailer[BlockTrailerSize];
     StoreBlockTrailer(adler, trailer);
-    if (!output.Write(trailer, sizeof trailer))
-        return 0;
-    return output.Position() - start;
+    block.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
+    return true;
+}
+
+// The sealed index's record, the index sealed in it when the area holds it, else the
+// sealed index as a block before the verifier words (written here).
+bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSealing& sealing,
+                std::size_t areaSize, std::string& area)
+{
+    std::string stream;
+    if (!DeflateIndex(index, stream))
+        return false;
+    format::SealedIndexRecord record;
+    record.scheme = seal::SchemeArgon2idChaCha20Poly1305;
+    record.passes = sealing.kdf.passes;
+    record.memoryBytes = sealing.kdf.memoryBytes;
+    std::memcpy(record.salt, sealing.salt.bytes, sizeof record.salt);
+    record.indexSize = index.size();
+    record.storedSize = seal::SealedLength(stream.size());
+    record.inArea = true;
+    const std::size_t around = format::IndexBytes(std::string(), {format::Encode(record)}).size();
+    record.inArea = around + record.storedSize <= areaSize;
+    const std::string sealed =
+        seal::SealStream({sealing.key.IndexKey(), format::SealedIndexHead(record), 0}, stream);
+    if (record.inArea)
+        record.sealed = sealed;
+    else if (!output.Write(sealed.data(), sealed.size()))
+        return false;
+    area = format::IndexBytes(std::string(), {format::Encode(record)});
+    return true;
 }
 
 // The records with the piece tables that the index has room for: up to roomLeft more
@@ -80,21 +109,28 @@ std::vector<format::Record> WithTables(std::vector<format::Record> records,
 TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
                            const std::vector<format::Record>& records,
                            const std::vector<format::PieceTableRecord>& pieceTables,
-                           VerifierWords verifier, std::size_t areaSize)
+                           VerifierWords verifier, std::size_t areaSize,
+                           const ArchiveSealing* sealing)
 {
     const std::string bare = format::IndexBytes(lines, records);
     std::string area;
-    if (bare.size() <= areaSize) {
+    if (bare.size() > format::MostIndexBlockBytes)
+        return TailOutcome::TooLarge;
+    const std::uint64_t blockRoom = format::MostIndexBlockBytes - bare.size();
+    if (sealing) {
+        // A sealed index shows older readers no entry wherever it lies: its tables go as far
+        // as the block's cap allows.
+        if (!SealedArea(output, format::IndexBytes(lines, WithTables(records, pieceTables, blockRoom)),
+                        *sealing, areaSize, area))
+            return TailOutcome::WriteFailed;
+    } else if (bare.size() <= areaSize) {
         area = format::IndexBytes(lines, WithTables(records, pieceTables, areaSize - bare.size()));
     } else {
-        if (bare.size() > format::MostIndexBlockBytes)
-            return TailOutcome::TooLarge;
-        const std::string index = format::IndexBytes(
-            lines, WithTables(records, pieceTables, format::MostIndexBlockBytes - bare.size()));
-        const std::uint64_t stored = WriteBlockOf(output, index);
-        if (stored == 0)
+        const std::string index = format::IndexBytes(lines, WithTables(records, pieceTables, blockRoom));
+        std::string block;
+        if (!DeflateIndex(index, block) || !output.Write(block.data(), block.size()))
             return TailOutcome::WriteFailed;
-        area = format::AreaPointingAt({stored, index.size()}, areaSize);
+        area = format::AreaPointingAt({block.size(), index.size()}, areaSize);
     }
     const std::string tail = VerifierAndArea(verifier, area, areaSize);
     return output.Write(tail.data(), tail.size()) ? TailOutcome::Written : TailOutcome::WriteFailed;

@@ -8,6 +8,7 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/format/index_extension.h"
 #include "engine/platform/archive_output.h"
+#include "engine/write/archive_sealing.h"
 
 enum class TailOutcome {
     Written,
@@ -19,14 +20,17 @@ enum class TailOutcome {
 // of its extension) that fits the area goes there, after the verifier words: an archive of
 // files only is then laid out exactly as the plain layout's writer lays it out, with the
 // extension after the NUL. A larger one goes into an index block before the verifier
-// words, deflated piece by piece like a file, and the area points at it.
+// words, deflated piece by piece like a file, and the area points at it. With sealing the
+// index is deflated and sealed (sealed_index_record.h): in the area's one record when it
+// fits there, else before the verifier words; the area then shows no entry either way.
 //
 // The piece tables follow the other records where there is room for them, and never decide
 // where the index goes: an index that fits the area without them stays there with those
 // tables that still fit (in order; each that does not is left out), and one in an index
-// block takes them as far as the block's cap allows. An entry without its table is
-// inflated in one go.
+// block (or sealed) takes them as far as the block's cap allows. An entry without its table
+// is inflated in one go.
 TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
                            const std::vector<format::Record>& records,
                            const std::vector<format::PieceTableRecord>& pieceTables,
-                           VerifierWords verifier, std::size_t areaSize);
+                           VerifierWords verifier, std::size_t areaSize,
+                           const ArchiveSealing* sealing);

@@ -32,7 +32,7 @@ mount --bind empty "$QUILLPACK_IN_NAMESPACE"
 [[ ! -s $QUILLPACK_IN_NAMESPACE ]] || fail "the widget library is still there"
 
 # The terminal face needs no toolkit.
-./archive.run -l >list.out 2>list.err || fail "-l without the toolkit: status $?"
+./archive.run -l --password-file pw >list.out 2>list.err || fail "-l without the toolkit: status $?"
 grep -q 'data.bin' list.out || fail "-l lists no data.bin"
 ./archive.run -t --password-file pw 2>test.err || fail "-t without the toolkit: status $?"
 mkdir out

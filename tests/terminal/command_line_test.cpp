@@ -108,6 +108,10 @@ const LineCase Lines[] = {
     {"LongEqualsWithEquals", {"--extract-to=a=b", "-"}, Action::Extract, {"-"}, "", "a=b"},
     {"ToolkitWordIsNoBundle", {"-display", ":3", "-lq", "a"}, Action::List, {"a"}, "", "",
      std::nullopt, false, true, true},
+    // An encrypted archive's list needs its password.
+    {"PasswordFileWithList", {"-l", "--password-file", "pw", "a"}, Action::List, {"a"}, "", "",
+     std::string("pw")},
+    {"MakePlain", {"-o", "out.run", "--no-encrypt", "a"}, Action::Make, {"a"}, "out.run"},
     // Wrong usage.
     {"UnknownOption", {"--bogus"}, Action::Usage},
     {"UnknownShortOption", {"-x"}, Action::Usage},
@@ -125,7 +129,8 @@ const LineCase Lines[] = {
     {"TwoArchives", {"-l", "a", "b"}, Action::Usage},
     {"OverwriteWithList", {"-l", "--overwrite", "a"}, Action::Usage},
     {"OverwriteWithTest", {"-t", "--overwrite", "a"}, Action::Usage},
-    {"PasswordFileWithList", {"-l", "--password-file", "pw", "a"}, Action::Usage},
+    {"NoEncryptWithList", {"-l", "--no-encrypt", "a"}, Action::Usage},
+    {"NoEncryptWithoutAction", {"--no-encrypt"}, Action::Usage},
     {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
     {"OverwriteWithoutAction", {"--overwrite"}, Action::Usage},
     {"UnknownOptionBeatsHelp", {"--help", "--bogus"}, Action::Usage},

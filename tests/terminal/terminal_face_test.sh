@@ -63,7 +63,7 @@ expect_entries() {
     local archive=$1
     shift
     local listed
-    listed=$("$program" --list --tab "$archive" 2>/dev/null | awk -F'\t' 'NR > 1 { print $NF }' | tr '\n' ' ')
+    listed=$("$program" --list --tab "$archive" --password-file "$fixtures/pw" 2>/dev/null | awk -F'\t' 'NR > 1 { print $NF }' | tr '\n' ' ')
     [[ $listed == "$* " ]] || fail "$archive lists '$listed', expected '$* '"
 }
 
@@ -88,7 +88,7 @@ new_row() {
 # The byte offset of the middle of the block of the last entry of an archive.
 last_block_middle() {
     local archive=$1 stored
-    stored=$("$program" --list --tab "$archive" | tail -n 1 | cut -f2)
+    stored=$("$program" --list --tab "$archive" --password-file "$fixtures/pw" | tail -n 1 | cut -f2)
     echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
 }
 
@@ -135,10 +135,10 @@ row_make_names_files_left_out() {
 row_make_every_file_left_out() {
     run -o out.run no-such-file --password-file pw
     expect_status 1
-    run --list out.run
+    run --list out.run --password-file pw
     expect_status 0
     expect_err "No files found in archive."
-    [[ $(cat "$row/out") == $'size  stored  ratio  kind  bits  time  target  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes' ]] ||
+    [[ $(cat "$row/out") == $'size  stored  ratio  kind  bits  time  target  name\nTotal: 0 entries, 0 bytes, stored in 0 bytes\nEncrypted: yes (names, sizes and contents need the password)' ]] ||
         fail "an empty archive's list is wrong"
     mkdir into
     run -d into out.run --password-file pw
@@ -214,7 +214,7 @@ row_make_without_password_source() {
 # ---------------------------------------------------------------- rows: listing
 
 row_list_by_the_plain_program() {
-    run --list ab.run
+    run --list ab.run --password-file pw
     expect_status 0
     [[ ! -s $row/err ]] || fail "listing printed on standard error"
     local a_size b_size
@@ -227,9 +227,10 @@ row_list_by_the_plain_program() {
         NR == 3 && !($8 == "b.bin" && $1 == b && $2 > b && $3 ~ /^10[0-9]\.[0-9]%$/) { exit 1 }
         NR == 2 || NR == 3 { if ($4 != "file" || (ends != "" && index($0, $8) != ends)) exit 1; ends = index($0, $8) }
         NR == 4 && !($0 ~ "^Total: 2 entries, " a + b " bytes, stored in [0-9]+ bytes \\([0-9.]+%\\)$") { exit 1 }
-        NR > 4 { exit 1 }' "$row/out" || fail "the list is not as expected"
+        NR == 5 && $0 != "Encrypted: yes (names, sizes and contents need the password)" { exit 1 }
+        NR > 5 { exit 1 }' "$row/out" || fail "the list is not as expected"
     # For scripts: the fields by tabs under their names, the name last, no total.
-    run --list --tab ab.run
+    run --list --tab ab.run --password-file pw
     expect_status 0
     awk -F'\t' -v a="$a_size" -v b="$b_size" '
         NR == 1 && $0 != "size\tstored\tratio\tkind\tbits\ttime\ttarget\tname" { exit 1 }
@@ -240,9 +241,9 @@ row_list_by_the_plain_program() {
 }
 
 row_list_by_the_archive_itself() {
-    run --list ab.run
+    run --list ab.run --password-file pw
     cp "$row/out" "$row/plain-list"
-    run_as ./ab.run -l
+    run_as ./ab.run -l --password-file pw
     expect_status 0
     expect_same "$row/out" "$row/plain-list"
 }
@@ -250,7 +251,7 @@ row_list_by_the_archive_itself() {
 row_list_reads_the_archive_as_data() {
     # No execute bit: even root cannot run it, so a list proves it is only read.
     chmod a-x ab.run
-    run -l ab.run
+    run -l ab.run --password-file pw
     expect_status 0
     run -t ab.run --password-file pw
     expect_status 0
@@ -402,7 +403,7 @@ row_extract_two_entries_with_one_name() {
     mkdir first second into
     printf 'first\n' >first/same.txt
     printf 'second\n' >second/sbme.txt
-    run -o two.run first/same.txt second/sbme.txt --password-file pw
+    run -o two.run first/same.txt second/sbme.txt --password-file pw --no-encrypt
     expect_status 0
     # This writer stores no name twice; an archive made elsewhere may: the second entry's
     # name is made the first's in its entry line.
@@ -478,7 +479,7 @@ row_hostile_name_is_escaped() {
     ! grep -q $'\e' "$row/err" || fail "an escape character reached the terminal"
     for form in --list "--list --tab"; do
         # shellcheck disable=SC2086
-        run $form hostile.run
+        run $form hostile.run --password-file pw
         grep -qF 'invoice\u202etxt.exe' "$row/out" || fail "$form: the control of direction is not escaped"
         ! grep -q $'\xe2\x80\xae' "$row/out" || fail "$form: a control of direction reached the terminal"
     done
@@ -489,6 +490,42 @@ row_hostile_name_is_escaped() {
     expect_err 'invoice\u202etxt.exe exists'
     ! grep -q $'\e' "$row/out" "$row/err" || fail "an escape character reached the terminal"
     ! grep -q $'\xe2\x80\xae' "$row/err" || fail "a control of direction reached the terminal"
+}
+
+row_encrypted_by_default_plain_on_request() {
+    run -o plain.run a.txt b.bin --no-encrypt --password-file pw
+    expect_status 0
+    # The plain layout lists without a password and says it is not encrypted.
+    run --list plain.run
+    expect_status 0
+    [[ $(tail -n 1 "$row/out") == "Encrypted: no (compressed only: readable without the password)" ]] ||
+        fail "the plain archive's list does not say it is plain"
+    grep -q 'a\.txt' plain.run || fail "the plain archive does not show its names"
+    ! grep -q 'a\.txt' ab.run || fail "the encrypted archive shows a name"
+    # An encrypted archive's list, test and unpacking each refuse a wrong password alike.
+    printf 'wrong horse\n' >wrong
+    mkdir into
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line ab.run --password-file wrong
+        expect_status 3
+        expect_err "Incorrect password supplied."
+        expect_no_out
+    done <<'EOF'
+--list
+-t
+-d into
+EOF
+    [[ -z $(ls -A into) ]] || fail "a wrong password unpacked something"
+    # Without a password source the list of an encrypted archive asks for one.
+    run --list ab.run
+    expect_status 2
+    expect_err "--password-file"
+    run -d into ab.run --password-file pw
+    expect_status 0
+    expect_same into/a.txt a.txt
+    expect_same into/b.bin b.bin
 }
 
 # ---------------------------------------------------------------- rows: usage and help
@@ -510,6 +547,7 @@ row_usage_errors() {
 -o
 -l ab.run b.bin
 -l --overwrite ab.run
+-l --no-encrypt ab.run
 -t -l ab.run
 -o out.run
 -q a.txt
@@ -568,8 +606,8 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Ten options and six exit statuses.
-    [[ $rows -eq 16 ]] || fail "read $rows options and statuses from --help, expected 16"
+    # Eleven options and six exit statuses.
+    [[ $rows -eq 17 ]] || fail "read $rows options and statuses from --help, expected 17"
 }
 
 # The manual page's other sections: every terminal example of the README with its comment,
@@ -728,12 +766,12 @@ row_output_to_a_full_disk() {
         run_to_full $line
         expect_status 4
     done <<'EOF'
---list many.run
---list ab.run
+--list many.run --password-file pw
+--list ab.run --password-file pw
 --help
 --version
 EOF
-    run_to_full --list many.run
+    run_to_full --list many.run --password-file pw
     expect_err "the list could not be written to standard output"
     expect_err_lines 1
 }
@@ -744,9 +782,9 @@ row_list_total_and_tab_form() {
     printf 'x\n' >"$total"
     run -o names.run "$total" a.txt --password-file pw
     expect_status 0
-    run --list names.run
+    run --list names.run --password-file pw
     expect_status 0
-    [[ $(grep -c '^Total: ' "$row/out") -eq 1 && $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] ||
+    [[ $(grep -c '^Total: ' "$row/out") -eq 1 && $(tail -n 2 "$row/out" | head -n 1) == "Total: 2 entries, "* ]] ||
         fail "a name passes for the total"
     # --tab is a form of the list only.
     local line
@@ -826,7 +864,7 @@ row_skipped_files_are_warnings_named_once() {
 # ---------------------------------------------------------------- rows: standard streams
 
 row_archive_to_standard_output() {
-    "$program" -q -o - a.txt b.bin --password-file pw 2>"$row/err" | "$program" -l --tab - >"$row/out"
+    "$program" -q -o - a.txt b.bin --password-file pw 2>"$row/err" | "$program" -l --tab - --password-file pw >"$row/out"
     [[ ${PIPESTATUS[*]} == "0 0" ]] || fail "making into a pipe and listing from it: ${PIPESTATUS[*]}"
     [[ $(tail -n +2 "$row/out" | awk -F'\t' '{print $NF}' | tr '\n' ' ') == "a.txt b.bin " ]] ||
         fail "the piped archive lists wrong"
@@ -856,7 +894,7 @@ row_archive_from_standard_input() {
     cp ab.run "$row/in"
     run -t - --password-file pw
     expect_status 0
-    run -l --tab -
+    run -l --tab - --password-file pw
     expect_status 0
     [[ $(sed -n 2p "$row/out" | awk -F'\t' '{print $NF}') == a.txt ]] ||
         fail "the list from standard input is wrong"
@@ -869,7 +907,7 @@ row_archive_from_standard_input() {
     # While the archive comes in, the file that keeps it has no name anyone could open and
     # is its owner's alone; once the run ends nothing is left.
     mkfifo "$row/feed"
-    "$program" -l - <"$row/feed" >"$row/out" 2>"$row/err" &
+    "$program" -l - --password-file pw <"$row/feed" >"$row/out" 2>"$row/err" &
     local pid=$! spool=""
     exec 3>"$row/feed"
     head -c 100000 ab.run >&3
@@ -1064,7 +1102,7 @@ row_list_kinds_bits_and_times() {
     touch -h -d @4102444800 photos/run.sh
     run -o tree.run photos --password-file pw
     expect_status 0
-    run --list --tab tree.run
+    run --list --tab tree.run --password-file pw
     expect_status 0
     # The entries first, then the folders (parents first), then the link, with its target.
     awk -F'\t' '
@@ -1075,8 +1113,8 @@ row_list_kinds_bits_and_times() {
         NR == 6 && !($4 == "folder" && $8 == "photos/sub") { exit 1 }
         NR == 7 && !($4 == "link" && $7 == "sub/a.txt" && $8 == "photos/latest") { exit 1 }
         NF != 8 || NR > 7 { exit 1 }' "$row/out" || fail "the tree is not listed as expected"
-    run --list tree.run
-    [[ $(tail -n 1 "$row/out") == "Total: 2 entries, "* ]] || fail "folders or links are counted as entries"
+    run --list tree.run --password-file pw
+    [[ $(tail -n 2 "$row/out" | head -n 1) == "Total: 2 entries, "* ]] || fail "folders or links are counted as entries"
 }
 
 # tree_facts FOLDER: every item under FOLDER, one line each in name order: its path, kind,
@@ -1133,7 +1171,7 @@ rows=(
     make_write_fails make_from_an_archive_is_refused make_password_too_short make_password_empty
     make_without_password_source
     list_by_the_plain_program list_by_the_archive_itself list_reads_the_archive_as_data
-    list_not_an_archive list_nothing_named
+    list_not_an_archive list_nothing_named encrypted_by_default_plain_on_request
     test test_wrong_password test_damaged_entry
     extract extract_password_with_crlf extract_password_from_stdin extract_by_the_archive_itself
     extract_wrong_password extract_keeps_existing_files extract_overwrite_replaces_files

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive_engine.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
@@ -101,6 +104,8 @@ private slots:
     void filesComeBackByteForByte();
     void zeroByteFileComesBack();
     void treeComesBackWhole();
+    void encryptedArchiveUnpacksThroughTheWindow_data();
+    void encryptedArchiveUnpacksThroughTheWindow();
 };
 
 void RoundTripTest::filesComeBackByteForByte()
@@ -240,6 +245,68 @@ void RoundTripTest::treeComesBackWhole()
     umask(umaskBefore);
     QCOMPARE(DescribeMessages(extractor.messages.messages), QStringList{Done});
     QCOMPARE(TreeFacts(fs::path(folder) / "photos"), TreeFacts(tree));
+}
+
+// An archive made encrypted (as the terminal makes it) over the built program opens in the
+// window's extract mode and unpacks with the same password field and the same messages; the
+// window's own archives stay plain.
+void RoundTripTest::encryptedArchiveUnpacksThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("unpacked");
+    QTest::newRow("its password") << Password << QStringList{Done} << true;
+    QTest::newRow("another password")
+        << QString("wrong horse!")
+        << QStringList{DescribeMessage(MessageKind::Error, "Incorrect password supplied."),
+                       DescribeMessage(MessageKind::Information, "Failed")}
+        << false;
+}
+
+void RoundTripTest::encryptedArchiveUnpacksThroughTheWindow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, unpacked);
+    TempDir dir;
+    const std::vector<File> files = NonEmptyFiles();
+    std::vector<std::string> list;
+    for (const File& file : files) {
+        WriteFile(dir / file.name, file.bytes);
+        list.push_back(dir / file.name);
+    }
+    const std::string archive = dir / ArchiveName;
+    MessageRecorder writerMessages;
+    ProgressRecorder writerProgress;
+    ArchiveEngine writer(writerMessages, PlainProgramImage());
+    BuildOptions options;
+    options.encrypt = true;
+    std::vector<std::string> failed;
+    QCOMPARE(writer.BuildArchive(list, archive, failed, Password.toUtf8().toStdString(),
+                                 &writerProgress, options),
+             std::int16_t{0});
+
+    const std::string folder = dir / FolderName;
+    std::filesystem::create_directory(folder);
+    OpenedWindow extractor(archive);
+    QVERIFY(extractor.window->ExtractMode());
+    extractor.window->show();
+    extractor.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(extractor.window.get()));
+    auto* field = extractor.Child<QLineEdit>("linePassword");
+    field->setFocus(Qt::MouseFocusReason);
+    for (const QChar character : typed)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    extractor.dialogs.directoryAnswers.enqueue(FromLocal8Bit(folder));
+    Press(extractor, "btnOutputPath");
+    Press(extractor, "btnArchive");
+    QCOMPARE(DescribeMessages(extractor.messages.messages), messages);
+    for (const File& file : files)
+        QCOMPARE(std::filesystem::exists(folder + "/" + file.name), unpacked);
+    if (unpacked)
+        for (const File& file : files)
+            QVERIFY2(ReadFile(folder + "/" + file.name) == file.bytes, file.name.c_str());
 }
 
 QTEST_MAIN(RoundTripTest)

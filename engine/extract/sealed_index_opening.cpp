@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// Opening a sealed archive's index: one key derivation, then the index's chunks, then the
+// opened index read as an index block is read.
+
+#include <cstring>
+
+#include "engine/extract/block_bytes.h"
+#include "engine/extract/entry_inflation.h"
+#include "engine/extract/index_loading.h"
+#include "engine/seal/sealing_scheme.h"
+
+namespace {
+
+// Deflate adds at most a few bytes per stored block of 16 KiB, and its header and
+// trailer: a sealed index longer than this for its opened size is none the writer made,
+// and is not read into memory.
+std::uint64_t MostStreamFor(std::uint64_t indexSize)
+{
+    return indexSize + indexSize / 16 + 1024;
+}
+
+std::string SaltOf(const format::SealedIndexRecord& record)
+{
+    return std::string(reinterpret_cast<const char*>(record.salt), format::SaltLength);
+}
+
+}  // namespace
+
+seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry)
+{
+    return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed), entry};
+}
+
+SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+                              const std::atomic<bool>& stopFlag, LoadedIndex& loaded)
+{
+    if (!seal::Available())
+        return SealedOpening::Unavailable;
+    const format::SealedIndexRecord& record = loaded.sealed;
+    const seal::KdfParameters parameters{record.passes, record.memoryBytes};
+    const std::optional<std::uint64_t> streamLength = seal::StreamLength(record.storedSize);
+    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 || !seal::Acceptable(parameters) ||
+        !streamLength || *streamLength > MostStreamFor(record.indexSize))
+        return SealedOpening::Damaged;
+
+    std::string sealed;
+    if (record.inArea) {
+        sealed = record.sealed;
+    } else {
+        sealed.resize(static_cast<std::size_t>(record.storedSize));
+        if (!image.ReadAt(loaded.blocksEnd, reinterpret_cast<unsigned char*>(&sealed[0]),
+                          sealed.size()))
+            return SealedOpening::Damaged;
+    }
+
+    seal::Salt salt;
+    std::memcpy(salt.bytes, record.salt, sizeof salt.bytes);
+    std::unique_ptr<seal::ArchiveKey> key;
+    switch (seal::DeriveArchiveKey(password, salt, parameters, stopFlag, key)) {
+    case seal::Derivation::Derived: break;
+    case seal::Derivation::Stopped: return SealedOpening::Stopped;
+    case seal::Derivation::Failed: return SealedOpening::Damaged;
+    }
+    const seal::ChunkBinding binding{key->IndexKey(), format::SealedIndexHead(record), 0};
+    const std::optional<std::string> stream = seal::OpenStream(binding, sealed);
+    if (!stream)
+        return SealedOpening::WrongPassword;
+    MemoryBlockBytes bytes(*stream);
+    std::string opened;
+    if (!InflateBytesInto(bytes, static_cast<std::int64_t>(record.indexSize), opened))
+        return SealedOpening::Damaged;
+    format::IndexRead read = format::ReadArchiveIndex(
+        reinterpret_cast<const unsigned char*>(opened.data()), opened.size(), true);
+    loaded.status = read.status;
+    loaded.index = std::move(read.index);
+    loaded.key = std::move(key);
+    return SealedOpening::Opened;
+}

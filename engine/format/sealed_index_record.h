@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/format/index_extension.h"
+
+// The record of a sealed archive (critical, type SealedIndex): that its blocks and index
+// are sealed, the key derivation's parameters and salt, and the sealed index itself or
+// where it lies. The opened index is what an index block inflates to (the text, a NUL,
+// its extension), deflated and sealed in chunks; it lies in the record when the area
+// holds it, else right before the verifier words, as an index block would.
+//
+//   scheme (u8) | passes (u32) | memory bytes (u64) | salt (16 bytes) |
+//   opened index's size (u64) | sealed index's size (u64) | place (u8: 0 area, 1 block) |
+//   the sealed index, when its place is the area
+//
+// Everything before the sealed index is its chunks' associated data.
+namespace format {
+
+constexpr std::size_t SealedIndexHeadLength = 1 + 4 + 8 + 16 + 8 + 8 + 1;
+constexpr std::size_t SaltLength = 16;
+
+struct SealedIndexRecord {
+    std::uint8_t scheme = 0;
+    std::uint32_t passes = 0;
+    std::uint64_t memoryBytes = 0;
+    unsigned char salt[SaltLength] = {};
+    std::uint64_t indexSize = 0;   // inflated
+    std::uint64_t storedSize = 0;  // sealed
+    bool inArea = false;
+    std::string sealed;            // when inArea: storedSize bytes
+};
+
+// The fields before the sealed index, as they are stored.
+std::string SealedIndexHead(const SealedIndexRecord& record);
+Record Encode(const SealedIndexRecord& record);
+// Nothing when the payload is not one of its kind (its lengths do not agree).
+std::optional<SealedIndexRecord> DecodeSealedIndex(const Record& record);
+
+}  // namespace format

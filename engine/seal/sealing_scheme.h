@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// The sealed archive's scheme: a key from the password by Argon2id (libsodium's, one lane,
+// no secret), a fresh random salt per archive, and every block's compressed stream cut into
+// chunks of ChunkSize bytes (the last one shorter), each sealed with ChaCha20-Poly1305
+// (IETF) under a subkey of that key. A sealed block is its chunks one after the other,
+// each followed by its tag, so chunk k of a block starts at k * (ChunkSize + TagSize): no
+// table is needed to find it.
+namespace seal {
+
+constexpr std::size_t SaltSize = 16;
+constexpr std::size_t KeySize = 32;
+constexpr std::size_t TagSize = 16;
+constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr std::size_t SealedChunkSize = ChunkSize + TagSize;
+
+// The one scheme there is; the record names it so that a later one can be told apart.
+constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305 = 1;
+
+struct KdfParameters {
+    std::uint32_t passes = 0;
+    std::uint64_t memoryBytes = 0;
+};
+
+// What the writer asks for: 3 passes over 64 MiB.
+constexpr KdfParameters WriterKdf{3, std::uint64_t{64} << 20};
+
+// What a reader accepts; anything else is a damaged archive. The least are libsodium's.
+constexpr std::uint32_t MostPasses = 10;
+constexpr std::uint32_t LeastPasses = 1;
+constexpr std::uint64_t MostMemoryBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t LeastMemoryBytes = 8192;
+bool Acceptable(const KdfParameters& parameters);
+
+// A block's sealed length for a stream of streamLength bytes (at least one chunk).
+std::uint64_t SealedLength(std::uint64_t streamLength);
+// The stream's length for a sealed length; nothing when no stream seals to it.
+std::optional<std::uint64_t> StreamLength(std::uint64_t sealedLength);
+// Chunks of a stream of streamLength bytes.
+std::uint64_t ChunkCount(std::uint64_t streamLength);
+
+}  // namespace seal

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "engine/blowfish/password_verifier.h"
+#include "engine/seal/archive_key.h"
+#include "engine/seal/sealing_scheme.h"
+
+// What a writer run seals its archive with: the keys derived before the run, and the salt
+// and parameters they were derived with, which the index's record keeps.
+struct ArchiveSealing {
+    const seal::ArchiveKey& key;
+    seal::Salt salt;
+    seal::KdfParameters kdf;
+};
+
+// A sealed archive's verifier words: bytes of a subkey of its own, which test no password
+// faster than the key derivation does (the index's seal is what proves a password).
+VerifierWords SealedVerifierWords(const seal::ArchiveKey& key);
