@@ -3,27 +3,12 @@
 
 #include <QString>
 #include <optional>
-#include <string>
 
-#include "engine/message_kind.h"
-#include "ui/window_texts.h"
+#include "window_rules/password_rule.h"
 
-// The password rule of both faces, the window's and the terminal's, with its messages: a
-// password is needed, and it has at least MinimumPasswordLength characters, counted in
-// the toolkit's 16-bit characters, not in bytes.
-constexpr int MinimumPasswordLength = 8;
-
-struct PasswordProblem {
-    std::string text;
-    MessageKind kind;
-};
-
+// The password rule (window_rules) over the toolkit's text: its 16-bit characters are the
+// UTF-16 units the rule counts.
 inline std::optional<PasswordProblem> RefusedPassword(const QString& password, int minimumLength)
 {
-    if (password.isEmpty())
-        return PasswordProblem{window_texts::PasswordNeeded, MessageKind::Information};
-    if (password.length() < minimumLength)
-        return PasswordProblem{window_texts::PasswordTooShort(minimumLength),
-                               MessageKind::Warning};
-    return std::nullopt;
+    return RefusedPasswordOfLength(static_cast<std::size_t>(password.length()), minimumLength);
 }
