@@ -56,7 +56,7 @@ MainWindow::MainWindow(MessagePresenter& presenter, FileDialogs& dialogs,
     hop = std::make_unique<WindowHop>(presenter, *this);
     // The engine loads the self image; any trouble with it is reported now, before the
     // window is shown, and leaves archive mode.
-    engine = selfImagePath ? std::make_unique<ArchiveEngine>(*hop, EngineText(*selfImagePath))
+    engine = selfImagePath ? std::make_unique<ArchiveEngine>(*hop, EnginePath(*selfImagePath))
                            : std::make_unique<ArchiveEngine>(*hop);
     extractMode = engine->ProbeIndex() == ArchiveEngine::Succeeded;
 }

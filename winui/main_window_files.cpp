@@ -37,7 +37,7 @@ void MainWindow::AddFiles()
 void MainWindow::AddChosenFiles(const std::vector<std::wstring>& chosen)
 {
     for (const std::wstring& path : chosen) {
-        filePaths.push_back(EngineText(path));
+        filePaths.push_back(EnginePath(path));
         waitingPaths.push_back(path);
     }
     ListWaitingPaths();
@@ -47,7 +47,7 @@ void MainWindow::AddDroppedFiles(const std::vector<std::wstring>& dropped)
 {
     std::vector<std::wstring> archivable;
     for (const std::wstring& path : dropped) {
-        if (IsArchivablePath(EngineText(path)))
+        if (IsArchivablePath(EnginePath(path)))
             archivable.push_back(path);
     }
     AddChosenFiles(archivable);
@@ -74,11 +74,11 @@ void MainWindow::ListWaitingPaths()
     while (!folderWalk && !waitingPaths.empty()) {
         const std::wstring path = waitingPaths.front();
         waitingPaths.pop_front();
-        const ListedPath listing = ListingOf(EngineText(path));
+        const ListedPath listing = ListingOf(EnginePath(path));
         if (listing.kind == ListedPath::Kind::Unexaminable) {
             AddRow(path);
         } else if (listing.kind == ListedPath::Kind::Folder) {
-            folderWalk = std::make_unique<FolderFiles>(EngineText(path));
+            folderWalk = std::make_unique<FolderFiles>(EnginePath(path));
             walkedFolder = path;
             if (walkedFolder.back() != L'\\' && walkedFolder.back() != L'/')
                 walkedFolder += L'\\';
@@ -112,12 +112,8 @@ void MainWindow::TakeFolderRows()
         tookAny = true;
         SendMessageW(lstFileList, WM_SETREDRAW, FALSE, 0);
         for (const FolderFiles::File& file : files) {
-            std::wstring inside = ShownText(file.path);
-            for (wchar_t& unit : inside) {
-                if (unit == L'/')
-                    unit = L'\\';
-            }
-            AddRow(walkedFolder + inside + ShownText(window_texts::FileRowSize(file.size)));
+            AddRow(walkedFolder + ShownPath(file.path) +
+                   ShownText(window_texts::FileRowSize(file.size)));
         }
         SendMessageW(lstFileList, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(lstFileList, nullptr, TRUE);

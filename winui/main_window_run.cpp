@@ -59,7 +59,7 @@ void MainWindow::ResetProgress(int rows)
 std::int16_t MainWindow::RunBuild(std::vector<std::string>& failedFiles)
 {
     const std::vector<std::string> paths = filePaths;
-    const std::string outputFile = EngineText(TextOf(edtOutputPath));
+    const std::string outputFile = EnginePath(TextOf(edtOutputPath));
     const std::string password = EngineText(TextOf(linePassword));
     return RunOnWorker([&] {
         return engine->BuildArchive(paths, outputFile, failedFiles, password, hop.get());
@@ -68,7 +68,7 @@ std::int16_t MainWindow::RunBuild(std::vector<std::string>& failedFiles)
 
 std::int16_t MainWindow::RunExtract()
 {
-    const std::string folder = EngineText(TextOf(edtOutputPath));
+    const std::string folder = EnginePath(TextOf(edtOutputPath));
     const std::string password = EngineText(TextOf(linePassword));
     return RunOnWorker([&] { return engine->ExtractArchive(folder, password, hop.get()); });
 }
@@ -78,7 +78,7 @@ void MainWindow::ListFailedFiles(const std::vector<std::string>& failedFiles)
     SendMessageW(lstFileList, LB_RESETCONTENT, 0, 0);
     widestRow = 0;
     for (const std::string& path : failedFiles)
-        AddRow(ShownText(path));
+        AddRow(ShownPath(path));
 }
 
 // No further message; the window closes as Leave closes it, now that the run has ended.

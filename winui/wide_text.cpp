@@ -24,4 +24,24 @@ std::string EngineText(const std::wstring& text)
     return windows::Utf8(text);
 }
 
+std::string EnginePath(const std::wstring& path)
+{
+    std::string text = EngineText(path);
+    for (char& byte : text) {
+        if (byte == '\\')
+            byte = '/';
+    }
+    return text;
+}
+
+std::wstring ShownPath(const std::string& path)
+{
+    std::wstring text = ShownText(path);
+    for (wchar_t& unit : text) {
+        if (unit == L'/')
+            unit = L'\\';
+    }
+    return text;
+}
+
 }  // namespace winui

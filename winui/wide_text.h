@@ -10,5 +10,9 @@ namespace winui {
 std::wstring ShownText(const std::string& utf8);
 // For the engine: exact.
 std::string EngineText(const std::wstring& text);
+// A path for the engine, whose paths have "/" between their parts (as the Qt window's
+// dialogs give them on every system; Windows takes either), and back for showing.
+std::string EnginePath(const std::wstring& path);
+std::wstring ShownPath(const std::string& path);
 
 }  // namespace winui

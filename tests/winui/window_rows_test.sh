@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Win32 window under Wine, driven as the process tests drive the Qt window: the
+# program opens a 421 x 301 window titled "Compress", and Leave ends it with status 0; a
+# copy of it marked as an archive opens one titled "Extract". Through the probe (the same
+# window with its messages logged and its dialogs scripted; the files come as a drop) an
+# archive made in the window unpacks through the window of that archive byte for byte,
+# and a wrong password is told "Incorrect password supplied." and ends in "Failed".
+#   window_rows_test.sh QUILLPACK_EXE WINDOW_PROBE_EXE
+# Needs WINEPREFIX (a prefix made for the run); runs under its own virtual X server.
+set -euo pipefail
+
+if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
+    [[ $# -eq 2 && -f "$1" && -f "$2" ]] || { echo "usage: $0 QUILLPACK_EXE WINDOW_PROBE_EXE" >&2; exit 2; }
+    export QUILLPACK_UNDER_X=1
+    exec timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+fi
+program=$1
+probe=$2
+# Wine reads the command line and file names of Unix in the locale's encoding: UTF-8.
+export LC_ALL=C.UTF-8
+password="process password"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log "$work"/*.messages; do
+        [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+windows_path() {
+    winepath -w "$1" 2>/dev/null
+}
+
+# The window's places, as in the Qt window: "...", Archive or Extract, Leave, password.
+output_path=(280 31)
+run=(377 31)
+leave=(377 61)
+password_field=(215 60)
+
+# Waits at most the given seconds for a visible window with exactly this title and prints
+# its id.
+find_window() {
+    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+window_size() {
+    xwininfo -id "$1" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w "x" h }'
+}
+
+click() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# Starts a program under Wine (the name of its log first); sets started.
+start() {
+    local name=$1
+    shift
+    wine "$@" >"$work/$name.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+
+# Waits for the process to end and checks its status.
+expect_end() {
+    local pid=$1 status=0
+    timeout 60 tail --pid="$pid" -f /dev/null || fail "the program did not end after Leave"
+    wait "$pid" || status=$?
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+}
+
+# Waits for a line in the probe's log.
+expect_logged() {
+    local log=$1 line=$2
+    for _ in $(seq 600); do
+        grep -qxF -- "$line" "$log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "no line '$line' in $log"
+}
+
+type_password() {
+    click "$1" "${password_field[@]}"
+    xdotool type --delay 20 "$2"
+}
+
+# The program as built: archive mode, then Leave.
+start plain "$program"
+window=$(find_window Compress 90) || true
+[[ -n $window ]] || fail "the program opens no window titled Compress"
+[[ $(window_size "$window") == 421x301 ]] || fail "Compress is $(window_size "$window")"
+click "$window" "${leave[@]}"
+expect_end "$started"
+
+# A copy marked as an archive: extract mode.
+cp "$program" "$work/marked.exe"
+{
+    printf '*IDX*'
+    head -c $((102400 - 5)) /dev/zero
+} >>"$work/marked.exe"
+start marked "$work/marked.exe"
+window=$(find_window Extract 90) || true
+[[ -n $window ]] || fail "the marked copy opens no window titled Extract"
+[[ $(window_size "$window") == 421x301 ]] || fail "Extract is $(window_size "$window")"
+click "$window" "${leave[@]}"
+expect_end "$started"
+
+# Archive mode in the probe: files dropped, output chosen, password typed, Archive.
+mkdir "$work/in" "$work/out"
+head -c 300000 /dev/urandom >"$work/in/random.bin"
+printf 'h\xc3\xa9llo\n' >"$work/in/caf$(printf '\xc3\xa9').txt"
+printf 'save\t%s\n' "$(windows_path "$work/made.exe")" >"$work/archive.answers"
+export QUILLPACK_PROBE_LOG QUILLPACK_PROBE_ANSWERS
+QUILLPACK_PROBE_LOG=$(windows_path "$work/archive.messages")
+QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/archive.answers")
+start archive "$probe" "$(windows_path "$work/in/random.bin")" "$(windows_path "$work/in/café.txt")"
+window=$(find_window Compress 90) || true
+[[ -n $window ]] || fail "the probe opens no window titled Compress"
+expect_logged "$work/archive.messages" $'window\tCompress\t421x301'
+type_password "$window" "$password"
+click "$window" "${output_path[@]}"
+click "$window" "${run[@]}"
+expect_logged "$work/archive.messages" $'Information\tDone'
+click "$window" "${leave[@]}"
+expect_end "$started"
+[[ $(grep -c . "$work/archive.messages") -eq 3 ]] || fail "archiving said more than Done"
+
+# The archive's own window unpacks it.
+printf 'folder\t%s\n' "$(windows_path "$work/out")" >"$work/extract.answers"
+QUILLPACK_PROBE_LOG=$(windows_path "$work/extract.messages")
+QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/extract.answers")
+start extract "$work/made.exe"
+window=$(find_window Extract 90) || true
+[[ -n $window ]] || fail "the archive opens no window titled Extract"
+expect_logged "$work/extract.messages" $'window\tExtract\t421x301'
+type_password "$window" "$password"
+click "$window" "${output_path[@]}"
+click "$window" "${run[@]}"
+expect_logged "$work/extract.messages" $'Information\tDone'
+click "$window" "${leave[@]}"
+expect_end "$started"
+cmp "$work/in/random.bin" "$work/out/random.bin" || fail "random.bin differs"
+cmp "$work/in/café.txt" "$work/out/café.txt" || fail "café.txt differs"
+
+# A wrong password: the engine's Error, then Failed; nothing is written.
+mkdir "$work/wrong"
+printf 'folder\t%s\n' "$(windows_path "$work/wrong")" >"$work/wrong.answers"
+QUILLPACK_PROBE_LOG=$(windows_path "$work/wrong.messages")
+QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/wrong.answers")
+start wrong "$work/made.exe"
+window=$(find_window Extract 90) || true
+[[ -n $window ]] || fail "the archive opens no window titled Extract"
+expect_logged "$work/wrong.messages" $'window\tExtract\t421x301'
+type_password "$window" "not the password"
+click "$window" "${output_path[@]}"
+click "$window" "${run[@]}"
+expect_logged "$work/wrong.messages" $'Information\tFailed'
+click "$window" "${leave[@]}"
+expect_end "$started"
+diff <(sed -n 2,3p "$work/wrong.messages") <(printf 'Error\tIncorrect password supplied.\nInformation\tFailed\n') ||
+    fail "the wrong password's messages are not as expected"
+[[ -z $(ls -A "$work/wrong") ]] || fail "a wrong password wrote files"
+
+echo "PASS"
