@@ -5,7 +5,8 @@
 # copy of it marked as an archive opens one titled "Extract". Through the probe (the same
 # window with its messages logged and its dialogs scripted; the files come as a drop) an
 # archive made in the window unpacks through the window of that archive byte for byte,
-# and a wrong password is told "Incorrect password supplied." and ends in "Failed".
+# and a wrong password is told "Incorrect password supplied." and ends in "Failed". Leave
+# during a long run ends the program, and the earlier file at the output stays as it was.
 #   window_rows_test.sh QUILLPACK_EXE WINDOW_PROBE_EXE
 # Needs WINEPREFIX (a prefix made for the run); runs under its own virtual X server.
 set -euo pipefail
@@ -172,5 +173,35 @@ expect_end "$started"
 diff <(sed -n 2,3p "$work/wrong.messages") <(printf 'Error\tIncorrect password supplied.\nInformation\tFailed\n') ||
     fail "the wrong password's messages are not as expected"
 [[ -z $(ls -A "$work/wrong") ]] || fail "a wrong password wrote files"
+
+# Leave while the title counts bytes done: the run stops, the program ends, nothing more
+# is said, and the earlier file at the output path is as it was.
+head -c $((768 << 20)) /dev/urandom >"$work/in/large.bin"
+earlier="an earlier archive, to be kept as it is"
+printf '%s\n' "$earlier" >"$work/kept.exe"
+printf 'save\t%s\n' "$(windows_path "$work/kept.exe")" >"$work/leave.answers"
+QUILLPACK_PROBE_LOG=$(windows_path "$work/leave.messages")
+QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/leave.answers")
+start leave "$probe" "$(windows_path "$work/in/large.bin")"
+window=$(find_window Compress 90) || true
+[[ -n $window ]] || fail "the probe opens no window titled Compress"
+expect_logged "$work/leave.messages" $'window\tCompress\t421x301'
+type_password "$window" "$password"
+click "$window" "${output_path[@]}"
+click "$window" "${run[@]}"
+under_way='^Compress [1-9][0-9]?%$'
+title=""
+for _ in $(seq 1000); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null) || true
+    [[ $title =~ $under_way ]] && break
+    sleep 0.05
+done
+[[ $title =~ $under_way ]] || fail "the title shows no share under way (last: $title)"
+click "$window" "${leave[@]}"
+expect_end "$started"
+diff <(printf 'window\tCompress\t421x301\nended\t0\n') "$work/leave.messages" ||
+    fail "stopping said more than nothing"
+[[ $(cat "$work/kept.exe") == "$earlier" ]] || fail "the earlier file was not kept"
+[[ $(ls -A "$work" | grep -c '^\.') -eq 0 ]] || fail "a temporary file was left: $(ls -A "$work")"
 
 echo "PASS"
