@@ -7,6 +7,7 @@
 # archive made in the window unpacks through the window of that archive byte for byte,
 # and a wrong password is told "Incorrect password supplied." and ends in "Failed". Leave
 # during a long run ends the program, and the earlier file at the output stays as it was.
+# At 144 dpi the program's client area is 632 x 452, and Leave is where it is scaled to.
 #   window_rows_test.sh QUILLPACK_EXE WINDOW_PROBE_EXE
 # Needs WINEPREFIX (a prefix made for the run); runs under its own virtual X server.
 set -euo pipefail
@@ -51,12 +52,6 @@ run=(377 31)
 leave=(377 61)
 password_field=(215 60)
 
-# Waits at most the given seconds for a visible window with exactly this title and prints
-# its id.
-find_window() {
-    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-
 window_size() {
     xwininfo -id "$1" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w "x" h }'
 }
@@ -65,13 +60,25 @@ click() {
     xdotool mousemove --sync --window "$1" "$2" "$3" click 1
 }
 
-# Starts a program under Wine (the name of its log first); sets started.
-start() {
-    local name=$1
-    shift
-    wine "$@" >"$work/$name.log" 2>&1 &
-    started=$!
-    pids+=("$started")
+# Starts a program under Wine (the name of its log first) and waits for its window with
+# the title; sets started and window. Under load Wine now and then fails to start a
+# program at all (it ends at once, showing nothing): such a start is tried again.
+open_window() {
+    local name=$1 title=$2
+    shift 2
+    for _ in 1 2 3; do
+        wine "$@" >"$work/$name.log" 2>&1 &
+        started=$!
+        pids+=("$started")
+        for _ in $(seq 900); do
+            window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+            [[ -n $window ]] && return 0
+            kill -0 "$started" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$started" 2>/dev/null && fail "$* shows no window titled $title"
+    done
+    fail "$* ended three times without a window titled $title"
 }
 
 # Waits for the process to end and checks its status.
@@ -98,9 +105,7 @@ type_password() {
 }
 
 # The program as built: archive mode, then Leave.
-start plain "$program"
-window=$(find_window Compress 90) || true
-[[ -n $window ]] || fail "the program opens no window titled Compress"
+open_window plain Compress "$program"
 [[ $(window_size "$window") == 421x301 ]] || fail "Compress is $(window_size "$window")"
 click "$window" "${leave[@]}"
 expect_end "$started"
@@ -111,9 +116,7 @@ cp "$program" "$work/marked.exe"
     printf '*IDX*'
     head -c $((102400 - 5)) /dev/zero
 } >>"$work/marked.exe"
-start marked "$work/marked.exe"
-window=$(find_window Extract 90) || true
-[[ -n $window ]] || fail "the marked copy opens no window titled Extract"
+open_window marked Extract "$work/marked.exe"
 [[ $(window_size "$window") == 421x301 ]] || fail "Extract is $(window_size "$window")"
 click "$window" "${leave[@]}"
 expect_end "$started"
@@ -126,9 +129,7 @@ printf 'save\t%s\n' "$(windows_path "$work/made.exe")" >"$work/archive.answers"
 export QUILLPACK_PROBE_LOG QUILLPACK_PROBE_ANSWERS
 QUILLPACK_PROBE_LOG=$(windows_path "$work/archive.messages")
 QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/archive.answers")
-start archive "$probe" "$(windows_path "$work/in/random.bin")" "$(windows_path "$work/in/café.txt")"
-window=$(find_window Compress 90) || true
-[[ -n $window ]] || fail "the probe opens no window titled Compress"
+open_window archive Compress "$probe" "$(windows_path "$work/in/random.bin")" "$(windows_path "$work/in/café.txt")"
 expect_logged "$work/archive.messages" $'window\tCompress\t421x301'
 type_password "$window" "$password"
 click "$window" "${output_path[@]}"
@@ -142,9 +143,7 @@ expect_end "$started"
 printf 'folder\t%s\n' "$(windows_path "$work/out")" >"$work/extract.answers"
 QUILLPACK_PROBE_LOG=$(windows_path "$work/extract.messages")
 QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/extract.answers")
-start extract "$work/made.exe"
-window=$(find_window Extract 90) || true
-[[ -n $window ]] || fail "the archive opens no window titled Extract"
+open_window extract Extract "$work/made.exe"
 expect_logged "$work/extract.messages" $'window\tExtract\t421x301'
 type_password "$window" "$password"
 click "$window" "${output_path[@]}"
@@ -160,9 +159,7 @@ mkdir "$work/wrong"
 printf 'folder\t%s\n' "$(windows_path "$work/wrong")" >"$work/wrong.answers"
 QUILLPACK_PROBE_LOG=$(windows_path "$work/wrong.messages")
 QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/wrong.answers")
-start wrong "$work/made.exe"
-window=$(find_window Extract 90) || true
-[[ -n $window ]] || fail "the archive opens no window titled Extract"
+open_window wrong Extract "$work/made.exe"
 expect_logged "$work/wrong.messages" $'window\tExtract\t421x301'
 type_password "$window" "not the password"
 click "$window" "${output_path[@]}"
@@ -182,9 +179,7 @@ printf '%s\n' "$earlier" >"$work/kept.exe"
 printf 'save\t%s\n' "$(windows_path "$work/kept.exe")" >"$work/leave.answers"
 QUILLPACK_PROBE_LOG=$(windows_path "$work/leave.messages")
 QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/leave.answers")
-start leave "$probe" "$(windows_path "$work/in/large.bin")"
-window=$(find_window Compress 90) || true
-[[ -n $window ]] || fail "the probe opens no window titled Compress"
+open_window leave Compress "$probe" "$(windows_path "$work/in/large.bin")"
 expect_logged "$work/leave.messages" $'window\tCompress\t421x301'
 type_password "$window" "$password"
 click "$window" "${output_path[@]}"
@@ -203,5 +198,14 @@ diff <(printf 'window\tCompress\t421x301\nended\t0\n') "$work/leave.messages" ||
     fail "stopping said more than nothing"
 [[ $(cat "$work/kept.exe") == "$earlier" ]] || fail "the earlier file was not kept"
 [[ $(ls -A "$work" | grep -c '^\.') -eq 0 ]] || fail "a temporary file was left: $(ls -A "$work")"
+
+# At 144 dpi (the prefix's setting, for this row only): everything scaled by 1.5.
+dpi_key='HKCU\Control Panel\Desktop'
+wine reg add "$dpi_key" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+trap 'wine reg delete "$dpi_key" /v LogPixels /f >/dev/null 2>&1 || true; cleanup' EXIT
+open_window scaled Compress "$program"
+[[ $(window_size "$window") == 632x452 ]] || fail "Compress at 144 dpi is $(window_size "$window")"
+click "$window" $((leave[0] * 3 / 2)) $((leave[1] * 3 / 2))
+expect_end "$started"
 
 echo "PASS"
