@@ -6,7 +6,8 @@
 # window with its messages logged and its dialogs scripted; the files come as a drop) an
 # archive made in the window unpacks through the window of that archive byte for byte,
 # and a wrong password is told "Incorrect password supplied." and ends in "Failed". Leave
-# during a long run ends the program, and the earlier file at the output stays as it was.
+# or Escape during a long run ends the program, and the earlier file at the output stays
+# as it was.
 # At 144 dpi the program's client area is 632 x 452, and Leave is where it is scaled to.
 #   window_rows_test.sh QUILLPACK_EXE WINDOW_PROBE_EXE
 # Needs WINEPREFIX (a prefix made for the run); runs under its own virtual X server.
@@ -62,7 +63,9 @@ click() {
 
 # Starts a program under Wine (the name of its log first) and waits for its window with
 # the title; sets started and window. Under load Wine now and then fails to start a
-# program at all (it ends at once, showing nothing): such a start is tried again.
+# program at all (it ends at once, showing nothing), and a prefix just made may still
+# hold a desktop that has no display for a moment: such a start is tried again a little
+# later.
 open_window() {
     local name=$1 title=$2
     shift 2
@@ -77,6 +80,7 @@ open_window() {
             sleep 0.1
         done
         kill -0 "$started" 2>/dev/null && fail "$* shows no window titled $title"
+        sleep 3
     done
     fail "$* ended three times without a window titled $title"
 }
@@ -171,33 +175,39 @@ diff <(sed -n 2,3p "$work/wrong.messages") <(printf 'Error\tIncorrect password s
     fail "the wrong password's messages are not as expected"
 [[ -z $(ls -A "$work/wrong") ]] || fail "a wrong password wrote files"
 
-# Leave while the title counts bytes done: the run stops, the program ends, nothing more
-# is said, and the earlier file at the output path is as it was.
+# Leave, and Escape, while the title counts bytes done: the run stops, the program ends,
+# nothing more is said, and the earlier file at the output path is as it was.
 head -c $((768 << 20)) /dev/urandom >"$work/in/large.bin"
 earlier="an earlier archive, to be kept as it is"
 printf '%s\n' "$earlier" >"$work/kept.exe"
-printf 'save\t%s\n' "$(windows_path "$work/kept.exe")" >"$work/leave.answers"
-QUILLPACK_PROBE_LOG=$(windows_path "$work/leave.messages")
-QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/leave.answers")
-open_window leave Compress "$probe" "$(windows_path "$work/in/large.bin")"
-expect_logged "$work/leave.messages" $'window\tCompress\t421x301'
-type_password "$window" "$password"
-click "$window" "${output_path[@]}"
-click "$window" "${run[@]}"
+printf 'save\t%s\n' "$(windows_path "$work/kept.exe")" >"$work/stop.answers"
+QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/stop.answers")
 under_way='^Compress [1-9][0-9]?%$'
-title=""
-for _ in $(seq 1000); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null) || true
-    [[ $title =~ $under_way ]] && break
-    sleep 0.05
+for stop in leave escape; do
+    QUILLPACK_PROBE_LOG=$(windows_path "$work/$stop.messages")
+    open_window "$stop" Compress "$probe" "$(windows_path "$work/in/large.bin")"
+    expect_logged "$work/$stop.messages" $'window\tCompress\t421x301'
+    type_password "$window" "$password"
+    click "$window" "${output_path[@]}"
+    click "$window" "${run[@]}"
+    title=""
+    for _ in $(seq 1000); do
+        title=$(xdotool getwindowname "$window" 2>/dev/null) || true
+        [[ $title =~ $under_way ]] && break
+        sleep 0.05
+    done
+    [[ $title =~ $under_way ]] || fail "the title shows no share under way (last: $title)"
+    if [[ $stop == leave ]]; then
+        click "$window" "${leave[@]}"
+    else
+        xdotool key --clearmodifiers Escape
+    fi
+    expect_end "$started"
+    diff <(printf 'window\tCompress\t421x301\nended\t0\n') "$work/$stop.messages" ||
+        fail "stopping with $stop said more than nothing"
+    [[ $(cat "$work/kept.exe") == "$earlier" ]] || fail "the earlier file was not kept ($stop)"
+    [[ $(ls -A "$work" | grep -c '^\.') -eq 0 ]] || fail "a temporary file was left: $(ls -A "$work")"
 done
-[[ $title =~ $under_way ]] || fail "the title shows no share under way (last: $title)"
-click "$window" "${leave[@]}"
-expect_end "$started"
-diff <(printf 'window\tCompress\t421x301\nended\t0\n') "$work/leave.messages" ||
-    fail "stopping said more than nothing"
-[[ $(cat "$work/kept.exe") == "$earlier" ]] || fail "the earlier file was not kept"
-[[ $(ls -A "$work" | grep -c '^\.') -eq 0 ]] || fail "a temporary file was left: $(ls -A "$work")"
 
 # At 144 dpi (the prefix's setting, for this row only): everything scaled by 1.5.
 dpi_key='HKCU\Control Panel\Desktop'
