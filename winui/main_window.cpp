@@ -51,7 +51,7 @@ LRESULT CALLBACK AboutButtonProcedure(HWND button, UINT message, WPARAM wParam, 
 
 MainWindow::MainWindow(MessagePresenter& presenter, FileDialogs& dialogs,
                        const std::wstring* selfImagePath)
-    : presenter(presenter), dialogs(dialogs)
+    : dialogs(dialogs)
 {
     hop = std::make_unique<WindowHop>(presenter, *this);
     // The engine loads the self image; any trouble with it is reported now, before the
@@ -149,9 +149,9 @@ void MainWindow::ApplyLook()
                        btnClear, btnLeave, linePassword, lblPassword, btnAbout})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(captionFont), TRUE);
 
-    for (HICON icon : icons)
-        DestroyIcon(icon);
-    icons.clear();
+    // The pictures in use go once their successors are set.
+    std::vector<HICON> previous;
+    previous.swap(icons);
     auto made = [this](int resource, int size) {
         HICON icon = IconOfImage(resource, Scaled(size, dpi));
         if (icon)
@@ -174,6 +174,8 @@ void MainWindow::ApplyLook()
                  reinterpret_cast<LPARAM>(made(QUILLPACK_PNG_SMALL, GetSystemMetricsForDpi(SM_CXICON, dpi))));
     SendMessageW(window, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(made(QUILLPACK_PNG_SMALL, GetSystemMetricsForDpi(SM_CXSMICON, dpi))));
+    for (HICON icon : previous)
+        DestroyIcon(icon);
 }
 
 // A client area of 421 x 301 at 96 dpi and every child at its place, scaled.

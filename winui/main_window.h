@@ -100,7 +100,6 @@ private:
 
     std::wstring TextOf(HWND control) const;
 
-    MessagePresenter& presenter;
     FileDialogs& dialogs;
     std::unique_ptr<WindowHop> hop;
     std::unique_ptr<ArchiveEngine> engine;
