@@ -15,7 +15,7 @@ constexpr DWORD Button = Child | WS_TABSTOP | BS_PUSHBUTTON;
 
 }  // namespace
 
-const ChildSpec ChildSpecs[11] = {
+const ChildControl ChildControls[11] = {
     {FileListId, WC_LISTBOXW,
      Child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
      WS_EX_CLIENTEDGE, {10, 90, 371, 161}, window_texts::FileListHelp, 0},
@@ -41,11 +41,11 @@ const ChildSpec ChildSpecs[11] = {
      window_texts::AboutHelp, 0},
 };
 
-const ChildSpec* SpecOf(int id)
+const ChildControl* ChildOf(int id)
 {
-    for (const ChildSpec& spec : ChildSpecs) {
-        if (spec.id == id)
-            return &spec;
+    for (const ChildControl& child : ChildControls) {
+        if (child.id == id)
+            return &child;
     }
     return nullptr;
 }

@@ -21,7 +21,7 @@ enum ChildId : int {
     AboutId,
 };
 
-struct ChildSpec {
+struct ChildControl {
     ChildId id;
     const wchar_t* windowClass;
     DWORD style;
@@ -31,10 +31,10 @@ struct ChildSpec {
     int image;  // the PNG resource beside the caption; 0 none
 };
 
-extern const ChildSpec ChildSpecs[11];
+extern const ChildControl ChildControls[11];
 
-// The spec of the child with the id; null for any other.
-const ChildSpec* SpecOf(int id);
+// The child with the id; null for any other.
+const ChildControl* ChildOf(int id);
 
 // The window's width and height at 96 dpi.
 constexpr int ClientWidth = 421;

@@ -113,11 +113,11 @@ void MainWindow::CreateChildren()
     HWND* const members[] = {&lstFileList,  &btnAddFiles, &edtOutputPath, &btnOutputPath,
                              &btnArchive,   &btnClear,    &btnLeave,      &progressBar,
                              &linePassword, &lblPassword, &btnAbout};
-    for (std::size_t index = 0; index < std::size(ChildSpecs); ++index) {
-        const ChildSpec& spec = ChildSpecs[index];
-        *members[index] = CreateWindowExW(spec.extendedStyle, spec.windowClass, L"", spec.style,
+    for (std::size_t index = 0; index < std::size(ChildControls); ++index) {
+        const ChildControl& child = ChildControls[index];
+        *members[index] = CreateWindowExW(child.extendedStyle, child.windowClass, L"", child.style,
                                           0, 0, 0, 0, window,
-                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(child.id)),
                                           instance, nullptr);
     }
     SendMessageW(progressBar, PBM_SETRANGE32, 0, 100);
@@ -158,10 +158,10 @@ void MainWindow::ApplyLook()
             icons.push_back(icon);
         return icon;
     };
-    for (const ChildSpec& spec : ChildSpecs) {
-        if (spec.image != 0)
-            SendMessageW(GetDlgItem(window, spec.id), BM_SETIMAGE, IMAGE_ICON,
-                         reinterpret_cast<LPARAM>(made(spec.image, ButtonImageSize)));
+    for (const ChildControl& child : ChildControls) {
+        if (child.image != 0)
+            SendMessageW(GetDlgItem(window, child.id), BM_SETIMAGE, IMAGE_ICON,
+                         reinterpret_cast<LPARAM>(made(child.image, ButtonImageSize)));
     }
     aboutImages[0] = made(QUILLPACK_PNG_SMALL, AboutImageSize);
     aboutImages[1] = made(QUILLPACK_PNG_INFORMATION, AboutImageSize);
@@ -185,9 +185,9 @@ void MainWindow::Layout()
     AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExtendedStyle, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const ChildSpec& spec : ChildSpecs) {
-        const RECT& place = spec.place;
-        SetWindowPos(GetDlgItem(window, spec.id), nullptr, Scaled(place.left, dpi),
+    for (const ChildControl& child : ChildControls) {
+        const RECT& place = child.place;
+        SetWindowPos(GetDlgItem(window, child.id), nullptr, Scaled(place.left, dpi),
                      Scaled(place.top, dpi), Scaled(place.right, dpi), Scaled(place.bottom, dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -250,9 +250,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_HELP: {
         const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
-        const ChildSpec* spec = SpecOf(help->iCtrlId);
+        const ChildControl* child = ChildOf(help->iCtrlId);
         // A widget without a text of its own shows the window's.
-        ShowWhatsThis(window, spec && spec->help ? spec->help : window_texts::WindowHelp,
+        ShowWhatsThis(window, child && child->help ? child->help : window_texts::WindowHelp,
                       help->MousePos, captionFont);
         return TRUE;
     }
