@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "terminal/platform/password_input.h"
-#include "ui/password_rule.h"
+#include "window_rules/password_rule.h"
 
 namespace terminal {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/password_refusal.h"
 
-#include "ui/password_rule.h"
+#include "window_rules/password_rule.h"
 
 namespace terminal {
 

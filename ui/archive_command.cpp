@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Archive/Extract command: validates the password and the output field, runs the
-// engine on a worker thread under a wait cursor, lists the files that could not be
-// archived, and ends every run with "Done" or "Failed", or, asked to stop, ends the program.
+// The Archive/Extract command over this window: the shared command (window_rules) checks
+// and reports; the window gives it its fields and runs the engine on a worker thread under
+// a wait cursor.
 #include <QApplication>
 #include <QByteArray>
 #include <QLineEdit>
@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +17,10 @@
 #include "engine/archive_engine.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
-#include "ui/password_rule.h"
 #include "ui/run_input_guard.h"
 #include "ui/window_texts.h"
 #include "ui/worker_hop.h"
+#include "window_rules/window_command.h"
 
 namespace {
 
@@ -34,19 +33,6 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// The two endings of a run; the result is true exactly for "Failed".
-bool EndWithDone(ArchiveEngine& engine)
-{
-    engine.ShowMessage(window_texts::Done, MessageKind::Information);
-    return false;
-}
-
-bool EndWithFailed(ArchiveEngine& engine)
-{
-    engine.ShowMessage(window_texts::Failed, MessageKind::Information);
-    return true;
-}
 
 }  // namespace
 
@@ -62,78 +48,69 @@ std::int16_t cselfextractor::RunOnWorker(const std::function<std::int16_t()>& wo
     return status;
 }
 
-// No further message; the window closes as Leave closes it, now that the run has ended.
-bool cselfextractor::EndStopped()
-{
-    close();
-    return true;
-}
-
 bool cselfextractor::ArchiveorExtractFiles()
 {
     // Only one run at a time, however the slot is reached.
     if (hop->Running())
         return true;
+    return RunCommand(*this, *engine, extractMode, MinPasswordLength);
+}
 
-    // The password is checked before the mode is looked at; both refusals send the
-    // user back to the password field.
-    const QString password = linePassword->text();
-    const QByteArray passwordUtf8 = password.toUtf8();
-    if (const std::optional<PasswordProblem> problem = RefusedPassword(
-            std::string_view(passwordUtf8.constData(), static_cast<std::size_t>(passwordUtf8.size())),
-            MinPasswordLength)) {
-        engine->ShowMessage(problem->text, problem->kind);
-        linePassword->setFocus(Qt::OtherFocusReason);
-        return EndWithFailed(*engine);
-    }
+std::size_t cselfextractor::PasswordLength()
+{
+    return static_cast<std::size_t>(linePassword->text().length());
+}
 
-    if (extractMode) {
-        if (edtOutputPath->text() == QLatin1String(window_texts::NoFolderChosen)) {
-            engine->ShowMessage(window_texts::NoExtractionPath, MessageKind::Information);
-            return EndWithFailed(*engine);
-        }
-        const std::string folder = ToLocal8Bit(edtOutputPath->text());
-        const std::string password8 = ToLocal8Bit(password);
-        const std::int16_t status =
-            RunOnWorker([&] { return engine->ExtractArchive(folder, password8, hop.get()); });
-        if (engine->StopRequested())
-            return EndStopped();
-        return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
-    }
+void cselfextractor::FocusPassword()
+{
+    linePassword->setFocus(Qt::OtherFocusReason);
+}
 
-    // Whether there is anything to archive, and how many steps the bar has, come from
-    // the rows, once every folder's are listed; the writer gets every chosen path.
+bool cselfextractor::OutputChosen()
+{
+    return edtOutputPath->text() != QLatin1String(extractMode ? window_texts::NoFolderChosen
+                                                              : window_texts::NoFileChosen);
+}
+
+int cselfextractor::ListedRows()
+{
     WaitForFolderRows();
-    const int rows = lstFileList->count();
-    if (rows == 0) {
-        engine->ShowMessage(window_texts::NoFileToArchive, MessageKind::Information);
-        return EndWithDone(*engine);
-    }
+    return lstFileList->count();
+}
+
+void cselfextractor::ResetProgress(int rows)
+{
     progressBar->setMaximum(rows);
     progressValue = 0;
     progressBar->setValue(0);
-    if (edtOutputPath->text() == QLatin1String(window_texts::NoFileChosen)) {
-        engine->ShowMessage(window_texts::NoArchivePath, MessageKind::Information);
-        return EndWithDone(*engine);
-    }
+}
 
-    std::vector<std::string> failedFiles;
+std::int16_t cselfextractor::RunBuild(std::vector<std::string>& failedFiles)
+{
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
-    const std::string password8 = ToLocal8Bit(password);
-    const std::int16_t status = RunOnWorker([&] {
-        return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
+    const std::string password = ToLocal8Bit(linePassword->text());
+    return RunOnWorker([&] {
+        return engine->BuildArchive(paths, outputFile, failedFiles, password, hop.get());
     });
-    if (engine->StopRequested())
-        return EndStopped();
-    // The archive was written without some files: they replace the rows, bare paths
-    // without sizes, and the run counts as failed.
-    if (status == ArchiveEngine::Succeeded && !failedFiles.empty()) {
-        engine->ShowMessage(window_texts::SomeFilesLeftOut, MessageKind::Warning);
-        lstFileList->clear();
-        for (const std::string& path : failedFiles)
-            lstFileList->addItem(FromLocal8Bit(path));
-        return EndWithFailed(*engine);
-    }
-    return status == ArchiveEngine::Succeeded ? EndWithDone(*engine) : EndWithFailed(*engine);
+}
+
+std::int16_t cselfextractor::RunExtract()
+{
+    const std::string folder = ToLocal8Bit(edtOutputPath->text());
+    const std::string password = ToLocal8Bit(linePassword->text());
+    return RunOnWorker([&] { return engine->ExtractArchive(folder, password, hop.get()); });
+}
+
+void cselfextractor::ListFailedFiles(const std::vector<std::string>& failedFiles)
+{
+    lstFileList->clear();
+    for (const std::string& path : failedFiles)
+        lstFileList->addItem(FromLocal8Bit(path));
+}
+
+// No further message; the window closes as Leave closes it, now that the run has ended.
+void cselfextractor::CloseAfterStop()
+{
+    close();
 }

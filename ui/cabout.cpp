@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-#include "ui/about_document.h"
+#include "window_rules/about_document.h"
+#include "window_rules/window_texts.h"
 
 cAbout::cAbout(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
 {
@@ -26,8 +27,8 @@ cAbout::cAbout(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
     btnOk->setObjectName("btnOk");
     btnOk->setGeometry(290, 170, 70, 23);
 
-    setWindowTitle(QCoreApplication::translate("cAbout", "About"));
-    btnOk->setText(QCoreApplication::translate("cAbout", "Ok"));
+    setWindowTitle(QCoreApplication::translate("cAbout", window_texts::AboutTitle));
+    btnOk->setText(QCoreApplication::translate("cAbout", window_texts::AboutOkCaption));
     txtAbout->setHtml(QCoreApplication::translate("cAbout", AboutDocument));
 
     connect(btnOk, &QPushButton::clicked, this, &QWidget::close);

@@ -12,17 +12,19 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include "engine/archive_engine.h"
 #include "ui/compact_tool_button_style.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
-#include "ui/folder_files.h"
+#include "window_rules/folder_files.h"
 #include "ui/item_drag_refusal.h"
 #include "ui/message_box_presenter.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 #include "ui/worker_hop.h"
+#include "window_rules/byte_share.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ void cselfextractor::Construct(const std::string* selfImagePath)
     QIcon icon;
     icon.addFile(QStringLiteral(":/images/images/small.png"), QSize(), QIcon::Normal, QIcon::On);
     setWindowIcon(icon);
-    setWhatsThis(QStringLiteral("SelfExtracting Binary"));
+    setWhatsThis(QString::fromLatin1(window_texts::WindowHelp));
 
     UseCaptionFont(*this);
     CreateWidgets();
@@ -128,31 +130,31 @@ void cselfextractor::CreateWidgets()
     lstFileList = new QListWidget(this);
     lstFileList->setObjectName(QStringLiteral("lstFileList"));
     lstFileList->setGeometry(QRect(10, 90, 371, 161));
-    lstFileList->setWhatsThis(QStringLiteral("A list of the files which will be compressed."));
+    lstFileList->setWhatsThis(QString::fromLatin1(window_texts::FileListHelp));
     lstFileList->setViewMode(QListView::ListMode);
     // Every row is one line of one font: the list need not measure each row, which keeps
     // adding rows to a list of a million as cheap as to an empty one.
     lstFileList->setUniformItemSizes(true);
 
     btnAddFiles = CreateToolButton(this, "btnAddFiles", QRect(230, 260, 75, 23),
-                                   ":/images/images/Add-icon.png", "Add files to the list.");
+                                   ":/images/images/Add-icon.png", window_texts::AddFilesHelp);
 
     edtOutputPath = new QLineEdit(this);
     edtOutputPath->setObjectName(QStringLiteral("edtOutputPath"));
     edtOutputPath->setGeometry(QRect(10, 20, 241, 20));
-    edtOutputPath->setWhatsThis(QStringLiteral("The output path selected from the side button."));
+    edtOutputPath->setWhatsThis(QString::fromLatin1(window_texts::OutputFieldHelp));
     edtOutputPath->setReadOnly(true);
 
     btnOutputPath = CreateToolButton(this, "btnOutputPath", QRect(260, 20, 41, 23),
                                      ":/images/images/Open-icon.png",
-                                     "Select the output path/file");
+                                     window_texts::OutputPathHelp);
     btnArchive = CreateToolButton(this, "btnArchive", QRect(340, 20, 75, 23),
                                   ":/images/images/Archive-icon.png",
-                                  "Start archiving/extraction");
+                                  window_texts::RunHelp);
     btnClear = CreateToolButton(this, "btnClear", QRect(310, 260, 75, 23),
-                                ":/images/images/Refresh-icon.png", "Clear the list.");
+                                ":/images/images/Refresh-icon.png", window_texts::ClearHelp);
     btnLeave = CreateToolButton(this, "btnLeave", QRect(340, 50, 75, 23),
-                                ":/images/images/Cute-Ball-Shutdown-icon.png", "I'm tired.");
+                                ":/images/images/Cute-Ball-Shutdown-icon.png", window_texts::LeaveHelp);
 
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -183,21 +185,21 @@ void cselfextractor::SetModeTexts()
     setWindowTitle(ModeTitle());
     if (extractMode) {
         btnAddFiles->setEnabled(false);
-        btnArchive->setText(QCoreApplication::translate("cselfextractor", "Extract"));
+        btnArchive->setText(QCoreApplication::translate("cselfextractor", window_texts::ExtractCaption));
         btnClear->setEnabled(false);
         edtOutputPath->setText(
             QCoreApplication::translate("cselfextractor", window_texts::NoFolderChosen));
-        lblPassword->setText(QStringLiteral("Archive password"));
+        lblPassword->setText(QString::fromLatin1(window_texts::ExtractPasswordCaption));
     } else {
-        btnArchive->setText(QCoreApplication::translate("cselfextractor", "Archive"));
+        btnArchive->setText(QCoreApplication::translate("cselfextractor", window_texts::ArchiveCaption));
         edtOutputPath->setText(
             QCoreApplication::translate("cselfextractor", window_texts::NoFileChosen));
-        lblPassword->setText(QStringLiteral("Set archive password"));
+        lblPassword->setText(QString::fromLatin1(window_texts::ArchivePasswordCaption));
     }
-    btnAddFiles->setText(QCoreApplication::translate("cselfextractor", "Add Files..."));
-    btnOutputPath->setText(QCoreApplication::translate("cselfextractor", "..."));
-    btnClear->setText(QCoreApplication::translate("cselfextractor", "Clear List"));
-    btnLeave->setText(QCoreApplication::translate("cselfextractor", "Leave"));
+    btnAddFiles->setText(QCoreApplication::translate("cselfextractor", window_texts::AddFilesCaption));
+    btnOutputPath->setText(QCoreApplication::translate("cselfextractor", window_texts::OutputPathCaption));
+    btnClear->setText(QCoreApplication::translate("cselfextractor", window_texts::ClearCaption));
+    btnLeave->setText(QCoreApplication::translate("cselfextractor", window_texts::LeaveCaption));
 }
 
 // The About button shows the package picture at rest and the information picture under
@@ -214,7 +216,7 @@ void cselfextractor::CreateAboutButton(QIcon& windowIconObject)
     btnAbout->setAutoFillBackground(true);
     btnAbout->setAutoRaise(true);
     btnAbout->setStyle(CompactToolButtonStyle());
-    btnAbout->setWhatsThis(QStringLiteral("About application."));
+    btnAbout->setWhatsThis(QString::fromLatin1(window_texts::AboutHelp));
 }
 
 void cselfextractor::ConnectButtons()
@@ -231,8 +233,8 @@ void cselfextractor::ConnectButtons()
 
 QString cselfextractor::ModeTitle() const
 {
-    return extractMode ? QCoreApplication::translate("cselfextractor", "Extract")
-                       : QCoreApplication::translate("cselfextractor", "Compress");
+    return QCoreApplication::translate(
+        "cselfextractor", extractMode ? window_texts::ExtractTitle : window_texts::ArchiveTitle);
 }
 
 // The bar's value is left to the toolkit, which resets it when it falls outside the range.
@@ -264,18 +266,13 @@ void cselfextractor::AddBytesDone(std::uint64_t bytes)
     ShowByteShare();
 }
 
-// Whole percents, never more than 100; a run of no bytes shows none.
 void cselfextractor::ShowByteShare()
 {
-    if (byteTotal == 0)
+    const std::optional<int> share = ByteShare(bytesDone, byteTotal);
+    if (!share || *share == shownByteShare)
         return;
-    const int share = bytesDone >= byteTotal
-                          ? 100
-                          : static_cast<int>(static_cast<long double>(bytesDone) * 100 / byteTotal);
-    if (share == shownByteShare)
-        return;
-    shownByteShare = share;
-    setWindowTitle(ModeTitle() + QLatin1Char(' ') + QString::number(share) + QLatin1Char('%'));
+    shownByteShare = *share;
+    setWindowTitle(ModeTitle() + QLatin1Char(' ') + QString::number(*share) + QLatin1Char('%'));
 }
 
 void cselfextractor::changeEvent(QEvent* event)

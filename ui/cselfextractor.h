@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/progress_window.h"
-#include "ui/password_rule.h"
+#include "window_rules/password_rule.h"
+#include "window_rules/window_command.h"
 
 class QIcon;
 class QLabel;
@@ -31,7 +32,7 @@ class WorkerHop;
 // The main window of both modes. Archive mode packs the listed files into a new
 // self-extracting program; extract mode (the running file carries an archive) unpacks.
 // The mode is decided once, in the constructor, by the engine's probe.
-class cselfextractor : public QDialog, public ProgressWindow {
+class cselfextractor : public QDialog, public ProgressWindow, private CommandWindow {
     Q_OBJECT
 
 public:
@@ -91,8 +92,16 @@ private:
     // Runs the engine's work on a worker thread while the window stays alive: input to it
     // is discarded, except Leave, Escape and closing, which ask the engine to stop.
     std::int16_t RunOnWorker(const std::function<std::int16_t()>& work);
-    // After a run that was asked to stop: ends as Leave does.
-    bool EndStopped();
+    // What the shared command asks of the window.
+    std::size_t PasswordLength() override;
+    void FocusPassword() override;
+    bool OutputChosen() override;
+    int ListedRows() override;
+    void ResetProgress(int rows) override;
+    std::int16_t RunBuild(std::vector<std::string>& failedFiles) override;
+    std::int16_t RunExtract() override;
+    void ListFailedFiles(const std::vector<std::string>& failedFiles) override;
+    void CloseAfterStop() override;
     // Lists the waiting paths up to the next folder, whose walk it starts.
     void ListWaitingPaths();
 

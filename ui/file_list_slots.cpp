@@ -5,16 +5,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
-#include <optional>
 
 #include "engine/archive_engine.h"
-#include "engine/platform/folder_walk.h"
 #include "ui/cselfextractor.h"
 #include "ui/file_dialogs.h"
-#include "ui/folder_files.h"
+#include "window_rules/folder_files.h"
 #include "ui/local_8bit.h"
 #include "ui/archivable_paths.h"
 #include "ui/window_texts.h"
+#include "window_rules/file_list_rule.h"
 
 // Every chosen path is kept, even one that will not be archived: the writer reports the
 // files it cannot read, and the command lists them after the run. Rows show what will be
@@ -39,18 +38,15 @@ void cselfextractor::ListWaitingPaths()
     while (!folderWalk && !waitingPaths.empty()) {
         const QString path = waitingPaths.front();
         waitingPaths.pop_front();
-        const std::optional<platform::ItemStatus> status = platform::StatusAt(ToLocal8Bit(path));
-        if (!status) {
-            // Gone or not examinable since it was chosen: listed without a size, so that
-            // the user sees it; the writer reports it as unreadable when it is archived.
+        const ListedPath listing = ListingOf(ToLocal8Bit(path));
+        if (listing.kind == ListedPath::Kind::Unexaminable) {
             lstFileList->addItem(path);
-        } else if (status->kind == platform::ItemKind::Folder) {
+        } else if (listing.kind == ListedPath::Kind::Folder) {
             folderWalk = std::make_unique<FolderFiles>(ToLocal8Bit(path));
             walkedFolder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
             folderRowTimer->start(0);
         } else {
-            lstFileList->addItem(
-                window_texts::FileRow(path, static_cast<qint64>(status->size / 1024)));
+            lstFileList->addItem(window_texts::FileRow(path, listing.size));
         }
     }
 }
@@ -80,8 +76,7 @@ void cselfextractor::TakeFolderRows()
         QStringList rows;
         rows.reserve(static_cast<qsizetype>(files.size()));
         for (const FolderFiles::File& file : files)
-            rows << window_texts::FileRow(walkedFolder + FromLocal8Bit(file.path),
-                                          static_cast<qint64>(file.size / 1024));
+            rows << window_texts::FileRow(walkedFolder + FromLocal8Bit(file.path), file.size);
         lstFileList->addItems(rows);
         break;
     }

@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "engine/format/archive_format.h"
 
-#include <locale>
-#include <sstream>
+#include <string>
 
 namespace format {
 
 std::string EntryLine(const std::string& name, std::uint64_t uncompressedSize,
                       std::uint64_t compressedSize)
 {
-    // A fresh stream per line: default formatting, so no sign, grouping or fill.
-    std::ostringstream sizes;
-    sizes.imbue(std::locale::classic());
-    sizes << uncompressedSize << SizeSeparator << compressedSize;
+    // Plain decimals, whatever the locale: no sign, grouping or fill. (No stream: the
+    // streams would weigh the Windows program down by a megabyte.)
     std::string line;
     line.reserve(name.size() + 44);
     line += name;
     line += PathEnd;
-    line += sizes.str();
+    line += std::to_string(uncompressedSize);
+    line += SizeSeparator;
+    line += std::to_string(compressedSize);
     line += LineEnd;
     return line;
 }

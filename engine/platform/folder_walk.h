@@ -34,6 +34,10 @@ struct FolderItem {
 // cannot be looked at.
 std::optional<ItemStatus> StatusAt(const std::string& path);
 
+// The last part of path's resolved form, links followed ("photos" for "photos/", and for
+// "." inside photos); empty when it cannot be resolved or is a root.
+std::string ResolvedLastPart(const std::string& path);
+
 // The items of the folder, in byte order of their names, without "." and ".."; links
 // are not followed. An item that goes while it is looked at is left out. None when the
 // folder cannot be read. Several threads may list one held folder at once.

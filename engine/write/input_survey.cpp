@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -35,15 +33,6 @@ std::uint16_t StoredBits(platform::Permissions bits)
     return static_cast<std::uint16_t>(bits & platform::AccessBits);
 }
 
-// The last part of the folder's resolved path (photos for "photos/", and for "." inside
-// photos); empty when it cannot be resolved.
-std::string ResolvedLastPart(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::string() : resolved.filename().string();
-}
-
 class Survey {
 public:
     explicit Survey(BuildReport& report) : report(report) {}
@@ -64,7 +53,7 @@ public:
             walkedFolders.end())
             return;
         walkedFolders.push_back(status->identity);
-        const std::string name = ResolvedLastPart(path);
+        const std::string name = platform::ResolvedLastPart(path);
         HeldFolder folder;
         if (!format::IsStorablePath(name) ||
             HeldFolder::OpenChosen(path, folder) != HeldFolder::OpenResult::Opened) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/platform/held_folder.h"
 #include "engine/platform/posix/identity_of.h"
@@ -113,6 +115,16 @@ std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder)
     std::sort(items.begin(), items.end(),
               [](const FolderItem& a, const FolderItem& b) { return a.name < b.name; });
     return items;
+}
+
+std::string ResolvedLastPart(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved)
+        return {};
+    const std::string full(resolved.get());
+    return full.substr(full.rfind('/') + 1);
 }
 
 }  // namespace platform

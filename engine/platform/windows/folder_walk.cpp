@@ -117,4 +117,22 @@ std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder)
     return items;
 }
 
+std::string ResolvedLastPart(const std::string& path)
+{
+    const std::optional<std::wstring> wide = windows::FilePath(path);
+    if (!wide)
+        return {};
+    const HANDLE handle =
+        CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    const std::optional<std::wstring> resolved = windows::FinalPathOf(handle);
+    CloseHandle(handle);
+    if (!resolved)
+        return {};
+    // A volume's root (\\?\C:\) has no last part.
+    return windows::Utf8(resolved->substr(resolved->rfind(L'\\') + 1));
+}
+
 }  // namespace platform

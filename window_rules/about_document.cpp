@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "ui/about_document.h"
-
-#include <QtGlobal>
+#include "window_rules/about_document.h"
 
 // One paragraph per line; every run at 8pt; links show their own target.
-const char* const AboutDocument = QT_TRANSLATE_NOOP(
-    "cAbout",
+const char* const AboutDocument =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
     "<html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\n"
     "p, li { white-space: pre-wrap; }\n"
@@ -42,4 +39,4 @@ const char* const AboutDocument = QT_TRANSLATE_NOOP(
     "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:8pt;\">- Files compressed in step 1 will be extracted.</span></p>\n"
     "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;\"><br /></p>\n"
     "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;\"><br /></p>\n"
-    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:8pt;\">Thank you for packing with me. Happy unpacking!</span></p></body></html>");
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:8pt;\">Thank you for packing with me. Happy unpacking!</span></p></body></html>";

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/folder_files.h"
+#include "window_rules/folder_files.h"
 
 #include <optional>
 #include <utility>
