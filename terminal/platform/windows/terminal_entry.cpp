@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/platform/windows/terminal_entry.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "engine/platform/windows/wide_path.h"
+#include "terminal/command_line.h"
+#include "terminal/exit_status.h"
+#include "terminal/platform/file_size_limit.h"
+#include "terminal/platform/window_part_loader.h"
+#include "terminal/platform/windows/console_session.h"
+#include "terminal/stderr_presenter.h"
+#include "terminal/terminal_face.h"
+
+namespace terminal::platform {
+namespace {
+
+// The last part of the path the program was started by, either separator counting.
+std::string StartedAs(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    return ProgramName(separator == std::string::npos ? path.c_str()
+                                                      : path.c_str() + separator + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> CommandArguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(windows::Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+int RunTerminalFace(const std::vector<std::string>& arguments)
+{
+    const ConsoleSession session;
+    FailWritesPastFileSizeLimit();
+    const CommandLine line = ReadCommandLine(
+        arguments.empty() ? std::vector<std::string>()
+                          : std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    const std::string programName = StartedAs(arguments.empty() ? std::string() : arguments[0]);
+    if (line.action != Action::Window)
+        return RunInTerminal(line, programName);
+    if (const std::optional<int> status = RefuseWindow(line, programName))
+        return *status;
+    // A toolkit option chose a display: there is still no window here to show on it.
+    StderrPresenter presenter(programName);
+    presenter.Present(LoadWindowPart({}, "").error, MessageKind::Error);
+    return WrongUsage;
+}
+
+}  // namespace terminal::platform
