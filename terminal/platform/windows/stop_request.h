@@ -3,7 +3,8 @@
 
 namespace terminal::platform {
 
-// Whether one of StopSignals' console events (Ctrl-C, Ctrl-Break) came.
+// Whether one of the console events (Ctrl-C, Ctrl-Break) came while the StopSignals that
+// is alive has been.
 bool StopCaught();
 
 // While alive, a console event also cancels the calling thread's blocking read (a

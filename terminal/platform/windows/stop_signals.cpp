@@ -66,6 +66,7 @@ StopSignals::~StopSignals()
 {
     SetConsoleCtrlHandler(RequestStopOnEvent, FALSE);
     stoppedEngine.store(nullptr);
+    caughtSignal.store(0);
 }
 
 int StopSignals::Caught() const
