@@ -2,7 +2,12 @@
 #include "terminal/platform/windows/terminal_entry.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/platform/windows/wide_path.h"
 #include "terminal/command_line.h"
@@ -37,6 +42,42 @@ std::vector<std::string> CommandArguments()
         arguments.push_back(windows::Utf8(wide[i]));
     LocalFree(wide);
     return arguments;
+}
+
+void AttachParentConsole()
+{
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // Streams the parent redirected stay as they are; the others are the console's.
+        const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        const wchar_t* const devices[] = {L"CONIN$", L"CONOUT$", L"CONOUT$"};
+        for (int i = 0; i < 3; ++i) {
+            const HANDLE handle = GetStdHandle(streams[i]);
+            if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+                continue;
+            const HANDLE console = CreateFileW(devices[i], GENERIC_READ | GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, 0, nullptr);
+            if (console != INVALID_HANDLE_VALUE)
+                SetStdHandle(streams[i], console);
+        }
+    }
+    // The C library set up descriptor 2 as the program started, before the console.
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE)
+        return;
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), error, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return;
+    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(copy), _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(copy);
+        return;
+    }
+    std::fflush(stderr);
+    _dup2(descriptor, _fileno(stderr) >= 0 ? _fileno(stderr) : 2);
+    _close(descriptor);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 int RunTerminalFace(const std::vector<std::string>& arguments)

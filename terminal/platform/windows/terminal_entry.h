@@ -11,6 +11,13 @@ namespace terminal::platform {
 // in the ANSI code page and loses what it cannot show.
 std::vector<std::string> CommandArguments();
 
+// For a window program (the GUI subsystem, started with no console of its own) that runs
+// the terminal face: attaches to the console of the program that started it, where there
+// is one, and points the C library's standard error (which messages go through) at the
+// process's standard error, redirected or the console's. Standard output and input are
+// used through their handles, which a redirection gives the process as it starts.
+void AttachParentConsole();
+
 // The terminal face on Windows: runs arguments (as CommandArguments gives them) on the
 // console the process has, and returns the exit status (the statuses of the terminal
 // face elsewhere). A start without options is the window program's: here it is refused
