@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace terminal::platform {
@@ -10,10 +11,11 @@ namespace terminal::platform {
 bool StandardOutputIsTerminal();
 bool StandardInputIsTerminal();
 
-// Standard input read to its end into a file that no one else can open: made without a
-// name (O_TMPFILE) in the temporary folder ($TMPDIR, else /tmp), or made there
-// exclusively with mode 0600 and unlinked at once. Either way it is gone when the run
-// ends, however it ends. It stays open while the object lives.
+// Standard input read to its end into a private file that is gone when the run ends,
+// however it ends. POSIX: made without a name (O_TMPFILE) in the temporary folder ($TMPDIR,
+// else /tmp), or made there exclusively with mode 0600 and unlinked at once. Windows:
+// made exclusively under a random name in the user's temporary folder, deleted by the
+// system when its last handle closes. It stays open while the object lives.
 class SpooledInput {
 public:
     SpooledInput() = default;
@@ -27,7 +29,8 @@ public:
     std::string Path() const;
 
 private:
-    int descriptor = -1;
+    std::intptr_t handle = -1;  // the system's descriptor or handle
+    std::string path;
 };
 
 }  // namespace terminal::platform

@@ -9,6 +9,7 @@
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
+#include "engine/platform/windows/system_reason.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
 
@@ -129,17 +130,7 @@ std::string platform::TakeFailureReason()
     const DWORD code = lastFailure.exchange(0, std::memory_order_relaxed);
     if (code == 0)
         return std::string();
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason(text, length);
-    LocalFree(text);
-    // The system's texts end with a line break (and often a full stop).
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
-                               reason.back() == L'.' || reason.back() == L' '))
-        reason.pop_back();
-    return reason.empty() ? "error " + std::to_string(code) : windows::Utf8(reason);
+    return windows::SystemReason(code);
 }
 
 ReplacementFile::~ReplacementFile()

@@ -66,17 +66,19 @@ bool StandardInputIsTerminal()
 
 SpooledInput::~SpooledInput()
 {
-    if (descriptor >= 0)
-        close(descriptor);
+    if (handle >= 0)
+        close(static_cast<int>(handle));
 }
 
 bool SpooledInput::Spool(std::string& reason)
 {
-    descriptor = PrivateFile();
+    const int descriptor = PrivateFile();
     if (descriptor < 0) {
         reason = std::strerror(errno);
         return false;
     }
+    handle = descriptor;
+    path = "/proc/self/fd/" + std::to_string(descriptor);
     std::vector<char> chunk(ChunkSize);
     for (;;) {
         const ssize_t got = read(STDIN_FILENO, chunk.data(), chunk.size());
@@ -98,7 +100,7 @@ bool SpooledInput::Spool(std::string& reason)
 
 std::string SpooledInput::Path() const
 {
-    return "/proc/self/fd/" + std::to_string(descriptor);
+    return path;
 }
 
 }  // namespace terminal::platform
