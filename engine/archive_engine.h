@@ -132,6 +132,8 @@ public:
     std::int16_t ListEntries(std::vector<EntryInfo>& entries, const std::string& password);
     // Whether the probed archive is sealed: its names, sizes and contents need the password.
     bool ProbedArchiveSealed() const;
+    // Whether this build can seal archives (a build without libsodium cannot).
+    static bool CanEncrypt();
 
     // Asks the running run, and every later one, to stop: workers stop at the next piece,
     // temporary files are removed, earlier files stay as they were, and the run returns

@@ -8,6 +8,7 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/index_loading.h"
 #include "engine/format/index_reader.h"
+#include "engine/seal/archive_key.h"
 
 std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
                                          std::vector<std::uint32_t>& words)
@@ -45,6 +46,11 @@ std::int16_t ArchiveEngine::LocateVerifier(std::vector<const unsigned char*>& lo
     locations.push_back(areaStart - format::RightWordDistance);
     locations.push_back(areaStart - format::LeftWordDistance);
     return Succeeded;
+}
+
+bool ArchiveEngine::CanEncrypt()
+{
+    return seal::Available();
 }
 
 bool ArchiveEngine::ProbedArchiveSealed() const

@@ -134,6 +134,9 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
     if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
+    // Nobody gets a readable archive while believing it encrypted.
+    if (!line.noEncrypt && !ArchiveEngine::CanEncrypt())
+        return Refuse(presenter, texts::CannotEncryptHere, WrongUsage);
     const bool toStandardOutput = line.output == texts::StandardStream;
     if (toStandardOutput && platform::StandardOutputIsTerminal())
         return Refuse(presenter, texts::NoArchiveToTerminal, WrongUsage);

@@ -83,6 +83,9 @@ std::string PasswordTooLong(std::size_t limitBytes)
 }
 
 const char* const ProgramUnreadable = "this program cannot read its own file";
+const char* const CannotEncryptHere =
+    "this Quillpack cannot encrypt; --no-encrypt writes a plain archive (compressed only, "
+    "readable without the password)";
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";
 

@@ -49,6 +49,7 @@ std::string StandardInputNotKept(const std::string& reason);
 // Making an archive.
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
+extern const char* const CannotEncryptHere;
 std::string OutputExists(const std::string& output);
 // reason: the system's, as strerror gives it ("No space left on device"), or empty.
 std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
