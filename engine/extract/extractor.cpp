@@ -4,15 +4,21 @@
 // the verifier words.
 //
 // Entries are inflated on worker threads, each straight into a temporary file in the
-// folder; the calling thread takes them in order, from the last entry to the first, and
-// does everything visible: it puts each complete file in place, shows the messages and
-// reports progress. So a file of the user's is only ever replaced by a complete one.
-// Names are claimed before the run (entry_plan.h), so that of two entries with one name
-// the first of the index is written and the other named, whatever the threads do.
+// folder, which the worker that completed it puts in place where its name is free, so
+// that the files of a tree go in on every core; the calling thread takes the results in
+// order, from the last entry to the first, and does everything visible: it confirms each
+// file (or, where a file of the name is to be replaced, puts it in place itself), shows
+// the messages and reports progress. A file placed by a worker whose turn never comes (the
+// run stopped, or ran out of memory) is withdrawn, so a stopped run leaves in place only
+// the files it reported, and a file of the user's is only ever replaced by a complete one
+// in its turn (entry_placing.h). Names are claimed before the run (entry_plan.h), so that
+// of two entries with one name the first of the index is written and the other named,
+// whatever the threads do.
 //
 // The chosen folder is opened once; every folder below it is reached one part at a time
 // from that descriptor (tree_places.h), so a folder swapped for a link meanwhile sends
-// nothing outside. Links are made after every file, and the folders' bits and times set
+// nothing outside. Each worker keeps the way to the folder it last wrote in, and its
+// inflation buffers, for the next entry. Links are made after every file, and the folders' bits and times set
 // after all their content.
 //
 // The image may be damaged or hostile. Every block is checked against the image before
@@ -28,6 +34,7 @@
 #include <new>
 
 #include "engine/extract/entry_inflation.h"
+#include "engine/extract/entry_placing.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/tree_places.h"
 #include "engine/format/archive_format.h"
@@ -50,41 +57,69 @@ constexpr std::size_t MostResults = 128;
 // many small ones does not hold the run up when its turn comes.
 constexpr std::int64_t LargeEntryBytes = format::PieceSize;
 
+// Folders a worker holds on the way to the last folder it wrote in, shared out from this
+// many in all (each is a descriptor), but never fewer than a short way's.
+constexpr std::size_t HeldFoldersInAll = 256;
+constexpr std::size_t LeastHeldPerWorker = 4;
+
+// With existing files kept, an entry of at least this many bytes first looks whether its
+// name is taken, so as not to inflate it for nothing; a smaller one costs less to inflate
+// than that look does among the workers' changes to its folder, and finds its name taken
+// when it is placed.
+constexpr std::int64_t LookedUpBeforeInflating = 64 << 10;
+
 // What a worker hands the calling thread for one entry.
 struct InflatedEntry {
     EntryOutcome outcome = EntryOutcome::Damaged;
-    std::unique_ptr<ReplacementFile> file;  // complete, not yet in place
+    // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
+    std::unique_ptr<ReplacementFile> file;
 };
 
-// Where a worker writes: the chosen folder as held (none when it could not be opened),
-// and whether what is there already stays.
+// Where the workers write, when they write: the chosen folder as held (closed when it
+// could not be opened), and what becomes of what is there already.
 struct Destination {
-    const HeldFolder* root = nullptr;
-    bool keepExisting = false;
+    const std::shared_ptr<const HeldFolder>& root;
+    bool writing;
+    platform::Existing existing;
+    std::size_t heldPerWorker;
+};
+
+// What one worker keeps from one entry to the next.
+struct WorkerState {
+    WorkerState(const std::shared_ptr<const HeldFolder>& root, std::size_t mostHeld)
+        : way(root, mostHeld)
+    {
+    }
+    HeldWay way;
+    InflateScratch scratch;
 };
 
 // The temporary file for the entry in its folder, reached from the chosen folder; none
 // when that folder cannot be reached or the file cannot be created there. skipped:
 // something is at the entry's name and existing files are kept.
 std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
-                                                  const Destination& destination, bool& skipped)
+                                                  const Destination& destination, HeldWay& way,
+                                                  bool& skipped)
 {
-    if (!destination.root)
-        return nullptr;
     const std::vector<std::string> parts = PartsOf(planned.name);
-    HeldFolder holder;
-    const HeldFolder* parent =
-        ReachFolder(*destination.root, parts, parts.size() - 1, holder);
-    if (!parent)
-        return nullptr;
-    if (destination.keepExisting && parent->IdentityAt(parts.back())) {
-        skipped = true;
-        return nullptr;
+    for (;;) {
+        std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
+        if (!parent)
+            return nullptr;
+        if (destination.existing == platform::Existing::Keep &&
+            planned.block.size >= LookedUpBeforeInflating && parent->IdentityAt(parts.back())) {
+            skipped = true;
+            return nullptr;
+        }
+        auto file = std::make_unique<ReplacementFile>();
+        if (file->Create(std::move(parent), parts.back(), planned.mode))
+            return file;
+        // A folder held since an earlier entry may have been removed meanwhile: its way
+        // is opened again, once, from the chosen folder.
+        if (!way.ReachedHeld())
+            return nullptr;
+        way.Forget();
     }
-    auto file = std::make_unique<ReplacementFile>();
-    if (!file->Create(*parent, parts.back(), planned.mode))
-        file.reset();
-    return file;
 }
 
 EntryOutcome OutcomeOf(InflateOutcome inflation)
@@ -101,11 +136,13 @@ EntryOutcome OutcomeOf(InflateOutcome inflation)
     return EntryOutcome::Damaged;
 }
 
-// Inflates one entry on a worker: into a temporary file beside its final name when
-// writing, else into nothing. Adds the rest of the entry's size to bytesDone when done,
-// so that the bytes of a run add up to its total whatever happens to single entries.
-InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* destination,
-                           const InputFile& image, std::atomic<std::uint64_t>& bytesDone,
+// Inflates one entry on a worker: into a temporary file beside its final name, which it
+// then places, when writing, else into nothing. state is the worker's own, made here at
+// its first entry. Adds the rest of the entry's size to bytesDone when done, so that the
+// bytes of a run add up to its total whatever happens to single entries.
+InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination& destination,
+                           const InputFile& image, std::unique_ptr<WorkerState>& state,
+                           std::atomic<std::uint64_t>& bytesDone,
                            const std::function<bool()>& stopRequested)
 {
     InflatedEntry result;
@@ -115,24 +152,30 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const Destination* desti
     }
     std::int64_t inflated = 0;
     try {
+        if (!state)
+            state = std::make_unique<WorkerState>(destination.root, destination.heldPerWorker);
         bool skipped = false;
-        if (destination && !(result.file = TemporaryFileFor(planned, *destination, skipped))) {
+        if (destination.writing && !destination.root->IsOpen()) {
+            result.outcome = EntryOutcome::NotWritten;
+        } else if (destination.writing &&
+                   !(result.file = TemporaryFileFor(planned, destination, state->way, skipped))) {
             result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         } else {
-            const InflateResult inflation =
-                InflateBlock(image, planned.block, result.file.get(), bytesDone, stopRequested);
+            const InflateResult inflation = InflateBlock(image, planned.block, result.file.get(),
+                                                         state->scratch, bytesDone, stopRequested);
             inflated = inflation.inflated;
             result.outcome = OutcomeOf(inflation.outcome);
             if (result.outcome != EntryOutcome::Extracted)
                 result.file.reset();
-            // A time before 1970 or after 2038 is kept where the file system can hold
-            // it; where it cannot, the file keeps the time of its writing.
-            else if (result.file && planned.time)
-                result.file->SetTime(*planned.time);
+            else if (result.file)
+                result.outcome = PlaceCompleteFile(result.file, planned.time, destination.existing);
         }
     } catch (const std::bad_alloc&) {
-        // No memory for the file's bookkeeping: the entry cannot be extracted.
+        // No memory for the file's bookkeeping: the entry cannot be extracted, and the
+        // way may be half walked.
         result = InflatedEntry();
+        if (state)
+            state->way.Forget();
     }
     bytesDone.fetch_add(static_cast<std::uint64_t>(planned.block.size - inflated),
                         std::memory_order_relaxed);
@@ -170,12 +213,18 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
+    const platform::Existing existing =
+        keepExisting ? platform::Existing::Keep : platform::Existing::Replace;
     const ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd);
     const std::vector<PlannedEntry>& plan = whole.entries;
-    HeldFolder root;
+    auto chosen = std::make_shared<HeldFolder>();
     if (options.writeFiles)
-        HeldFolder::OpenChosen(folder, root);
-    const Destination destination{root.IsOpen() ? &root : nullptr, keepExisting};
+        HeldFolder::OpenChosen(folder, *chosen);
+    const std::shared_ptr<const HeldFolder> root = std::move(chosen);
+    const unsigned workers = run.workers;
+    const std::size_t slots = std::max(workers, 1u);
+    const Destination destination{root, options.writeFiles, existing,
+                                  std::max(LeastHeldPerWorker, HeldFoldersInAll / slots)};
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;
@@ -197,14 +246,16 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
-    const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t job) {
-        return InflateEntry(plan[job], options.writeFiles ? &destination : nullptr, archive.image,
-                            bytesDone, stopRequested);
+    // Each worker's own state, by the number RunOrdered gives it; declared before the
+    // run so that it outlives every result.
+    std::vector<std::unique_ptr<WorkerState>> states(slots);
+    const std::function<InflatedEntry(std::size_t, unsigned)> produce = [&](std::size_t job,
+                                                                            unsigned worker) {
+        return InflateEntry(plan[job], destination, archive.image, states[worker], bytesDone,
+                            stopRequested);
     };
 
     std::vector<EntryReport> decided(entries.size());
-    const ReplacementFile::Existing existing =
-        keepExisting ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
     const std::function<bool(std::size_t, InflatedEntry&)> consume =
         [&](std::size_t job, InflatedEntry& result) {
@@ -212,18 +263,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
             if (run.StopRequested())
                 return false;
             const PlannedEntry& planned = plan[job];
-            if (result.file) {
-                switch (result.file->Commit(existing)) {
-                case ReplacementFile::CommitResult::Committed:
-                    break;
-                case ReplacementFile::CommitResult::Exists:
-                    result.outcome = EntryOutcome::Skipped;
-                    break;
-                case ReplacementFile::CommitResult::Failed:
-                    result.outcome = EntryOutcome::NotWritten;
-                    break;
-                }
-            }
+            if (result.file)
+                result.outcome = ConfirmPlacing(*result.file, existing);
             decided[planned.index] = {planned.name, result.outcome};
             if (result.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
@@ -233,7 +274,6 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
             return true;
         };
 
-    const unsigned workers = run.workers;
     const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
     EarlyJobs largeEntries;
     largeEntries.isEarly = [&plan](std::size_t job) {
@@ -244,7 +284,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce, consume,
                                    reportBytes, largeEntries))
         return ExtractStatus::Stopped;
-    if (root.IsOpen()) {
+    if (root->IsOpen()) {
         for (const std::string& refused : whole.refusedLinks)
             messages.Show(engine_text::CannotBeExtracted(refused));
         MakeLinks(root, whole.links, existing, messages);

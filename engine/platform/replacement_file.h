@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,8 @@ class HeldFolder;
 // (".quillpack-" and twelve random letters) created exclusively. Everything is done
 // relative to the folder, which the file holds open itself, so the folder's path may
 // change meanwhile without the file going anywhere else. Nothing is ever opened through
-// an existing link. Until Commit succeeds, the final name is untouched; a file that is
-// not committed is removed when the object goes.
+// an existing link. Until Commit (or PlaceIfFree) succeeds, the final name is untouched;
+// a file that is not committed is removed when the object goes.
 //
 // Keeping what is at the final name works on file systems without O_TMPFILE, hard links
 // or an atomic rename that refuses to replace (vfat, exFAT): there the final name is
@@ -40,9 +41,15 @@ public:
     // Creates the temporary file for the name (one part) in folder, with the permission
     // bits mode, less the umask. False when it cannot be created there.
     bool Create(const HeldFolder& folder, const std::string& name, platform::Permissions mode);
+    // The same in a folder held with others, which the file shares until it goes instead
+    // of opening the folder again for itself.
+    bool Create(std::shared_ptr<const HeldFolder> folder, const std::string& name,
+                platform::Permissions mode);
     // The same in the folder of finalPath, opened by its path (following links) once.
     bool Create(const std::string& finalPath, platform::Permissions mode);
-    // Appends length bytes; false once anything has failed since Create.
+    // Appends length bytes; false once anything has failed since Create. Where the file
+    // system keeps holes (POSIX), every aligned file-system block of zeros is left as a
+    // hole instead of being written; the file reads the same.
     bool Write(const void* data, std::size_t length);
     // Cuts the file back to length bytes; later writes go on from there.
     bool TruncateTo(std::uint64_t length);
@@ -57,9 +64,18 @@ public:
     // Closes the file and puts it under its final name.
     // Replace: whatever is there (a file, a link, a FIFO) is replaced, never written
     // through. Keep: Exists when something is there, which stays.
-    // The temporary file is gone afterwards, whatever the result.
+    // The temporary file is gone afterwards, whatever the result. A file that PlaceIfFree
+    // put in place stays there (Committed), and can no longer be withdrawn.
     CommitResult Commit(Existing existing);
-    // Removes the temporary file; the final name stays as it was.
+    // Puts the complete file under its final name where nothing is there, as Commit(Keep)
+    // does, but provisionally: Committed, and the file is in place until Commit confirms
+    // it; should the object go (or Discard be called) first, the file is withdrawn, its
+    // name freed again unless something else has come in its place meanwhile. Exists:
+    // something is there, which stays, and so does the temporary file, for a Commit.
+    // Failed: the temporary file is gone.
+    CommitResult PlaceIfFree();
+    // Removes the temporary file, or withdraws one placed but not confirmed; the final
+    // name stays as it was before.
     void Discard();
 
     // The permission bits the file has now (after the umask at creation); none when they
@@ -68,10 +84,20 @@ public:
 
 private:
     CommitResult KeepExisting();
+    bool SettleSize();
+    bool NoteIdentity();
+    void Withdraw();
 
-    platform::NativeHandle folder = platform::NoHandle;  // this file's own copy
+    std::shared_ptr<const HeldFolder> folder;
     std::string finalName;
     std::string hiddenName;  // empty while the file has no name
-    platform::NativeHandle handle = platform::NoHandle;
+    platform::NativeHandle handle = platform::NoHandle;  // closed once complete (POSIX)
     bool failed = false;
+    // Placed by PlaceIfFree and not yet confirmed: what is to be withdrawn.
+    bool placed = false;
+    platform::FileIdentity placedIdentity;
+    // The bytes written so far, where the holes left are in it (POSIX).
+    std::uint64_t size = 0;
+    std::size_t holeBlock = 0;
+    bool endsInHole = false;  // the file is shorter than size until SettleSize
 };

@@ -19,6 +19,11 @@
 // i. So the work spreads over the cores while everything the user sees (messages,
 // progress, the order of bytes in a file) comes from one thread in one order.
 //
+// produce may also take the number of the worker running it, produce(i, worker): worker
+// is below max(workers, 1), and no two jobs with one number run at once (jobs run on the
+// calling thread, when no thread could start, all have number 0). So a caller can keep
+// state per worker (buffers, folders held open) in an array of that size, without locks.
+//
 // Besides the result being consumed, at most `window` jobs (and early.held long ones,
 // see EarlyJobs) are running or waiting to be consumed at a time, which bounds the memory
 // of a run whatever `count` is. When consume returns false no new job starts; jobs
@@ -51,7 +56,7 @@ constexpr std::chrono::milliseconds WaitingInterval{100};
 template <typename Result>
 class OrderedRun {
 public:
-    using Produce = std::function<Result(std::size_t)>;
+    using Produce = std::function<Result(std::size_t, unsigned)>;
     using Consume = std::function<bool(std::size_t, Result&)>;
 
     OrderedRun(std::size_t jobCount, std::size_t windowSize, const Produce& jobProduce,
@@ -73,7 +78,7 @@ public:
         try {
             for (std::size_t i = 0; i < count; ++i) {
                 Outcome outcome =
-                    threads.empty() ? Outcome::Of(produce, i) : AwaitResult(i, waiting);
+                    threads.empty() ? Outcome::Of(produce, i, 0) : AwaitResult(i, waiting);
                 if (outcome.error)
                     std::rethrow_exception(outcome.error);
                 if (!consume(i, *outcome.result)) {
@@ -95,11 +100,11 @@ private:
         std::optional<Result> result;
         std::exception_ptr error;
 
-        static Outcome Of(const Produce& produce, std::size_t job)
+        static Outcome Of(const Produce& produce, std::size_t job, unsigned worker)
         {
             Outcome outcome;
             try {
-                outcome.result.emplace(produce(job));
+                outcome.result.emplace(produce(job, worker));
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -115,11 +120,12 @@ private:
     // (the system has no thread, or no memory for one, to spare).
     void StartWorkers(unsigned workers)
     {
-        const std::size_t wanted = std::min<std::size_t>(std::max(workers, 1u), count);
+        const unsigned wanted =
+            static_cast<unsigned>(std::min<std::size_t>(std::max(workers, 1u), count));
         threads.reserve(wanted);
-        for (std::size_t i = 0; i < wanted; ++i) {
+        for (unsigned worker = 0; worker < wanted; ++worker) {
             try {
-                threads.emplace_back([this] { Work(); });
+                threads.emplace_back([this, worker] { Work(worker); });
             } catch (const std::exception&) {
                 break;
             }
@@ -139,7 +145,7 @@ private:
 
     // A worker: runs the jobs it may take until none is left or the run stops. Nothing
     // here but produce allocates, so nothing but produce can throw, and that is caught.
-    void Work()
+    void Work(unsigned worker)
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
@@ -149,7 +155,7 @@ private:
             if (stopping || !taken)
                 return;
             lock.unlock();
-            Outcome outcome = Outcome::Of(produce, taken->job);
+            Outcome outcome = Outcome::Of(produce, taken->job, worker);
             lock.lock();
             if (taken->isEarly)
                 early.Finished();
@@ -227,13 +233,24 @@ private:
     std::vector<std::thread> threads;
 };
 
-// The entry point; see the top of this file.
+// The entry points; see the top of this file.
+template <typename Result>
+bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
+                const std::function<Result(std::size_t, unsigned)>& produce,
+                const std::function<bool(std::size_t, Result&)>& consume,
+                const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
+{
+    OrderedRun<Result> run(count, window, produce, early);
+    return run.Run(workers, consume, waiting);
+}
+
 template <typename Result>
 bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
                 const std::function<Result(std::size_t)>& produce,
                 const std::function<bool(std::size_t, Result&)>& consume,
                 const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
 {
-    OrderedRun<Result> run(count, window, produce, early);
-    return run.Run(workers, consume, waiting);
+    const std::function<Result(std::size_t, unsigned)> anyWorker =
+        [&produce](std::size_t job, unsigned) { return produce(job); };
+    return RunOrdered<Result>(count, workers, window, anyWorker, consume, waiting, early);
 }

@@ -13,8 +13,8 @@
 #include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/failure_reason.h"
+#include "engine/platform/posix/hole_write.h"
 #include "engine/platform/posix/identity_of.h"
-#include "engine/platform/posix/write_all.h"
 
 namespace {
 
@@ -113,15 +113,23 @@ bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions
 bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions mode)
 {
     Discard();
-    failed = false;
-    if (!held.IsOpen() || !platform::IsOnePart(name))
-        return false;
-    const int copy = fcntl(DescriptorOf(held.Handle()), F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        RecordFailure(errno);
+    auto copy = std::make_shared<HeldFolder>();
+    if (!held.Duplicate(*copy)) {
+        RecordFailure(held.IsOpen() ? errno : EBADF);
         return false;
     }
-    folder = copy;
+    return Create(std::move(copy), name, mode);
+}
+
+bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::string& name,
+                             platform::Permissions mode)
+{
+    Discard();
+    failed = false;
+    if (!held || !held->IsOpen() || !platform::IsOnePart(name))
+        return false;
+    const int copy = DescriptorOf(held->Handle());
+    folder = std::move(held);
     finalName = name;
     if (NamelessFilesCanBeNamed()) {
         const int nameless = openat(copy, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -152,23 +160,44 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!WriteAll(DescriptorOf(handle), data, length)) {
-        RecordFailure(errno);
+    std::uint64_t writtenEnd = 0;
+    if (!WriteLeavingHoles(DescriptorOf(handle), size, data, length, holeBlock, writtenEnd)) {
         failed = true;
+        return false;
     }
-    return !failed;
+    size += length;
+    if (length > 0)
+        endsInHole = writtenEnd < size;
+    return true;
 }
 
 bool ReplacementFile::TruncateTo(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0 ||
-        lseek(DescriptorOf(handle), static_cast<off_t>(length), SEEK_SET) < 0) {
+    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0) {
         RecordFailure(errno);
         failed = true;
+        return false;
     }
-    return !failed;
+    size = length;
+    endsInHole = false;
+    return true;
+}
+
+// A file whose last bytes were left as a hole is shorter than what was written: it gets
+// its size before anything that needs it complete (its time, its placing).
+bool ReplacementFile::SettleSize()
+{
+    if (!endsInHole)
+        return true;
+    if (handle == platform::NoHandle || ftruncate(DescriptorOf(handle), static_cast<off_t>(size)) != 0) {
+        RecordFailure(handle == platform::NoHandle ? EBADF : errno);
+        failed = true;
+        return false;
+    }
+    endsInHole = false;
+    return true;
 }
 
 bool ReplacementFile::SetMode(platform::Permissions mode)
@@ -184,6 +213,8 @@ bool ReplacementFile::SetMode(platform::Permissions mode)
 bool ReplacementFile::SetTime(std::int64_t seconds)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    if (!SettleSize())
+        return false;
     if (handle == platform::NoHandle || futimens(DescriptorOf(handle), times) != 0) {
         RecordFailure(errno);
         failed = true;
@@ -199,7 +230,7 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
 // to the next way never replaces anything.
 ReplacementFile::CommitResult ReplacementFile::KeepExisting()
 {
-    const int dir = DescriptorOf(folder);
+    const int dir = DescriptorOf(folder->Handle());
     const char* hidden = hiddenName.c_str();
     const char* name = finalName.c_str();
     if (renameat2(dir, hidden, dir, name, RENAME_NOREPLACE) == 0) {
@@ -234,13 +265,93 @@ ReplacementFile::CommitResult ReplacementFile::KeepExisting()
     return CommitResult::Failed;
 }
 
-ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
+// Keeps the identity of the file, so that a withdrawal removes only this file.
+bool ReplacementFile::NoteIdentity()
 {
-    if (handle == platform::NoHandle || failed) {
+    struct stat made;
+    if (fstat(DescriptorOf(handle), &made) != 0) {
+        RecordFailure(errno);
+        return false;
+    }
+    placedIdentity = IdentityOf(made);
+    return true;
+}
+
+ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
+{
+    if (placed)
+        return CommitResult::Committed;
+    if (failed || (handle == platform::NoHandle && hiddenName.empty()) || !SettleSize()) {
         Discard();
         return CommitResult::Failed;
     }
-    const int dir = DescriptorOf(folder);
+    const int dir = DescriptorOf(folder->Handle());
+    if (handle != platform::NoHandle && !NoteIdentity()) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    if (hiddenName.empty()) {
+        if (!LinkNameless(DescriptorOf(handle), dir, finalName)) {
+            if (errno == EEXIST)
+                return CommitResult::Exists;
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+        placed = true;
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            // What may be incomplete is taken back.
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+        return CommitResult::Committed;
+    }
+    if (handle != platform::NoHandle) {
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+    }
+    const CommitResult result = KeepExisting();
+    if (result == CommitResult::Failed) {
+        Discard();
+    } else if (result == CommitResult::Committed) {
+        placed = true;
+        // Placed through a second name: the hidden one goes.
+        if (!hiddenName.empty())
+            unlinkat(dir, hiddenName.c_str(), 0);
+        hiddenName.clear();
+    }
+    return result;
+}
+
+void ReplacementFile::Withdraw()
+{
+    struct stat now;
+    if (fstatat(DescriptorOf(folder->Handle()), finalName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IdentityOf(now) == placedIdentity)
+        unlinkat(DescriptorOf(folder->Handle()), finalName.c_str(), 0);
+    placed = false;
+}
+
+ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
+{
+    if (placed) {
+        placed = false;
+        Discard();
+        return CommitResult::Committed;
+    }
+    if (failed || (handle == platform::NoHandle && hiddenName.empty()) || !SettleSize()) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    const int dir = DescriptorOf(folder->Handle());
     // A file without a name is linked straight to a free final name: one change to the
     // folder, as creating the file there would be. A taken name is kept, or replaced
     // through a hidden name, since a link cannot replace anything.
@@ -267,10 +378,16 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
             return taken && existing == Existing::Keep ? CommitResult::Exists : CommitResult::Failed;
         }
     }
-    const int closed = close(DescriptorOf(handle));
-    handle = platform::NoHandle;
+    // Closed already where PlaceIfFree found the name taken.
+    bool closed = true;
+    if (handle != platform::NoHandle) {
+        closed = close(DescriptorOf(handle)) == 0;
+        handle = platform::NoHandle;
+        if (!closed)
+            RecordFailure(errno);
+    }
     CommitResult result = CommitResult::Failed;
-    if (closed == 0) {
+    if (closed) {
         if (existing == Existing::Keep)
             result = KeepExisting();
         else if (renameat(dir, hiddenName.c_str(), dir, finalName.c_str()) == 0) {
@@ -279,8 +396,6 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         } else {
             RecordFailure(errno);
         }
-    } else {
-        RecordFailure(errno);
     }
     Discard();
     return result;
@@ -296,13 +411,16 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
 
 void ReplacementFile::Discard()
 {
+    if (placed)
+        Withdraw();
     if (handle != platform::NoHandle)
         close(DescriptorOf(handle));
     handle = platform::NoHandle;
-    if (!hiddenName.empty() && folder != platform::NoHandle)
-        unlinkat(DescriptorOf(folder), hiddenName.c_str(), 0);
+    if (!hiddenName.empty() && folder)
+        unlinkat(DescriptorOf(folder->Handle()), hiddenName.c_str(), 0);
     hiddenName.clear();
-    if (folder != platform::NoHandle)
-        close(DescriptorOf(folder));
-    folder = platform::NoHandle;
+    folder.reset();
+    size = 0;
+    holeBlock = 0;
+    endsInHole = false;
 }
