@@ -23,7 +23,7 @@ EntryOutcome PlaceCompleteFile(std::unique_ptr<ReplacementFile>& file,
     // it cannot, the file keeps the time of its writing.
     if (time)
         file->SetTime(*time);
-    const ReplacementFile::CommitResult placed = file->PlaceIfFree();
+    const ReplacementFile::CommitResult placed = file->PlaceIfFree(existing);
     if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace)
         return EntryOutcome::Extracted;
     if (placed != ReplacementFile::CommitResult::Committed)

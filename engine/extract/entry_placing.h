@@ -16,8 +16,8 @@
 // the file is withdrawn as the result goes, so that a stopped run leaves what it left
 // before. Where the name is taken, Keep leaves what is there (Skipped, and file is
 // emptied); Replace leaves the file waiting, complete, for its turn, since a replaced file
-// cannot be given back. Failed: NotWritten, file emptied. The outcome otherwise is
-// Extracted.
+// cannot be given back (it waits closed, holding no descriptor, where the system
+// allows). Failed: NotWritten, file emptied. The outcome otherwise is Extracted.
 EntryOutcome PlaceCompleteFile(std::unique_ptr<ReplacementFile>& file,
                                const std::optional<std::int64_t>& time,
                                platform::Existing existing);

@@ -33,6 +33,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/extract/entry_groups.h"
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/entry_placing.h"
 #include "engine/extract/entry_plan.h"
@@ -48,14 +49,13 @@ namespace {
 
 // Where the umask cannot be read, group and others get nothing of a folder's bits.
 constexpr platform::Permissions UnknownUmask = 077;
-// Results waiting for the calling thread, per worker, and at most in all: each holds one
-// open file. Enough that workers go on with small entries while a large one inflates.
-constexpr std::size_t ResultsPerWorker = 8;
-constexpr std::size_t MostResults = 128;
-// Entries of at least this many bytes start ahead of that window, on up to half the
-// workers and with as many results again waiting at most, so that a large entry after
-// many small ones does not hold the run up when its turn comes.
-constexpr std::int64_t LargeEntryBytes = format::PieceSize;
+// Jobs (entry_groups.h) whose results wait for the calling thread, per worker, and at
+// most in all. Enough that workers go on with other folders while a large entry
+// inflates. Large entries start ahead of that window, on up to half the workers and with
+// as many jobs again waiting at most, so that a large entry after many small ones does
+// not hold the run up when its turn comes.
+constexpr std::size_t JobsPerWorker = 4;
+constexpr std::size_t MostJobs = 64;
 
 // Folders a worker holds on the way to the last folder it wrote in, shared out from this
 // many in all (each is a descriptor), but never fewer than a short way's.
@@ -74,6 +74,7 @@ struct InflatedEntry {
     // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
     std::unique_ptr<ReplacementFile> file;
 };
+
 
 // Where the workers write, when they write: the chosen folder as held (closed when it
 // could not be opened), and what becomes of what is there already.
@@ -246,23 +247,29 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
-    // Each worker's own state, by the number RunOrdered gives it; declared before the
-    // run so that it outlives every result.
+    // Each worker's own state, by the number RunOrdered gives it, and what the workers
+    // hand the calling thread for each entry (made before the run, so that no worker needs
+    // memory to hand it over); declared before the run so that they outlive it.
     std::vector<std::unique_ptr<WorkerState>> states(slots);
-    const std::function<InflatedEntry(std::size_t, unsigned)> produce = [&](std::size_t job,
-                                                                            unsigned worker) {
-        return InflateEntry(plan[job], destination, archive.image, states[worker], bytesDone,
-                            stopRequested);
+    std::vector<InflatedEntry> inflated(plan.size());
+    const std::vector<EntryGroup> groups = GroupByFolder(plan, workers);
+    const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t job,
+                                                                   unsigned worker) {
+        for (std::size_t i = groups[job].first; i < groups[job].end; ++i)
+            inflated[i] = InflateEntry(plan[i], destination, archive.image, states[worker],
+                                       bytesDone, stopRequested);
+        return true;
     };
 
     std::vector<EntryReport> decided(entries.size());
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
-    const std::function<bool(std::size_t, InflatedEntry&)> consume =
-        [&](std::size_t job, InflatedEntry& result) {
+    const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t job, bool&) {
+        for (std::size_t i = groups[job].first; i < groups[job].end; ++i) {
             // An entry whose inflation stopped was stopped by this request.
             if (run.StopRequested())
                 return false;
-            const PlannedEntry& planned = plan[job];
+            const PlannedEntry& planned = plan[i];
+            InflatedEntry& result = inflated[i];
             if (result.file)
                 result.outcome = ConfirmPlacing(*result.file, existing);
             decided[planned.index] = {planned.name, result.outcome};
@@ -270,18 +277,18 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                 progress.StepProgress();
             else if (result.outcome != EntryOutcome::Skipped)
                 messages.Show(engine_text::CannotBeExtracted(planned.name));
+            result.file.reset();
             reportBytes();
-            return true;
-        };
-
-    const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
-    EarlyJobs largeEntries;
-    largeEntries.isEarly = [&plan](std::size_t job) {
-        return plan[job].inflatable && plan[job].block.size >= LargeEntryBytes;
+        }
+        return true;
     };
+
+    const std::size_t jobsAhead = std::min<std::size_t>(JobsPerWorker * slots, MostJobs);
+    EarlyJobs largeEntries;
+    largeEntries.isEarly = [&groups](std::size_t job) { return groups[job].large; };
     largeEntries.running = std::max(1u, workers / 2);
-    largeEntries.held = resultsAhead;
-    if (!RunOrdered<InflatedEntry>(plan.size(), workers, resultsAhead, produce, consume,
+    largeEntries.held = jobsAhead;
+    if (!RunOrdered<bool>(groups.size(), workers, jobsAhead, produce, consume,
                                    reportBytes, largeEntries))
         return ExtractStatus::Stopped;
     if (root->IsOpen()) {

@@ -71,9 +71,11 @@ public:
     // does, but provisionally: Committed, and the file is in place until Commit confirms
     // it; should the object go (or Discard be called) first, the file is withdrawn, its
     // name freed again unless something else has come in its place meanwhile. Exists:
-    // something is there, which stays, and so does the temporary file, for a Commit.
-    // Failed: the temporary file is gone.
-    CommitResult PlaceIfFree();
+    // something is there, which stays; with Keep the temporary file is gone, with Replace
+    // it waits for a Commit(Replace) to put it in place, closed under its hidden name
+    // where the system allows (so that files waiting hold no descriptor each). Failed: the
+    // temporary file is gone.
+    CommitResult PlaceIfFree(Existing existing);
     // Removes the temporary file, or withdraws one placed but not confirmed; the final
     // name stays as it was before.
     void Discard();
@@ -86,6 +88,7 @@ private:
     CommitResult KeepExisting();
     bool SettleSize();
     bool NoteIdentity();
+    CommitResult WaitToReplace(Existing existing);
     void Withdraw();
 
     std::shared_ptr<const HeldFolder> folder;

@@ -47,9 +47,14 @@
 //     +-----------------+------------------+
 //                       v
 //   the calling thread waits for the slot of the next i in order (calling waiting()),
-//   empties it, wakes one worker (all of them when an early slot frees), then rethrows
-//   the job's exception or calls consume(i, result)
+//   empties it, then rethrows the job's exception or calls consume(i, result); workers
+//   that wait for room are woken once there is room for a few jobs each (and before the
+//   calling thread waits itself), all at once when an early slot frees
 constexpr std::chrono::milliseconds WaitingInterval{100};
+// Workers that wait for room are woken once there is room for this many jobs each (or
+// for half the window): waking one for every result consumed would cost the calling
+// thread more than small jobs cost the workers.
+constexpr std::size_t JobsPerWakening = 4;
 
 // One ordered run as drawn above: owns the window, the early lane, the workers and the
 // consumption in order. Run is called once.
@@ -150,8 +155,11 @@ private:
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             std::optional<Taken> taken;
-            while (!stopping && !(taken = TakeJob()) && !AllTaken())
+            while (!stopping && !(taken = TakeJob()) && !AllTaken()) {
+                ++idleWorkers;
                 jobAvailable.wait(lock);
+                --idleWorkers;
+            }
             if (stopping || !taken)
                 return;
             lock.unlock();
@@ -189,6 +197,13 @@ private:
     }
     bool AllTaken() const { return early.AllTaken() && nextJob >= count; }
 
+    // Under the lock.
+    void WakeIdleWorkers()
+    {
+        unannounced = 0;
+        jobAvailable.notify_all();
+    }
+
     // On the calling thread: waits for the outcome of `job`, calling waiting() about every
     // WaitingInterval meanwhile, and frees its slot for a job to come.
     Outcome AwaitResult(std::size_t job, const std::function<void()>& waiting)
@@ -196,6 +211,9 @@ private:
         std::unique_lock<std::mutex> lock(mutex);
         const bool isEarly = early.IsEarly(job);
         Slot& slot = isEarly ? early.NextToConsume() : slots[job % window];
+        // No worker may wait for room that is there while this thread waits for it.
+        if (!slot.ready && unannounced > 0)
+            WakeIdleWorkers();
         while (!resultReady.wait_for(lock, WaitingInterval, [&slot] { return slot.ready; })) {
             if (waiting) {
                 lock.unlock();
@@ -208,10 +226,16 @@ private:
         if (isEarly) {
             early.Release();
             // Room for an early job and for one more of the window's.
-            jobAvailable.notify_all();
+            WakeIdleWorkers();
         } else {
             slot = Slot();
-            jobAvailable.notify_one();
+            // Busy workers find the room themselves when they finish.
+            const std::size_t enough =
+                std::min(idleWorkers * JobsPerWakening, std::max<std::size_t>(window / 2, 1));
+            if (idleWorkers == 0)
+                unannounced = 0;
+            else if (++unannounced >= enough)
+                WakeIdleWorkers();
         }
         return outcome;
     }
@@ -220,15 +244,17 @@ private:
     const std::size_t window;
     const Produce& produce;
     std::mutex mutex;
-    // Two conditions, so that a finished job wakes only the caller and a consumed result
-    // only one worker: with many workers and small jobs, waking everyone on every change
-    // costs more than the jobs.
+    // Two conditions, so that a finished job wakes only the caller and consumed results
+    // only the workers waiting for room: with many workers and small jobs, waking everyone
+    // on every change costs more than the jobs.
     std::condition_variable jobAvailable;
     std::condition_variable resultReady;
     std::vector<Slot> slots;  // the window's jobs, by job % window
     EarlyLane<Slot> early;
     std::size_t nextJob = 0;  // the next of the window's order; long jobs are passed over
     std::size_t nextConsumed = 0;
+    std::size_t idleWorkers = 0;  // waiting for a job to take
+    std::size_t unannounced = 0;  // room made since idle workers were last woken
     bool stopping = false;
     std::vector<std::thread> threads;
 };

@@ -277,7 +277,7 @@ bool ReplacementFile::NoteIdentity()
     return true;
 }
 
-ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
+ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
 {
     if (placed)
         return CommitResult::Committed;
@@ -293,7 +293,7 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
     if (hiddenName.empty()) {
         if (!LinkNameless(DescriptorOf(handle), dir, finalName)) {
             if (errno == EEXIST)
-                return CommitResult::Exists;
+                return WaitToReplace(existing);
             RecordFailure(errno);
             Discard();
             return CommitResult::Failed;
@@ -319,9 +319,11 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
         }
     }
     const CommitResult result = KeepExisting();
+    if (result == CommitResult::Exists)
+        return WaitToReplace(existing);
     if (result == CommitResult::Failed) {
         Discard();
-    } else if (result == CommitResult::Committed) {
+    } else {
         placed = true;
         // Placed through a second name: the hidden one goes.
         if (!hiddenName.empty())
@@ -329,6 +331,32 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
         hiddenName.clear();
     }
     return result;
+}
+
+// The final name is taken: Keep lets the file go; Replace gives a nameless file its
+// hidden name and closes it, to wait for its Commit.
+ReplacementFile::CommitResult ReplacementFile::WaitToReplace(Existing existing)
+{
+    if (existing == Existing::Keep) {
+        Discard();
+        return CommitResult::Exists;
+    }
+    if (hiddenName.empty() &&
+        !LinkUnderHiddenName(DescriptorOf(handle), DescriptorOf(folder->Handle()), hiddenName)) {
+        RecordFailure(errno);
+        Discard();
+        return CommitResult::Failed;
+    }
+    if (handle != platform::NoHandle) {
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+    }
+    return CommitResult::Exists;
 }
 
 void ReplacementFile::Withdraw()

@@ -255,7 +255,7 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
     return true;
 }
 
-ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
+ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
 {
     if (placed)
         return CommitResult::Committed;
@@ -266,8 +266,12 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree()
     const std::optional<std::wstring> target = windows::ChildPath(windows::AsHandle(folder->Handle()), finalName);
     const DWORD error =
         target ? RenameOpenFile(windows::AsHandle(handle), *target, false) : ERROR_INVALID_NAME;
-    if (IsTaken(error))
+    // A file waiting to replace keeps its handle: the system renames an open file only.
+    if (IsTaken(error)) {
+        if (existing == Existing::Keep)
+            Discard();
         return CommitResult::Exists;
+    }
     if (error != 0) {
         RecordFailure(error);
         Discard();
