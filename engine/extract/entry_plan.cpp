@@ -19,27 +19,43 @@ class ClaimedNames {
 public:
     // Claims path as kind and every folder above it as a folder; nothing is claimed when
     // path is taken or a folder above it is claimed as something else.
+    explicit ClaimedNames(std::size_t expected) { claims.reserve(expected); }
+
     ClaimResult Take(const std::string& path, Claim kind)
     {
-        const std::string compared = platform::ComparedName(path);
-        const auto found = claims.find(compared);
-        if (found != claims.end() && !(kind == Claim::Folder && found->second == Claim::Folder))
-            return ClaimResult::Taken;
-        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
-             slash = compared.find('/', slash + 1)) {
-            const auto above = claims.find(compared.substr(0, slash));
-            if (above != claims.end() && above->second != Claim::Folder)
-                return ClaimResult::NeedsFolder;
+        std::string compared = platform::ComparedName(path);
+        const std::size_t lastSlash = compared.rfind('/');
+        // Names come folder by folder: the folders above the last name taken are
+        // claimed already, and a folder's claim never changes. (A name that is taken has
+        // every folder above it claimed as a folder, so it is never NeedsFolder.)
+        const bool sameFolder = lastSlash != std::string::npos && lastSlash == lastFolder.size() &&
+                                compared.compare(0, lastSlash, lastFolder) == 0;
+        if (!sameFolder) {
+            for (std::size_t slash = compared.find('/'); slash != std::string::npos;
+                 slash = compared.find('/', slash + 1)) {
+                const auto above = claims.find(compared.substr(0, slash));
+                if (above != claims.end() && above->second != Claim::Folder)
+                    return ClaimResult::NeedsFolder;
+            }
         }
-        for (std::size_t slash = compared.find('/'); slash != std::string::npos;
-             slash = compared.find('/', slash + 1))
-            claims.emplace(compared.substr(0, slash), Claim::Folder);
-        claims[compared] = kind;
+        std::string folder(compared, 0, lastSlash == std::string::npos ? 0 : lastSlash);
+        const auto claimed = claims.try_emplace(std::move(compared), kind);
+        if (!claimed.second && !(kind == Claim::Folder && claimed.first->second == Claim::Folder))
+            return ClaimResult::Taken;
+        if (!sameFolder && lastSlash != std::string::npos) {
+            for (std::size_t slash = folder.find('/');; slash = folder.find('/', slash + 1)) {
+                claims.emplace(folder.substr(0, slash), Claim::Folder);
+                if (slash == std::string::npos)
+                    break;
+            }
+            lastFolder = std::move(folder);
+        }
         return ClaimResult::Claimed;
     }
 
 private:
     std::unordered_map<std::string, Claim> claims;
+    std::string lastFolder;  // the folder of the last name taken, claimed as a folder
 };
 
 // Whether the name makes a path inside the folder: the stored-path rule, and every part
@@ -48,10 +64,16 @@ bool IsUsableName(const std::string& name)
 {
     if (!format::IsStorablePath(name))
         return false;
-    for (const std::string& part : PartsOf(name))
+    std::string part;
+    std::size_t begin = 0;
+    for (std::size_t slash = name.find('/');; slash = name.find('/', begin)) {
+        part.assign(name, begin, slash == std::string::npos ? std::string::npos : slash - begin);
         if (!platform::CanHoldName(part))
             return false;
-    return true;
+        if (slash == std::string::npos)
+            return true;
+        begin = slash + 1;
+    }
 }
 
 std::size_t DepthOf(const std::string& path)
@@ -116,7 +138,7 @@ std::vector<std::string> PartsOf(const std::string& path)
 ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd)
 {
     ExtractionPlan plan;
-    ClaimedNames names;
+    ClaimedNames names(index.entries.size() + index.folders.size() + index.links.size());
     if (index.relativePaths)
         PlanLinks(index, names, plan);
 

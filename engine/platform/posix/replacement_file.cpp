@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -36,8 +37,7 @@ bool NamelessFilesCanBeNamed()
 }
 
 // The name of an open file in /proc/self/fd, which linkat follows (AT_SYMLINK_FOLLOW) to
-// the file itself: AT_EMPTY_PATH would name it directly but needs a capability that
-// users lack.
+// the file itself.
 std::string DescriptorPath(int descriptor)
 {
     return "/proc/self/fd/" + std::to_string(descriptor);
@@ -48,11 +48,26 @@ int DescriptorOf(platform::NativeHandle handle)
     return static_cast<int>(handle);
 }
 
+// Whether linkat names a file by its descriptor alone (AT_EMPTY_PATH) for this process:
+// kernels before 6.10 allow that only with a capability that users lack (ENOENT), and
+// then the file is named through /proc/self/fd, which costs every thread of the process
+// a lock on its open files. Learnt at the first refusal.
+std::atomic<bool> emptyPathRefused{false};
+
 // Gives the open file a name in folder; errno is EEXIST when name is taken.
 bool LinkNameless(int descriptor, int folder, const std::string& name)
 {
-    return linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), folder, name.c_str(),
-                  AT_SYMLINK_FOLLOW) == 0;
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (linkat(descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+    }
+    if (linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), folder, name.c_str(),
+               AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    emptyPathRefused.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 // Gives the open file a second, hidden name in folder.
