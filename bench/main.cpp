@@ -24,6 +24,7 @@
 #include "bench/floors.h"
 #include "bench/posix_file.h"
 #include "bench/report.h"
+#include "bench/small_files.h"
 #include "bench/tree_rows.h"
 #include "bench/verify.h"
 #include "engine/platform/usable_cores.h"
@@ -264,6 +265,7 @@ int RunBenchmark()
     AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
 
     sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
+    sound = AddSmallFilesRow({cores, Seed, SelfImagePath, Password}, rows) && sound;
 
     std::printf("\n");
     PrintTable(rows);
