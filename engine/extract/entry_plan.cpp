@@ -76,11 +76,6 @@ bool IsUsableName(const std::string& name)
     }
 }
 
-std::size_t DepthOf(const std::string& path)
-{
-    return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
-}
-
 void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
 {
     for (const format::SymbolicLinkRecord& link : index.links) {
@@ -121,6 +116,11 @@ std::optional<EntryOutcome> NameRefusal(const std::string& name, ClaimedNames& n
 }
 
 }  // namespace
+
+std::size_t DepthOf(const std::string& path)
+{
+    return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+}
 
 std::vector<std::string> PartsOf(const std::string& path)
 {

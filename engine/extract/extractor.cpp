@@ -298,7 +298,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         for (const std::string& refused : whole.refusedFolders)
             messages.Show(engine_text::CannotBeExtracted(refused));
         FinishFolders(root, whole.folders, platform::ProcessUmask().value_or(UnknownUmask),
-                      messages);
+                      workers, messages);
     }
     messages.Finish();
     reports = std::move(decided);

@@ -2,9 +2,11 @@
 #include "engine/extract/tree_places.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/extract/entry_plan.h"
 #include "engine/run/engine_texts.h"
+#include "engine/work/ordered_work.h"
 
 namespace {
 
@@ -12,9 +14,11 @@ namespace {
 // after its content, so that a read-only folder still takes its files.
 constexpr platform::Permissions WayFolderMode = 0777;
 
-// Links and folders are finished on the calling thread alone, most of them in a few
-// folders deep: as deep as a way is held there.
+// Links are made on the calling thread alone, most of them in a few folders deep: as
+// deep as a way is held there; folders are finished by the workers, who share as many.
 constexpr std::size_t FinishingWayDepth = 64;
+// Folders are finished by as many workers as have this many each.
+constexpr std::size_t FoldersWorthAThread = 16;
 
 }  // namespace
 
@@ -78,18 +82,44 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root, const std::vector<
     }
 }
 
-void FinishFolders(const std::shared_ptr<const HeldFolder>& root, const std::vector<format::FolderRecord>& folders,
-                   platform::Permissions umask, CappedMessages& messages)
+void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
+                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                   unsigned workers, CappedMessages& messages)
 {
-    HeldWay way(root, FinishingWayDepth);
-    for (const format::FolderRecord& folder : folders) {
+    // One way per worker number, kept from one depth to the next.
+    const unsigned slots = std::max(workers, 1u);
+    std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
+    const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {
         const std::vector<std::string> parts = PartsOf(folder.path);
         const std::shared_ptr<const HeldFolder> made = way.Reach(parts, parts.size());
         // A time before 1970 or after 2038 is kept where the file system can hold it;
         // where it cannot, the folder is still there with its content.
         if (!made || !made->SetPermissions(folder.bits & platform::AccessBits & ~umask))
-            messages.Show(engine_text::CannotBeExtracted(folder.path));
-        else
-            made->SetModificationTime(folder.time);
+            return false;
+        made->SetModificationTime(folder.time);
+        return true;
+    };
+    // The folders of one depth on the workers together, the deeper ones all before; the
+    // folders that cannot be finished named in the list's order.
+    for (std::size_t first = 0; first < folders.size();) {
+        std::size_t end = first;
+        while (end < folders.size() && DepthOf(folders[end].path) == DepthOf(folders[first].path))
+            ++end;
+        const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t job,
+                                                                       unsigned worker) {
+            return finish(folders[first + job], ways[worker]);
+        };
+        const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t job, bool& done) {
+            if (!done)
+                messages.Show(engine_text::CannotBeExtracted(folders[first + job].path));
+            return true;
+        };
+        // A few folders are not worth the threads.
+        const unsigned levelWorkers = end - first < FoldersWorthAThread * slots
+                                          ? static_cast<unsigned>(std::max<std::size_t>(
+                                                (end - first) / FoldersWorthAThread, 1))
+                                          : slots;
+        RunOrdered<bool>(end - first, levelWorkers, end - first, produce, consume);
+        first = end;
     }
 }

@@ -52,6 +52,8 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root, const std::vector<
                platform::Existing existing, CappedMessages& messages);
 
 // Makes every folder (deepest first) where it is missing and gives it its stored bits
-// less umask and its time, after all content. Each folder that cannot be is named.
-void FinishFolders(const std::shared_ptr<const HeldFolder>& root, const std::vector<format::FolderRecord>& folders,
-                   platform::Permissions umask, CappedMessages& messages);
+// less umask and its time, after all content, the folders of one depth on up to workers
+// threads. Each folder that cannot be is named, in the list's order.
+void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
+                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                   unsigned workers, CappedMessages& messages);
