@@ -43,8 +43,9 @@ std::vector<FolderInMemory> HoldFolders(const Tree& tree)
         folders.push_back({StoredPath(tree, tree.folders[i]), {}});
     for (const TreeFile& file : tree.files) {
         const std::string parent = StoredPath(tree, file.path.substr(0, file.path.rfind('/')));
-        const auto folder = std::find_if(folders.begin(), folders.end(),
-                                         [&](const FolderInMemory& held) { return held.path == parent; });
+        const auto folder =
+            std::find_if(folders.begin(), folders.end(),
+                         [&](const FolderInMemory& held) { return held.path == parent; });
         std::unique_ptr<unsigned char[]> bytes;
         std::size_t size = 0;
         if (folder == folders.end() || !ReadWhole(file.path, bytes, size) || size != FileBytes)
@@ -70,12 +71,14 @@ bool RunCreatingFloor(const Tree& tree, const std::vector<FolderInMemory>& folde
             for (std::size_t f = t; f < folders.size() && !failed; f += threads) {
                 const FolderInMemory& folder = folders[f];
                 bool written = mkdirat(root, folder.path.c_str(), 0755) == 0;
-                const int held = openat(root, folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const int held =
+                    openat(root, folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 written = held >= 0 && written;
                 for (const auto& [name, bytes] : folder.files) {
                     if (!written)
                         break;
-                    const int fd = openat(held, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                    const int fd =
+                        openat(held, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
                     written = fd >= 0 && WriteAll(fd, bytes.get(), FileBytes);
                     if (fd >= 0)
                         written = close(fd) == 0 && written;

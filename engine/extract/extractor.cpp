@@ -18,8 +18,8 @@
 // The chosen folder is opened once; every folder below it is reached one part at a time
 // from that descriptor (tree_places.h), so a folder swapped for a link meanwhile sends
 // nothing outside. Each worker keeps the way to the folder it last wrote in, and its
-// inflation buffers, for the next entry. Links are made after every file, and the folders' bits and times set
-// after all their content.
+// inflation buffers, for the next entry. Links are made after every file, and the
+// folders' bits and times set after all their content.
 //
 // The image may be damaged or hostile. Every block is checked against the image before
 // it is read, no size is trusted beyond what its block could inflate to, and no name
@@ -74,7 +74,6 @@ struct InflatedEntry {
     // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
     std::unique_ptr<ReplacementFile> file;
 };
-
 
 // Where the workers write, when they write: the chosen folder as held (closed when it
 // could not be opened), and what becomes of what is there already.

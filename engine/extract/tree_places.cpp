@@ -68,8 +68,9 @@ HeldWay::Folder HeldWay::Reach(const std::vector<std::string>& parts, std::size_
     return at;
 }
 
-void MakeLinks(const std::shared_ptr<const HeldFolder>& root, const std::vector<format::SymbolicLinkRecord>& links,
-               platform::Existing existing, CappedMessages& messages)
+void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
+               const std::vector<format::SymbolicLinkRecord>& links, platform::Existing existing,
+               CappedMessages& messages)
 {
     HeldWay way(root, FinishingWayDepth);
     for (const format::SymbolicLinkRecord& link : links) {

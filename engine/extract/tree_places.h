@@ -48,8 +48,9 @@ private:
 
 // Makes every link after the files, never following one. Keep: a link whose place holds
 // something is skipped without a word. Each link that cannot be made is named.
-void MakeLinks(const std::shared_ptr<const HeldFolder>& root, const std::vector<format::SymbolicLinkRecord>& links,
-               platform::Existing existing, CappedMessages& messages);
+void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
+               const std::vector<format::SymbolicLinkRecord>& links, platform::Existing existing,
+               CappedMessages& messages);
 
 // Makes every folder (deepest first) where it is missing and gives it its stored bits
 // less umask and its time, after all content, the folders of one depth on up to workers
