@@ -26,6 +26,7 @@
 #include "bench/posix_file.h"
 #include "bench/report.h"
 #include "bench/sealed_rows.h"
+#include "bench/small_files.h"
 #include "bench/tree_rows.h"
 #include "bench/verify.h"
 #include "engine/platform/usable_cores.h"
@@ -268,6 +269,7 @@ int RunBenchmark()
     sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
     sound = AddSealedRows({cores, Seed + 4, SelfImagePath, Password}, rows) && sound;
     sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
+    sound = AddSmallFilesRow({cores, Seed, SelfImagePath, Password}, rows) && sound;
 
     std::printf("\n");
     PrintTable(rows);

@@ -27,16 +27,39 @@ constexpr std::int64_t InflateSlack = 64;
 constexpr std::int64_t CompressedPieceSize = 1 << 20;
 constexpr std::int64_t InflatedPieceSize = 1 << 20;
 
-std::unique_ptr<unsigned char[]> Buffer(std::int64_t length)
+// A buffer of at least length bytes (and at least one), grown and never shrunk as
+// blocks need; null when there is no memory for it.
+unsigned char* Room(std::unique_ptr<unsigned char[]>& buffer, std::int64_t& capacity,
+                    std::int64_t length)
 {
-    return std::unique_ptr<unsigned char[]>(
-        new (std::nothrow) unsigned char[static_cast<std::size_t>(length)]);
+    length = std::max<std::int64_t>(length, 1);
+    if (length > capacity) {
+        buffer.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(length)]);
+        capacity = buffer ? length : 0;
+    }
+    return buffer.get();
 }
+
+}  // namespace
+
+// A worker's inflater and buffers, kept from one block to the next.
+struct InflateScratch::Parts {
+    InflateStream inflater{InflateStream::Wrapped};
+    std::unique_ptr<unsigned char[]> in;
+    std::unique_ptr<unsigned char[]> out;
+    std::int64_t inCapacity = 0;
+    std::int64_t outCapacity = 0;
+};
+
+InflateScratch::InflateScratch() : parts(std::make_unique<Parts>()) {}
+InflateScratch::~InflateScratch() = default;
+
+namespace {
 
 using Sink = std::function<bool(const unsigned char*, std::size_t)>;
 
 InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
-                      std::atomic<std::uint64_t>& inflatedBytes,
+                      InflateScratch::Parts& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                       const std::function<bool()>& stopRequested)
 {
     InflateResult result;
@@ -44,12 +67,13 @@ InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
     const std::int64_t outCapacity = std::min(InflatedPieceSize, size);
     if (inCapacity <= 0)
         return result;
-    const std::unique_ptr<unsigned char[]> in = Buffer(inCapacity);
-    const std::unique_ptr<unsigned char[]> out = Buffer(outCapacity);
-    InflateStream inflater(InflateStream::Wrapped);
-    if (!in || !out || !inflater.ready)
+    unsigned char* const in = Room(scratch.in, scratch.inCapacity, inCapacity);
+    unsigned char* const out = Room(scratch.out, scratch.outCapacity, outCapacity);
+    z_stream& stream = scratch.inflater.stream;
+    if (!in || !out || !scratch.inflater.ready || inflateReset(&stream) != Z_OK)
         return result;
-    z_stream& stream = inflater.stream;
+    // Whatever the last block left unread is not this one's.
+    stream.avail_in = 0;
 
     std::int64_t nextRead = 0;
     std::int64_t unread = bytes.Length();
@@ -64,20 +88,20 @@ InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
         }
         if (stream.avail_in == 0 && unread > 0) {
             const std::int64_t piece = std::min(inCapacity, unread);
-            if (!bytes.Read(nextRead, in.get(), static_cast<std::size_t>(piece)))
+            if (!bytes.Read(nextRead, in, static_cast<std::size_t>(piece)))
                 return result;
             nextRead += piece;
             unread -= piece;
-            stream.next_in = in.get();
+            stream.next_in = in;
             stream.avail_in = static_cast<uInt>(piece);
         }
         const std::int64_t room = std::min(outCapacity, size - result.inflated);
-        stream.next_out = out.get();
+        stream.next_out = out;
         stream.avail_out = static_cast<uInt>(room);
         status = inflate(&stream, Z_NO_FLUSH);
         const std::int64_t got = room - static_cast<std::int64_t>(stream.avail_out);
         if (got > 0) {
-            if (output && !output(out.get(), static_cast<std::size_t>(got))) {
+            if (output && !output(out, static_cast<std::size_t>(got))) {
                 result.outcome = InflateOutcome::WriteFailed;
                 return result;
             }
@@ -100,15 +124,15 @@ bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
 }
 
 InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
-                           std::atomic<std::uint64_t>& inflatedBytes,
+                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested)
 {
     PlainBlockBytes bytes(image, block.start, block.storedSize);
-    return InflateBytes(bytes, block.size, output, inflatedBytes, stopRequested);
+    return InflateBytes(bytes, block.size, output, scratch, inflatedBytes, stopRequested);
 }
 
 InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
-                           std::atomic<std::uint64_t>& inflatedBytes,
+                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested)
 {
     Sink sink;
@@ -116,7 +140,7 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
         sink = [output](const unsigned char* data, std::size_t length) {
             return output->Write(data, length);
         };
-    return Inflate(bytes, size, sink, inflatedBytes, stopRequested);
+    return Inflate(bytes, size, sink, scratch.Held(), inflatedBytes, stopRequested);
 }
 
 bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out)
@@ -130,12 +154,13 @@ bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out)
     // Grown as the stream gives bytes, never sized by the stored figure alone.
     out.clear();
     std::atomic<std::uint64_t> inflated{0};
+    InflateScratch scratch;
     const InflateResult result = Inflate(
         bytes, size,
         [&out](const unsigned char* bytes, std::size_t length) {
             out.append(reinterpret_cast<const char*>(bytes), length);
             return true;
         },
-        inflated, [] { return false; });
+        scratch.Held(), inflated, [] { return false; });
     return result.outcome == InflateOutcome::Inflated && result.inflated == size;
 }

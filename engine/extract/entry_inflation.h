@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class BlockBytes;
@@ -29,21 +30,38 @@ struct InflateResult {
     std::int64_t inflated = 0;  // bytes that came out of the stream
 };
 
+// What one thread reuses from one block to the next instead of making it again: the
+// buffers of the compressed and the inflated pieces (grown to what a block needs, at
+// most a piece each) and the zlib stream. One scratch serves one thread at a time.
+class InflateScratch {
+public:
+    InflateScratch();
+    ~InflateScratch();
+    InflateScratch(const InflateScratch&) = delete;
+    InflateScratch& operator=(const InflateScratch&) = delete;
+
+    struct Parts;
+    Parts& Held() { return *parts; }
+
+private:
+    std::unique_ptr<Parts> parts;
+};
+
 // Inflates the block in pieces (compressed bytes read by position, inflated into a
-// bounded buffer) and appends what comes out to output, or drops it when output is
-// null. It accepts exactly what one uncompress call into a buffer of the stored size
+// bounded buffer of scratch) and appends what comes out to output, or drops it when
+// output is null. It accepts exactly what one uncompress call into a buffer of the stored size
 // accepts: the stream must end within the block, may end before the stored size (the
 // file is then the stream's length), must not run past it, and its Adler-32 must hold.
 // Every inflated byte is added to inflatedBytes as it comes. stopRequested is asked
 // between pieces. Safe to run on several threads at once over one image.
 InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
-                           std::atomic<std::uint64_t>& inflatedBytes,
+                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
 // As InflateBlock, over a block's bytes as bytes gives them (plain or sealed), for a file
 // of the stored size.
 InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
-                           std::atomic<std::uint64_t>& inflatedBytes,
+                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
 // Inflates a block (an index block) into memory, as InflateBlock accepts it; false when

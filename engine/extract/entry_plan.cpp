@@ -26,22 +26,39 @@ class ClaimedNames {
 public:
     // Claims path as kind and every folder above it as a folder; nothing is claimed when
     // path is taken or a folder above it is claimed as something else.
+    explicit ClaimedNames(std::size_t expected) { claims.reserve(expected); }
+
     ClaimResult Take(const std::string& path, Claim kind)
     {
         const std::string_view compared = Compared(path);
-        const auto found = claims.find(compared);
-        if (found != claims.end() && !(kind == Claim::Folder && found->second == Claim::Folder))
-            return ClaimResult::Taken;
-        for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
-             slash = compared.find('/', slash + 1)) {
-            const auto above = claims.find(compared.substr(0, slash));
-            if (above != claims.end() && above->second != Claim::Folder)
-                return ClaimResult::NeedsFolder;
+        const std::size_t lastSlash = compared.rfind('/');
+        // Names come folder by folder: the folders above the last name taken are
+        // claimed already, and a folder's claim never changes. (A name that is taken has
+        // every folder above it claimed as a folder, so it is never NeedsFolder.)
+        const bool sameFolder = lastSlash != std::string_view::npos &&
+                                lastSlash == lastFolder.size() &&
+                                compared.compare(0, lastSlash, lastFolder) == 0;
+        if (!sameFolder) {
+            for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
+                 slash = compared.find('/', slash + 1)) {
+                const auto above = claims.find(compared.substr(0, slash));
+                if (above != claims.end() && above->second != Claim::Folder)
+                    return ClaimResult::NeedsFolder;
+            }
         }
-        for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
-             slash = compared.find('/', slash + 1))
-            claims.emplace(compared.substr(0, slash), Claim::Folder);
-        claims[compared] = kind;
+        const std::string_view folder =
+            compared.substr(0, lastSlash == std::string_view::npos ? 0 : lastSlash);
+        const auto claimed = claims.try_emplace(compared, kind);
+        if (!claimed.second && !(kind == Claim::Folder && claimed.first->second == Claim::Folder))
+            return ClaimResult::Taken;
+        if (!sameFolder && lastSlash != std::string_view::npos) {
+            for (std::size_t slash = folder.find('/');; slash = folder.find('/', slash + 1)) {
+                claims.emplace(folder.substr(0, slash), Claim::Folder);
+                if (slash == std::string_view::npos)
+                    break;
+            }
+            lastFolder = folder;
+        }
         return ClaimResult::Claimed;
     }
 
@@ -56,6 +73,7 @@ private:
 
     std::unordered_map<std::string_view, Claim> claims;
     std::deque<std::string> folded;  // stable addresses for the keys that view them
+    std::string_view lastFolder;     // the folder of the last name taken, claimed as a folder
 };
 
 // Whether the name makes a path inside the folder: the stored-path rule, and every part
@@ -64,15 +82,16 @@ bool IsUsableName(const std::string& name)
 {
     if (!format::IsStorablePath(name))
         return false;
-    for (const std::string& part : PartsOf(name))
+    std::string part;
+    std::size_t begin = 0;
+    for (std::size_t slash = name.find('/');; slash = name.find('/', begin)) {
+        part.assign(name, begin, slash == std::string::npos ? std::string::npos : slash - begin);
         if (!platform::CanHoldName(part))
             return false;
-    return true;
-}
-
-std::size_t DepthOf(const std::string& path)
-{
-    return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+        if (slash == std::string::npos)
+            return true;
+        begin = slash + 1;
+    }
 }
 
 void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
@@ -146,6 +165,11 @@ bool TableHolds(const format::PieceTableRecord& table, const BlockPlace& block, 
 
 }  // namespace
 
+std::size_t DepthOf(const std::string& path)
+{
+    return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+}
+
 std::vector<std::string> PartsOf(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -163,7 +187,7 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
                               bool sealed)
 {
     ExtractionPlan plan;
-    ClaimedNames names;
+    ClaimedNames names(index.entries.size() + index.folders.size() + index.links.size());
     if (index.relativePaths)
         PlanLinks(index, names, plan);
 

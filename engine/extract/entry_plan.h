@@ -59,3 +59,5 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
 
 // The parts of a stored path, in order.
 std::vector<std::string> PartsOf(const std::string& path);
+// The folders a stored path lies below: its count of '/'.
+std::size_t DepthOf(const std::string& path);

@@ -4,19 +4,23 @@
 // the verifier words.
 //
 // Entries are inflated on worker threads, each straight into a temporary file in the
-// folder; the calling thread takes them in order, from the last entry to the first, and
-// does everything visible: it puts each complete file in place, shows the messages and
-// reports progress. So a file of the user's is only ever replaced by a complete one.
-// A large entry whose piece table holds is inflated piece by piece on every worker into
-// its one temporary file (split_entry.h); the calling thread acts on it once, at its last
-// piece, as it acts on a whole entry.
-// Names are claimed before the run (entry_plan.h), so that of two entries with one name
-// the first of the index is written and the other named, whatever the threads do.
+// folder, which the worker that completed it puts in place where its name is free, so
+// that the files of a tree go in on every core; the calling thread takes the results in
+// order, from the last entry to the first, and does everything visible: it confirms each
+// file (or, where a file of the name is to be replaced, puts it in place itself), shows
+// the messages and reports progress. A file placed by a worker whose turn never comes (the
+// run stopped, or ran out of memory) is withdrawn, so a stopped run leaves in place only
+// the files it reported, and a file of the user's is only ever replaced by a complete one
+// in its turn (entry_placing.h). Names are claimed before the run (entry_plan.h), so that
+// of two entries with one name the first of the index is written and the other named,
+// whatever the threads do.
 //
 // The chosen folder is opened once; every folder below it is reached one part at a time
 // from that descriptor (tree_places.h), so a folder swapped for a link meanwhile sends
-// nothing outside. Links are made after every file, and the folders' bits and times set
-// after all their content.
+// nothing outside. Each worker keeps the way to the folder it last wrote in, and its
+// inflation buffers, for the next entry. A large entry whose piece table holds is
+// inflated piece by piece on every worker into its one file (split_entry.h). Links are made after every file, and the
+// folders' bits and times set after all their content.
 //
 // The image may be damaged or hostile. Every block is checked against the image before
 // it is read, no size is trusted beyond what its block could inflate to, and no name
@@ -25,12 +29,14 @@
 #include "engine/extract/extractor.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <new>
 
+#include "engine/extract/entry_groups.h"
 #include "engine/extract/entry_job.h"
+#include "engine/extract/entry_placing.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/split_entry.h"
 #include "engine/extract/tree_places.h"
@@ -45,41 +51,49 @@ namespace {
 
 // Where the umask cannot be read, group and others get nothing of a folder's bits.
 constexpr platform::Permissions UnknownUmask = 077;
-// Results waiting for the calling thread, per worker, and at most in all: each holds one
-// open file. Enough that workers go on with small entries while a large one inflates.
-constexpr std::size_t ResultsPerWorker = 8;
-constexpr std::size_t MostResults = 128;
-// Entries of at least this many bytes start ahead of that window, on up to half the
-// workers and with as many results again waiting at most, so that a large entry after
-// many small ones does not hold the run up when its turn comes.
-constexpr std::int64_t LargeEntryBytes = format::PieceSize;
+// Jobs (entry_groups.h) whose results wait for the calling thread, per worker, and at
+// most in all. Enough that workers go on with other folders while a large entry
+// inflates. Large entries start ahead of that window, on up to half the workers and with
+// as many jobs again waiting at most, so that a large entry after many small ones does
+// not hold the run up when its turn comes.
+constexpr std::size_t JobsPerWorker = 4;
+constexpr std::size_t MostJobs = 64;
 
-// One job of the run: a whole entry, or one piece of a split entry.
+// Folders a worker holds on the way to the last folder it wrote in, shared out from this
+// many in all (each is a descriptor), but never fewer than a short way's.
+constexpr std::size_t HeldFoldersInAll = 256;
+constexpr std::size_t LeastHeldPerWorker = 4;
+
+// A job of the run: entries [first, end) of the plan, whole, or one piece of a large
+// entry whose table holds (split: its place in the run's split entries).
 struct InflationJob {
-    std::size_t entry = 0;  // in the plan
-    std::size_t split = 0;  // in the run's split entries, when it has pieces
-    std::size_t piece = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool large = false;
     bool ofPieces = false;
+    std::size_t split = 0;
+    std::size_t piece = 0;
     bool lastOfEntry = true;
 };
 
-// The run's jobs in the plan's order: one per entry, or one per piece of each entry
-// whose piece table holds, so that the pieces of one large entry spread over every
-// worker. splits gets those entries, in order.
-std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan,
+// The run's jobs in the plan's order: the groups of entry_groups.h, each large entry in
+// pieces a job per piece, so that its pieces spread over every worker. splits gets those
+// entries, in order.
+std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan, unsigned workers,
                                  std::vector<std::unique_ptr<SplitEntry>>& splits)
 {
     std::vector<InflationJob> jobs;
-    jobs.reserve(plan.size());
-    for (std::size_t entry = 0; entry < plan.size(); ++entry) {
-        if (!plan[entry].pieceLengths) {
-            jobs.push_back({entry, 0, 0, false, true});
+    for (const EntryGroup& group : GroupByFolder(plan, workers)) {
+        const PlannedEntry& first = plan[group.first];
+        if (group.end - group.first != 1 || !first.pieceLengths) {
+            jobs.push_back({group.first, group.end, group.large, false, 0, 0, true});
             continue;
         }
-        splits.push_back(std::make_unique<SplitEntry>(plan[entry]));
+        splits.push_back(std::make_unique<SplitEntry>(first));
         const std::size_t pieces = splits.back()->PieceCount();
         for (std::size_t piece = 0; piece < pieces; ++piece)
-            jobs.push_back({entry, splits.size() - 1, piece, true, piece + 1 == pieces});
+            jobs.push_back({group.first, group.end, false, true, splits.size() - 1, piece,
+                            piece + 1 == pieces});
     }
     return jobs;
 }
@@ -118,12 +132,19 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
-    ExtractionPlan whole = PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr);
+    const platform::Existing existing =
+        keepExisting ? platform::Existing::Keep : platform::Existing::Replace;
+    const ExtractionPlan whole =
+        PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr);
     const std::vector<PlannedEntry>& plan = whole.entries;
-    HeldFolder root;
+    auto chosen = std::make_shared<HeldFolder>();
     if (options.writeFiles)
-        HeldFolder::OpenChosen(folder, root);
-    const Destination destination{root.IsOpen() ? &root : nullptr, keepExisting};
+        HeldFolder::OpenChosen(folder, *chosen);
+    const std::shared_ptr<const HeldFolder> root = std::move(chosen);
+    const unsigned workers = run.workers;
+    const std::size_t slots = std::max(workers, 1u);
+    const Destination destination{root, options.writeFiles, existing,
+                                  std::max(LeastHeldPerWorker, HeldFoldersInAll / slots)};
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;
@@ -145,75 +166,77 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     const std::function<bool()> stopRequested = [&run] { return run.StopRequested(); };
 
+    // Each worker's own state, by the number RunOrdered gives it, and what the workers
+    // hand the calling thread for each entry (made before the run, so that no worker needs
+    // memory to hand it over); declared before the run so that they outlive it.
+    std::vector<std::unique_ptr<WorkerState>> states(slots);
+    std::vector<InflatedEntry> inflated(plan.size());
     std::vector<std::unique_ptr<SplitEntry>> splits;
-    const std::vector<InflationJob> jobs = JobsOf(plan, splits);
-    const InflationSetting setting{options.writeFiles ? &destination : nullptr, archive.image,
-                                   archive.index,
-                                   bytesDone, stopRequested};
-    const std::function<InflatedEntry(std::size_t)> produce = [&](std::size_t index) {
+    const std::vector<InflationJob> jobs = JobsOf(plan, workers, splits);
+    const InflationSetting setting{destination, archive.image, archive.index, bytesDone,
+                                   stopRequested};
+    const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t index,
+                                                                   unsigned worker) {
         const InflationJob& job = jobs[index];
-        if (!job.ofPieces)
-            return InflateEntry(plan[job.entry], setting);
-        splits[job.split]->RunPiece(job.piece, setting);
-        return InflatedEntry();
+        if (job.ofPieces) {
+            splits[job.split]->RunPiece(job.piece, setting, states[worker]);
+            return true;
+        }
+        for (std::size_t i = job.first; i < job.end; ++i)
+            inflated[i] = InflateEntry(plan[i], setting, states[worker]);
+        return true;
     };
 
-    // Outcomes by index; the reports, names and all, are made once the plan is let go.
-    std::vector<EntryOutcome> decided(entries.size(), EntryOutcome::Damaged);
-    const ReplacementFile::Existing existing =
-        keepExisting ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
+    std::vector<EntryReport> decided(entries.size());
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
-    const std::function<bool(std::size_t, InflatedEntry&)> consume =
-        [&](std::size_t index, InflatedEntry& result) {
-            // An entry whose inflation stopped was stopped by this request.
-            if (run.StopRequested())
-                return false;
-            const InflationJob& job = jobs[index];
+    const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {
+        const InflationJob& job = jobs[index];
+        if (job.ofPieces) {
             if (!job.lastOfEntry) {
                 reportBytes();
                 return true;
             }
-            if (job.ofPieces) {
-                result = splits[job.split]->TakeSettled();
-                splits[job.split].reset();
-            }
-            const PlannedEntry& planned = plan[job.entry];
-            PutInPlace(result, existing);
-            decided[planned.index] = result.outcome;
+            inflated[job.first] = splits[job.split]->TakeSettled();
+            splits[job.split].reset();
+        }
+        for (std::size_t i = job.first; i < job.end; ++i) {
+            // An entry whose inflation stopped was stopped by this request.
+            if (run.StopRequested())
+                return false;
+            const PlannedEntry& planned = plan[i];
+            InflatedEntry& result = inflated[i];
+            if (result.file)
+                result.outcome = ConfirmPlacing(*result.file, existing);
+            decided[planned.index] = {*planned.name, result.outcome};
             if (result.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
             else if (result.outcome != EntryOutcome::Skipped)
                 messages.Show(engine_text::CannotBeExtracted(*planned.name));
+            result.file.reset();
             reportBytes();
-            return true;
-        };
+        }
+        return true;
+    };
 
-    const unsigned workers = run.workers;
-    const std::size_t resultsAhead = std::min<std::size_t>(ResultsPerWorker * workers, MostResults);
+    const std::size_t jobsAhead = std::min<std::size_t>(JobsPerWorker * slots, MostJobs);
     EarlyJobs largeEntries;
     // An entry in pieces is as many short jobs instead.
-    largeEntries.isEarly = [&](std::size_t index) {
-        const PlannedEntry& planned = plan[jobs[index].entry];
-        return !jobs[index].ofPieces && planned.inflatable && planned.block.size >= LargeEntryBytes;
-    };
+    largeEntries.isEarly = [&jobs](std::size_t index) { return jobs[index].large; };
     largeEntries.running = std::max(1u, workers / 2);
-    largeEntries.held = resultsAhead;
-    if (!RunOrdered<InflatedEntry>(jobs.size(), workers, resultsAhead, produce, consume,
-                                   reportBytes, largeEntries))
+    largeEntries.held = jobsAhead;
+    if (!RunOrdered<bool>(jobs.size(), workers, jobsAhead, produce, consume, reportBytes,
+                          largeEntries))
         return ExtractStatus::Stopped;
-    if (root.IsOpen()) {
+    if (root->IsOpen()) {
         for (const std::string& refused : whole.refusedLinks)
             messages.Show(engine_text::CannotBeExtracted(refused));
         MakeLinks(root, whole.links, existing, messages);
         for (const std::string& refused : whole.refusedFolders)
             messages.Show(engine_text::CannotBeExtracted(refused));
         FinishFolders(root, whole.folders, platform::ProcessUmask().value_or(UnknownUmask),
-                      messages);
+                      workers, messages);
     }
     messages.Finish();
-    std::vector<PlannedEntry>().swap(whole.entries);
-    reports.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        reports.push_back({entries[i].name, decided[i]});
+    reports = std::move(decided);
     return ExtractStatus::Done;
 }

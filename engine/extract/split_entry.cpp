@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/extract/entry_inflation.h"
+#include "engine/extract/entry_placing.h"
 #include "engine/extract/piece_inflation.h"
 #include "engine/format/archive_format.h"
 
@@ -39,40 +40,46 @@ SplitEntry::SplitEntry(const PlannedEntry& planned)
     }
 }
 
-void SplitEntry::RunPiece(std::size_t piece, const InflationSetting& setting)
+void SplitEntry::RunPiece(std::size_t piece, const InflationSetting& setting,
+                          std::unique_ptr<WorkerState>& state)
 {
     bool held = false;
     try {
-        held = !setting.stopRequested() && InflateOne(piece, setting);
+        held = !setting.stopRequested() &&
+               InflateOne(piece, setting, StateOf(state, setting.destination));
     } catch (const std::bad_alloc&) {
         // No memory for the file's bookkeeping: the whole-entry path tries again.
     }
     if (!held)
         failed.store(true, std::memory_order_relaxed);
     if (piecesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        Settle(setting);
+        Settle(setting, state);
 }
 
-bool SplitEntry::FileReady(const InflationSetting& setting, ReplacementFile*& out)
+bool SplitEntry::FileReady(const InflationSetting& setting, WorkerState& worker,
+                           ReplacementFile*& out)
 {
     std::lock_guard<std::mutex> lock(fileMutex);
+    const Destination& destination = setting.destination;
     if (!fileTried) {
         fileTried = true;
-        if (setting.destination) {
+        if (destination.writing) {
             bool skipped = false;
-            file = TemporaryFileFor(planned, *setting.destination, skipped);
+            if (destination.root->IsOpen())
+                file = TemporaryFileFor(planned, destination, worker.way, skipped);
             if (!file)
                 refusal = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         }
     }
     out = file.get();
-    return !refusal && (file || !setting.destination);
+    return !refusal && (file || !destination.writing);
 }
 
-bool SplitEntry::InflateOne(std::size_t piece, const InflationSetting& setting)
+bool SplitEntry::InflateOne(std::size_t piece, const InflationSetting& setting,
+                            WorkerState& worker)
 {
     ReplacementFile* output = nullptr;
-    if (!FileReady(setting, output))
+    if (!FileReady(setting, worker, output))
         return false;
     const std::size_t length = lengths[piece];
     const bool last = piece + 1 == PieceCount();
@@ -112,22 +119,25 @@ bool SplitEntry::WholeHolds() const
     return whole == trailer;
 }
 
-void SplitEntry::Settle(const InflationSetting& setting)
+void SplitEntry::Settle(const InflationSetting& setting, std::unique_ptr<WorkerState>& state)
 {
     if (refusal) {
         settled.outcome = *refusal;
     } else if (!failed.load(std::memory_order_relaxed) && WholeHolds()) {
         settled.outcome = EntryOutcome::Extracted;
         settled.file = std::move(file);
-        if (settled.file && planned.time)
-            settled.file->SetTime(*planned.time);
+        if (settled.file)
+            settled.outcome = PlaceCompleteFile(settled.file, planned.time,
+                                                setting.destination.existing);
         inflatedInPieces.fetch_add(1, std::memory_order_relaxed);
     } else {
         file.reset();
         // The pieces' bytes are in the run's already: the second pass counts apart.
         std::atomic<std::uint64_t> again{0};
-        settled = InflateEntry(planned, {setting.destination, setting.image, setting.index, again,
-                                         setting.stopRequested});
+        settled = InflateEntry(planned,
+                               {setting.destination, setting.image, setting.index, again,
+                                setting.stopRequested},
+                               state);
     }
     file.reset();
     setting.bytesDone.fetch_add(

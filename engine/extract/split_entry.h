@@ -18,7 +18,8 @@
 // whether any piece failed.
 //
 // The worker that runs the last of the pieces settles the entry: when every piece held
-// and their Adler-32s combine to the block's, the file is complete; else the entry is
+// and their Adler-32s combine to the block's, the file is complete and placed as a whole
+// entry's is (entry_placing.h); else the entry is
 // inflated again in one go from its block into a fresh temporary file, as an archive
 // without a table is, so that the entry's outcome, bytes and progress are whatever the
 // whole-entry path gives them. The run's bytes grow by each piece's as it is written, and
@@ -31,19 +32,20 @@ public:
     SplitEntry& operator=(const SplitEntry&) = delete;
 
     std::size_t PieceCount() const { return offsets.size(); }
-    // On a worker, once for each piece; pieces of one entry run at once on several. A
-    // piece started after a stop request does nothing and fails.
-    void RunPiece(std::size_t piece, const InflationSetting& setting);
+    // On a worker (whose state it is), once for each piece; pieces of one entry run at
+    // once on several. A piece started after a stop request does nothing and fails.
+    void RunPiece(std::size_t piece, const InflationSetting& setting,
+                  std::unique_ptr<WorkerState>& state);
     // On the calling thread, once every piece has run: the entry as settled.
     InflatedEntry TakeSettled() { return std::move(settled); }
 
 private:
-    bool InflateOne(std::size_t piece, const InflationSetting& setting);
+    bool InflateOne(std::size_t piece, const InflationSetting& setting, WorkerState& worker);
     // The temporary file made once for every piece: false when it cannot be had (refusal
     // then says why, unless memory failed).
-    bool FileReady(const InflationSetting& setting, ReplacementFile*& out);
+    bool FileReady(const InflationSetting& setting, WorkerState& worker, ReplacementFile*& out);
     bool WholeHolds() const;
-    void Settle(const InflationSetting& setting);
+    void Settle(const InflationSetting& setting, std::unique_ptr<WorkerState>& state);
 
     const PlannedEntry& planned;
     const std::vector<std::uint32_t>& lengths;

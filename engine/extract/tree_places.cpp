@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "engine/extract/tree_places.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/extract/entry_plan.h"
 #include "engine/run/engine_texts.h"
+#include "engine/work/ordered_work.h"
 
 namespace {
 
@@ -10,30 +14,68 @@ namespace {
 // after its content, so that a read-only folder still takes its files.
 constexpr platform::Permissions WayFolderMode = 0777;
 
+// Links are made on the calling thread alone, most of them in a few folders deep: as
+// deep as a way is held there; folders are finished by the workers, who share as many.
+constexpr std::size_t FinishingWayDepth = 64;
+// Folders are finished by as many workers as have this many each.
+constexpr std::size_t FoldersWorthAThread = 16;
+
 }  // namespace
 
-const HeldFolder* ReachFolder(const HeldFolder& root, const std::vector<std::string>& parts,
-                              std::size_t count, HeldFolder& holder)
+HeldWay::HeldWay(Folder root, std::size_t mostHeld) : root(std::move(root)), mostHeld(mostHeld) {}
+
+void HeldWay::Forget()
 {
-    const HeldFolder* at = &root;
-    for (std::size_t i = 0; i < count; ++i) {
-        HeldFolder next;
-        const HeldFolder::OpenResult opened = at->MakeChild(parts[i], WayFolderMode, next);
-        if (opened != HeldFolder::OpenResult::Opened && opened != HeldFolder::OpenResult::Made)
+    names.clear();
+    held.clear();
+    last.reset();
+}
+
+HeldWay::Folder HeldWay::Reach(const std::vector<std::string>& parts, std::size_t count)
+{
+    reachedHeld = true;
+    if (count == 0)
+        return root;
+    std::size_t shared = 0;
+    while (shared < count && shared < names.size() && names[shared] == parts[shared])
+        ++shared;
+    if (shared == count && count == names.size())
+        return last ? last : held[count - 1];
+    // Go on from the last folder reached when it is on the way; else from the deepest
+    // folder held that is.
+    if (shared < names.size() || !last) {
+        shared = std::min(shared, held.size());
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(shared), held.end());
+        last.reset();
+    }
+    names.resize(shared);
+    Folder at = last ? last : shared > 0 ? held.back() : root;
+    for (std::size_t i = shared; i < count; ++i) {
+        reachedHeld = false;
+        auto next = std::make_shared<HeldFolder>();
+        const HeldFolder::OpenResult opened = at->MakeChild(parts[i], WayFolderMode, *next);
+        if (opened != HeldFolder::OpenResult::Opened && opened != HeldFolder::OpenResult::Made) {
+            Forget();
             return nullptr;
-        holder = std::move(next);
-        at = &holder;
+        }
+        names.push_back(parts[i]);
+        at = std::move(next);
+        if (!last && held.size() < mostHeld)
+            held.push_back(at);
+        else
+            last = at;
     }
     return at;
 }
 
-void MakeLinks(const HeldFolder& root, const std::vector<format::SymbolicLinkRecord>& links,
-               platform::Existing existing, CappedMessages& messages)
+void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
+               const std::vector<format::SymbolicLinkRecord>& links, platform::Existing existing,
+               CappedMessages& messages)
 {
+    HeldWay way(root, FinishingWayDepth);
     for (const format::SymbolicLinkRecord& link : links) {
         const std::vector<std::string> parts = PartsOf(link.path);
-        HeldFolder holder;
-        const HeldFolder* parent = ReachFolder(root, parts, parts.size() - 1, holder);
+        const std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
         if (!parent ||
             parent->MakeSymbolicLink(parts.back(), link.target, existing) ==
                 HeldFolder::LinkResult::Failed)
@@ -41,18 +83,44 @@ void MakeLinks(const HeldFolder& root, const std::vector<format::SymbolicLinkRec
     }
 }
 
-void FinishFolders(const HeldFolder& root, const std::vector<format::FolderRecord>& folders,
-                   platform::Permissions umask, CappedMessages& messages)
+void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
+                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                   unsigned workers, CappedMessages& messages)
 {
-    for (const format::FolderRecord& folder : folders) {
+    // One way per worker number, kept from one depth to the next.
+    const unsigned slots = std::max(workers, 1u);
+    std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
+    const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {
         const std::vector<std::string> parts = PartsOf(folder.path);
-        HeldFolder holder;
-        const HeldFolder* made = ReachFolder(root, parts, parts.size(), holder);
+        const std::shared_ptr<const HeldFolder> made = way.Reach(parts, parts.size());
         // A time before 1970 or after 2038 is kept where the file system can hold it;
         // where it cannot, the folder is still there with its content.
         if (!made || !made->SetPermissions(folder.bits & platform::AccessBits & ~umask))
-            messages.Show(engine_text::CannotBeExtracted(folder.path));
-        else
-            made->SetModificationTime(folder.time);
+            return false;
+        made->SetModificationTime(folder.time);
+        return true;
+    };
+    // The folders of one depth on the workers together, the deeper ones all before; the
+    // folders that cannot be finished named in the list's order.
+    for (std::size_t first = 0; first < folders.size();) {
+        std::size_t end = first;
+        while (end < folders.size() && DepthOf(folders[end].path) == DepthOf(folders[first].path))
+            ++end;
+        const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t job,
+                                                                       unsigned worker) {
+            return finish(folders[first + job], ways[worker]);
+        };
+        const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t job, bool& done) {
+            if (!done)
+                messages.Show(engine_text::CannotBeExtracted(folders[first + job].path));
+            return true;
+        };
+        // A few folders are not worth the threads.
+        const unsigned levelWorkers = end - first < FoldersWorthAThread * slots
+                                          ? static_cast<unsigned>(std::max<std::size_t>(
+                                                (end - first) / FoldersWorthAThread, 1))
+                                          : slots;
+        RunOrdered<bool>(end - first, levelWorkers, end - first, produce, consume);
+        first = end;
     }
 }

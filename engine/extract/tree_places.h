@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,49 @@
 
 // Places in the tree below the chosen folder, reached from its held folder one part at a
 // time and never through a link: a link or a file where a folder is needed ends the way.
-// Only the folders of one way are held at once, and only for as long as it is walked.
 
-// The folder of the first count parts of parts below root, each made where it is missing
-// (with 0777 less the umask until its own bits are set); root itself when count is 0,
-// else the folder is held in holder; null when the way is blocked or cannot be made.
-const HeldFolder* ReachFolder(const HeldFolder& root, const std::vector<std::string>& parts,
-                              std::size_t count, HeldFolder& holder);
+// The folders on the way to the last folder reached below root, held open, so that the
+// next place in the same folder, or near it, is reached from what the two ways share
+// instead of from root again: for a tree stored folder by folder, most places need no
+// folder opened at all. At most mostHeld folders of a way are held at a time (each is a
+// descriptor); below that depth only the last folder reached is kept. A folder held
+// stays the folder it was when it was opened, wherever it is moved meanwhile; a place
+// inside it is never reached through a path looked up again. One way serves one thread;
+// the folders it gives may be shared with files made in them (ReplacementFile).
+class HeldWay {
+public:
+    HeldWay(std::shared_ptr<const HeldFolder> root, std::size_t mostHeld);
+
+    // The folder of the first count parts of parts below root, each made where it is
+    // missing (with 0777 less the umask until its own bits are set); root itself when
+    // count is 0; null when the way is blocked or cannot be made.
+    std::shared_ptr<const HeldFolder> Reach(const std::vector<std::string>& parts,
+                                            std::size_t count);
+    // Lets every folder go, so that the next Reach opens its way again from root.
+    void Forget();
+    // Whether the last Reach opened no folder: all it gave was held already.
+    bool ReachedHeld() const { return reachedHeld; }
+
+private:
+    using Folder = std::shared_ptr<const HeldFolder>;
+
+    Folder root;
+    std::size_t mostHeld;
+    std::vector<std::string> names;  // the parts of the last folder reached
+    std::vector<Folder> held;        // held[i]: the folder of names[0..i]
+    Folder last;                     // the last folder reached, when deeper than held
+    bool reachedHeld = false;
+};
 
 // Makes every link after the files, never following one. Keep: a link whose place holds
 // something is skipped without a word. Each link that cannot be made is named.
-void MakeLinks(const HeldFolder& root, const std::vector<format::SymbolicLinkRecord>& links,
-               platform::Existing existing, CappedMessages& messages);
+void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
+               const std::vector<format::SymbolicLinkRecord>& links, platform::Existing existing,
+               CappedMessages& messages);
 
 // Makes every folder (deepest first) where it is missing and gives it its stored bits
-// less umask and its time, after all content. Each folder that cannot be is named.
-void FinishFolders(const HeldFolder& root, const std::vector<format::FolderRecord>& folders,
-                   platform::Permissions umask, CappedMessages& messages);
+// less umask and its time, after all content, the folders of one depth on up to workers
+// threads. Each folder that cannot be is named, in the list's order.
+void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
+                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                   unsigned workers, CappedMessages& messages);

@@ -33,6 +33,8 @@ public:
     static OpenResult OpenChosen(const std::string& path, HeldFolder& folder);
     // Opens the folder name inside this one.
     OpenResult OpenChild(const std::string& name, HeldFolder& child) const;
+    // Holds this same folder in copy too, by a handle of copy's own.
+    bool Duplicate(HeldFolder& copy) const;
     // Makes the folder name inside this one with the permission bits (AccessBits only;
     // the system takes the umask off) unless a folder is there, and opens it.
     OpenResult MakeChild(const std::string& name, platform::Permissions bits, HeldFolder& child) const;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,8 @@ class HeldFolder;
 // (".quillpack-" and twelve random letters) created exclusively. Everything is done
 // relative to the folder, which the file holds open itself, so the folder's path may
 // change meanwhile without the file going anywhere else. Nothing is ever opened through
-// an existing link. Until Commit succeeds, the final name is untouched; a file that is
-// not committed is removed when the object goes.
+// an existing link. Until Commit (or PlaceIfFree) succeeds, the final name is untouched;
+// a file that is not committed is removed when the object goes.
 //
 // Keeping what is at the final name works on file systems without O_TMPFILE, hard links
 // or an atomic rename that refuses to replace (vfat, exFAT): there the final name is
@@ -41,9 +42,15 @@ public:
     // Creates the temporary file for the name (one part) in folder, with the permission
     // bits mode, less the umask. False when it cannot be created there.
     bool Create(const HeldFolder& folder, const std::string& name, platform::Permissions mode);
+    // The same in a folder held with others, which the file shares until it goes instead
+    // of opening the folder again for itself.
+    bool Create(std::shared_ptr<const HeldFolder> folder, const std::string& name,
+                platform::Permissions mode);
     // The same in the folder of finalPath, opened by its path (following links) once.
     bool Create(const std::string& finalPath, platform::Permissions mode);
-    // Appends length bytes; false once anything has failed since Create.
+    // Appends length bytes; false once anything has failed since Create. Where the file
+    // system keeps holes (POSIX), every aligned file-system block of zeros is left as a
+    // hole instead of being written; the file reads the same.
     bool Write(const void* data, std::size_t length);
     // Writes length bytes at offset, the file growing as needed; several threads may
     // write parts of one file at once (parts that do not overlap), none through Write
@@ -63,9 +70,20 @@ public:
     // Closes the file and puts it under its final name.
     // Replace: whatever is there (a file, a link, a FIFO) is replaced, never written
     // through. Keep: Exists when something is there, which stays.
-    // The temporary file is gone afterwards, whatever the result.
+    // The temporary file is gone afterwards, whatever the result. A file that PlaceIfFree
+    // put in place stays there (Committed), and can no longer be withdrawn.
     CommitResult Commit(Existing existing);
-    // Removes the temporary file; the final name stays as it was.
+    // Puts the complete file under its final name where nothing is there, as Commit(Keep)
+    // does, but provisionally: Committed, and the file is in place until Commit confirms
+    // it; should the object go (or Discard be called) first, the file is withdrawn, its
+    // name freed again unless something else has come in its place meanwhile. Exists:
+    // something is there, which stays; with Keep the temporary file is gone, with Replace
+    // it waits for a Commit(Replace) to put it in place, closed under its hidden name
+    // where the system allows (so that files waiting hold no descriptor each). Failed: the
+    // temporary file is gone.
+    CommitResult PlaceIfFree(Existing existing);
+    // Removes the temporary file, or withdraws one placed but not confirmed; the final
+    // name stays as it was before.
     void Discard();
 
     // The permission bits the file has now (after the umask at creation); none when they
@@ -74,10 +92,21 @@ public:
 
 private:
     CommitResult KeepExisting();
+    bool SettleSize();
+    bool NoteIdentity();
+    CommitResult WaitToReplace(Existing existing);
+    void Withdraw();
 
-    platform::NativeHandle folder = platform::NoHandle;  // this file's own copy
+    std::shared_ptr<const HeldFolder> folder;
     std::string finalName;
     std::string hiddenName;  // empty while the file has no name
-    platform::NativeHandle handle = platform::NoHandle;
-    std::atomic<bool> failed{false};
+    platform::NativeHandle handle = platform::NoHandle;  // closed once complete (POSIX)
+    std::atomic<bool> failed{false};  // WriteAt may fail on any of several threads
+    // Placed by PlaceIfFree and not yet confirmed: what is to be withdrawn.
+    bool placed = false;
+    platform::FileIdentity placedIdentity;
+    // The bytes written so far, where the holes left are in it (POSIX).
+    std::uint64_t size = 0;
+    std::size_t holeBlock = 0;
+    bool endsInHole = false;  // the file is shorter than size until SettleSize
 };

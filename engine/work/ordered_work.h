@@ -19,6 +19,11 @@
 // i. So the work spreads over the cores while everything the user sees (messages,
 // progress, the order of bytes in a file) comes from one thread in one order.
 //
+// produce may also take the number of the worker running it, produce(i, worker): worker
+// is below max(workers, 1), and no two jobs with one number run at once (jobs run on the
+// calling thread, when no thread could start, all have number 0). So a caller can keep
+// state per worker (buffers, folders held open) in an array of that size, without locks.
+//
 // Besides the result being consumed, at most `window` jobs (and early.held long ones,
 // see EarlyJobs) are running or waiting to be consumed at a time, which bounds the memory
 // of a run whatever `count` is. When consume returns false no new job starts; jobs
@@ -42,16 +47,21 @@
 //     +-----------------+------------------+
 //                       v
 //   the calling thread waits for the slot of the next i in order (calling waiting()),
-//   empties it, wakes one worker (all of them when an early slot frees), then rethrows
-//   the job's exception or calls consume(i, result)
+//   empties it, then rethrows the job's exception or calls consume(i, result); workers
+//   that wait for room are woken once there is room for a few jobs each (and before the
+//   calling thread waits itself), all at once when an early slot frees
 constexpr std::chrono::milliseconds WaitingInterval{100};
+// Workers that wait for room are woken once there is room for this many jobs each (or
+// for half the window): waking one for every result consumed would cost the calling
+// thread more than small jobs cost the workers.
+constexpr std::size_t JobsPerWakening = 4;
 
 // One ordered run as drawn above: owns the window, the early lane, the workers and the
 // consumption in order. Run is called once.
 template <typename Result>
 class OrderedRun {
 public:
-    using Produce = std::function<Result(std::size_t)>;
+    using Produce = std::function<Result(std::size_t, unsigned)>;
     using Consume = std::function<bool(std::size_t, Result&)>;
 
     OrderedRun(std::size_t jobCount, std::size_t windowSize, const Produce& jobProduce,
@@ -73,7 +83,7 @@ public:
         try {
             for (std::size_t i = 0; i < count; ++i) {
                 Outcome outcome =
-                    threads.empty() ? Outcome::Of(produce, i) : AwaitResult(i, waiting);
+                    threads.empty() ? Outcome::Of(produce, i, 0) : AwaitResult(i, waiting);
                 if (outcome.error)
                     std::rethrow_exception(outcome.error);
                 if (!consume(i, *outcome.result)) {
@@ -95,11 +105,11 @@ private:
         std::optional<Result> result;
         std::exception_ptr error;
 
-        static Outcome Of(const Produce& produce, std::size_t job)
+        static Outcome Of(const Produce& produce, std::size_t job, unsigned worker)
         {
             Outcome outcome;
             try {
-                outcome.result.emplace(produce(job));
+                outcome.result.emplace(produce(job, worker));
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -115,11 +125,12 @@ private:
     // (the system has no thread, or no memory for one, to spare).
     void StartWorkers(unsigned workers)
     {
-        const std::size_t wanted = std::min<std::size_t>(std::max(workers, 1u), count);
+        const unsigned wanted =
+            static_cast<unsigned>(std::min<std::size_t>(std::max(workers, 1u), count));
         threads.reserve(wanted);
-        for (std::size_t i = 0; i < wanted; ++i) {
+        for (unsigned worker = 0; worker < wanted; ++worker) {
             try {
-                threads.emplace_back([this] { Work(); });
+                threads.emplace_back([this, worker] { Work(worker); });
             } catch (const std::exception&) {
                 break;
             }
@@ -139,17 +150,20 @@ private:
 
     // A worker: runs the jobs it may take until none is left or the run stops. Nothing
     // here but produce allocates, so nothing but produce can throw, and that is caught.
-    void Work()
+    void Work(unsigned worker)
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             std::optional<Taken> taken;
-            while (!stopping && !(taken = TakeJob()) && !AllTaken())
+            while (!stopping && !(taken = TakeJob()) && !AllTaken()) {
+                ++idleWorkers;
                 jobAvailable.wait(lock);
+                --idleWorkers;
+            }
             if (stopping || !taken)
                 return;
             lock.unlock();
-            Outcome outcome = Outcome::Of(produce, taken->job);
+            Outcome outcome = Outcome::Of(produce, taken->job, worker);
             lock.lock();
             if (taken->isEarly)
                 early.Finished();
@@ -183,6 +197,13 @@ private:
     }
     bool AllTaken() const { return early.AllTaken() && nextJob >= count; }
 
+    // Under the lock.
+    void WakeIdleWorkers()
+    {
+        unannounced = 0;
+        jobAvailable.notify_all();
+    }
+
     // On the calling thread: waits for the outcome of `job`, calling waiting() about every
     // WaitingInterval meanwhile, and frees its slot for a job to come.
     Outcome AwaitResult(std::size_t job, const std::function<void()>& waiting)
@@ -190,6 +211,9 @@ private:
         std::unique_lock<std::mutex> lock(mutex);
         const bool isEarly = early.IsEarly(job);
         Slot& slot = isEarly ? early.NextToConsume() : slots[job % window];
+        // No worker may wait for room that is there while this thread waits for it.
+        if (!slot.ready && unannounced > 0)
+            WakeIdleWorkers();
         while (!resultReady.wait_for(lock, WaitingInterval, [&slot] { return slot.ready; })) {
             if (waiting) {
                 lock.unlock();
@@ -202,10 +226,16 @@ private:
         if (isEarly) {
             early.Release();
             // Room for an early job and for one more of the window's.
-            jobAvailable.notify_all();
+            WakeIdleWorkers();
         } else {
             slot = Slot();
-            jobAvailable.notify_one();
+            // Busy workers find the room themselves when they finish.
+            const std::size_t enough =
+                std::min(idleWorkers * JobsPerWakening, std::max<std::size_t>(window / 2, 1));
+            if (idleWorkers == 0)
+                unannounced = 0;
+            else if (++unannounced >= enough)
+                WakeIdleWorkers();
         }
         return outcome;
     }
@@ -214,26 +244,39 @@ private:
     const std::size_t window;
     const Produce& produce;
     std::mutex mutex;
-    // Two conditions, so that a finished job wakes only the caller and a consumed result
-    // only one worker: with many workers and small jobs, waking everyone on every change
-    // costs more than the jobs.
+    // Two conditions, so that a finished job wakes only the caller and consumed results
+    // only the workers waiting for room: with many workers and small jobs, waking everyone
+    // on every change costs more than the jobs.
     std::condition_variable jobAvailable;
     std::condition_variable resultReady;
     std::vector<Slot> slots;  // the window's jobs, by job % window
     EarlyLane<Slot> early;
     std::size_t nextJob = 0;  // the next of the window's order; long jobs are passed over
     std::size_t nextConsumed = 0;
+    std::size_t idleWorkers = 0;  // waiting for a job to take
+    std::size_t unannounced = 0;  // room made since idle workers were last woken
     bool stopping = false;
     std::vector<std::thread> threads;
 };
 
-// The entry point; see the top of this file.
+// The entry points; see the top of this file.
+template <typename Result>
+bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
+                const std::function<Result(std::size_t, unsigned)>& produce,
+                const std::function<bool(std::size_t, Result&)>& consume,
+                const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
+{
+    OrderedRun<Result> run(count, window, produce, early);
+    return run.Run(workers, consume, waiting);
+}
+
 template <typename Result>
 bool RunOrdered(std::size_t count, unsigned workers, std::size_t window,
                 const std::function<Result(std::size_t)>& produce,
                 const std::function<bool(std::size_t, Result&)>& consume,
                 const std::function<void()>& waiting = {}, const EarlyJobs& early = {})
 {
-    OrderedRun<Result> run(count, window, produce, early);
-    return run.Run(workers, consume, waiting);
+    const std::function<Result(std::size_t, unsigned)> anyWorker =
+        [&produce](std::size_t job, unsigned) { return produce(job); };
+    return RunOrdered<Result>(count, workers, window, anyWorker, consume, waiting, early);
 }

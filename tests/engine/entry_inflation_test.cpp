@@ -121,7 +121,9 @@ TEST_P(StreamedInflation, AcceptsWhatUncompressAccepts)
     const BlockPlace place{static_cast<std::int64_t>(front.size()),
                            static_cast<std::int64_t>(inflate.block.size()), inflate.storedSize};
 
-    const InflateResult result = InflateBlock(image, place, &output, inflatedBytes, [] { return false; });
+    InflateScratch scratch;
+    const InflateResult result =
+        InflateBlock(image, place, &output, scratch, inflatedBytes, [] { return false; });
 
     EXPECT_EQ(result.outcome == InflateOutcome::Inflated, inflate.accepted);
     EXPECT_EQ(inflatedBytes.load(), static_cast<std::uint64_t>(result.inflated));
@@ -148,10 +150,11 @@ TEST(InflateBlock, StopsBetweenPieces)
     ASSERT_EQ(image.Open(dir / "image"), InputFile::OpenResult::Opened);
     std::atomic<std::uint64_t> inflatedBytes{0};
     int asked = 0;
+    InflateScratch scratch;
 
     const InflateResult result =
         InflateBlock(image, {0, static_cast<std::int64_t>(block.size()), static_cast<std::int64_t>(data.size())},
-                     nullptr, inflatedBytes, [&] { return ++asked > 1; });
+                     nullptr, scratch, inflatedBytes, [&] { return ++asked > 1; });
     EXPECT_EQ(result.outcome, InflateOutcome::Stopped);
     EXPECT_GT(result.inflated, 0);
     EXPECT_LT(result.inflated, static_cast<std::int64_t>(data.size()));

@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacingCase{"replace_what_is_there", true, Existing::Replace, CommitResult::Committed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A user without capabilities cannot name a nameless file by its descriptor alone
-// (AT_EMPTY_PATH); the placing rows above are run again as such a user, so that running
-// the tests as root cannot hide a call that only root may make.
+// A user without capabilities may not name a nameless file by its descriptor alone
+// (AT_EMPTY_PATH, before Linux 6.10); the placing rows above are run again as such a user,
+// so that running the tests as root cannot hide a call that only root may make.
 TEST(PlacingAsAUser, PlacingRowsPassWithoutPrivileges)
 {
     if (geteuid() != 0)

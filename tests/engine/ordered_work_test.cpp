@@ -87,6 +87,43 @@ TEST_P(OrderedWorkTest, ConsumesInOrderWithinTheWindow)
               static_cast<int>(std::max<std::size_t>(shape.earlyRunning, 1)));
 }
 
+// Each job is told the number of the worker running it: below the workers asked for (one
+// when none is), and never given to two jobs running at once, so that state kept per
+// number needs no lock. Results still come in order.
+TEST_P(OrderedWorkTest, WorkerNumbersAreTheirsAlone)
+{
+    const Shape shape = GetParam();
+    const unsigned numbers = std::max(shape.workers, 1u);
+    std::vector<std::atomic<int>> running(numbers);
+    std::atomic<int> outOfRange{0};
+    std::atomic<int> shared{0};
+    std::size_t consumed = 0;
+
+    const bool completed = RunOrdered<std::size_t>(
+        shape.count, shape.workers, shape.window,
+        [&](std::size_t i, unsigned worker) {
+            if (worker >= numbers) {
+                ++outOfRange;
+                return i;
+            }
+            if (++running[worker] != 1)
+                ++shared;
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 5 * 40));
+            --running[worker];
+            return i;
+        },
+        [&](std::size_t i, std::size_t& result) {
+            EXPECT_EQ(result, i);
+            ++consumed;
+            return true;
+        });
+
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(consumed, shape.count);
+    EXPECT_EQ(outOfRange.load(), 0);
+    EXPECT_EQ(shared.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderedWorkTest,
                          ::testing::Values(Shape{"none", 0, 4, 4}, Shape{"one", 1, 4, 4},
                                            Shape{"single_worker", 200, 1, 3},

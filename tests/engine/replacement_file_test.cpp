@@ -7,8 +7,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_mode.h"
 #include "tests/support/temp_dir.h"
@@ -176,5 +180,100 @@ TEST(ReplacementFile, ModeIsMaskedAtCreationAndExactAfterSetMode)
     ASSERT_EQ(stat((folder / "exact").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0751u);
 }
+
+}  // namespace
+
+namespace {
+
+// A file's bytes as runs: so many zeros, or so many bytes that are not zero.
+struct Run {
+    bool zeros;
+    std::size_t length;
+};
+
+struct HoleCase {
+    const char* name;
+    std::vector<Run> runs;
+    std::size_t piece;  // bytes per Write
+    bool leavesHoles;   // where the file system keeps holes, the file takes less room
+};
+
+constexpr std::size_t KiB = 1024;
+
+std::string BytesOf(const std::vector<Run>& runs)
+{
+    std::string bytes;
+    for (const Run& run : runs)
+        for (std::size_t i = 0; i < run.length; ++i)
+            bytes += run.zeros ? '\0' : static_cast<char>('a' + (bytes.size() * 7 + i) % 26);
+    return bytes;
+}
+
+// The room a file takes on its file system; none where the system does not say.
+std::optional<std::uintmax_t> RoomTaken(const fs::path& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return std::nullopt;
+#else
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::uintmax_t>(status.st_blocks) * 512;
+#endif
+}
+
+class HoleTest : public ::testing::TestWithParam<HoleCase> {
+protected:
+    TempDir folder;
+};
+
+// The file reads back byte for byte; a whole aligned block of zeros takes no room where
+// the file system keeps holes, and shorter or unaligned runs of zeros are written.
+TEST_P(HoleTest, ZeroBlocksLeaveHolesAndTheBytesStay)
+{
+    const HoleCase& row = GetParam();
+    const std::string bytes = BytesOf(row.runs);
+    ReplacementFile file;
+    ASSERT_TRUE(file.Create(folder / "sparse", 0644));
+    for (std::size_t at = 0; at < bytes.size(); at += row.piece)
+        ASSERT_TRUE(file.Write(bytes.data() + at, std::min(row.piece, bytes.size() - at)));
+    ASSERT_EQ(file.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
+
+    EXPECT_TRUE(ReadFile(folder / "sparse") == bytes) << "the bytes differ";
+    EXPECT_EQ(fs::file_size(folder / "sparse"), bytes.size());
+    // Whether this file system keeps holes at all: a file cut out to a size, never written.
+    {
+        ReplacementFile probe;
+        ASSERT_TRUE(probe.Create(folder / "probe", 0644));
+        ASSERT_TRUE(probe.TruncateTo(bytes.size()));
+        ASSERT_EQ(probe.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
+    }
+    const std::optional<std::uintmax_t> probeRoom = RoomTaken(folder / "probe");
+    const std::optional<std::uintmax_t> room = RoomTaken(folder / "sparse");
+    if (!probeRoom || !room || *probeRoom >= bytes.size())
+        GTEST_SKIP() << "this file system keeps no holes; the bytes were checked";
+    if (row.leavesHoles)
+        EXPECT_LT(*room, bytes.size());
+    else
+        EXPECT_GE(*room, bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, HoleTest,
+    ::testing::Values(
+        HoleCase{"large_zero_run_in_the_middle", {{false, 5000}, {true, 3 << 20}, {false, 5000}},
+                 1 << 20, true},
+        HoleCase{"zero_run_across_writes", {{false, 100}, {true, 256 * KiB}, {false, 100}}, 7000,
+                 true},
+        HoleCase{"file_ending_in_zeros", {{false, 4 * KiB}, {true, 1 << 20}}, 1 << 20, true},
+        HoleCase{"only_zeros", {{true, 2 << 20}}, 1 << 20, true},
+        HoleCase{"no_zeros", {{false, 300 * KiB}}, 64 * KiB, false},
+        HoleCase{"zero_runs_shorter_than_a_block",
+                 {{false, 4 * KiB}, {true, 4 * KiB - 1}, {false, 1}, {true, 2 * KiB}, {false, 8 * KiB}},
+                 1 << 20, false},
+        HoleCase{"zero_run_of_a_block_not_aligned",
+                 {{false, 4 * KiB + 100}, {true, 4 * KiB + 200}, {false, 4 * KiB}}, 1 << 20, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

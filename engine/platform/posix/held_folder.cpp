@@ -68,6 +68,18 @@ HeldFolder::OpenResult HeldFolder::OpenChosen(const std::string& path, HeldFolde
     return OpenResult::Opened;
 }
 
+bool HeldFolder::Duplicate(HeldFolder& copy) const
+{
+    copy.Close();
+    if (!IsOpen())
+        return false;
+    const int duplicate = fcntl(DescriptorOf(handle), F_DUPFD_CLOEXEC, 0);
+    if (duplicate < 0)
+        return false;
+    copy.handle = duplicate;
+    return true;
+}
+
 HeldFolder::OpenResult HeldFolder::OpenChild(const std::string& name, HeldFolder& child) const
 {
     child.Close();
@@ -86,6 +98,11 @@ HeldFolder::OpenResult HeldFolder::MakeChild(const std::string& name, platform::
     child.Close();
     if (!IsOpen() || !platform::IsOnePart(name))
         return OpenResult::Failed;
+    // Opened first: a folder that is there already (as every folder is for all but the
+    // first of the workers that reach it) costs no change to this one.
+    const OpenResult found = OpenChild(name, child);
+    if (found != OpenResult::Missing)
+        return found;
     bool made = true;
     if (mkdirat(DescriptorOf(handle), name.c_str(), static_cast<mode_t>(bits & platform::AccessBits)) != 0) {
         if (errno != EEXIST)

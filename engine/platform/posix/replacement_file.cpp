@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/posix/failure_reason.h"
+#include "engine/platform/posix/hole_write.h"
 #include "engine/platform/posix/identity_of.h"
 #include "engine/platform/posix/write_all.h"
 
@@ -36,8 +38,7 @@ bool NamelessFilesCanBeNamed()
 }
 
 // The name of an open file in /proc/self/fd, which linkat follows (AT_SYMLINK_FOLLOW) to
-// the file itself: AT_EMPTY_PATH would name it directly but needs a capability that
-// users lack.
+// the file itself.
 std::string DescriptorPath(int descriptor)
 {
     return "/proc/self/fd/" + std::to_string(descriptor);
@@ -48,11 +49,26 @@ int DescriptorOf(platform::NativeHandle handle)
     return static_cast<int>(handle);
 }
 
+// Whether linkat names a file by its descriptor alone (AT_EMPTY_PATH) for this process:
+// kernels before 6.10 allow that only with a capability that users lack (ENOENT), and
+// then the file is named through /proc/self/fd, which costs every thread of the process
+// a lock on its open files. Learnt at the first refusal.
+std::atomic<bool> emptyPathRefused{false};
+
 // Gives the open file a name in folder; errno is EEXIST when name is taken.
 bool LinkNameless(int descriptor, int folder, const std::string& name)
 {
-    return linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), folder, name.c_str(),
-                  AT_SYMLINK_FOLLOW) == 0;
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (linkat(descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT)
+            return false;
+    }
+    if (linkat(AT_FDCWD, DescriptorPath(descriptor).c_str(), folder, name.c_str(),
+               AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    emptyPathRefused.store(true, std::memory_order_relaxed);
+    return true;
 }
 
 // Gives the open file a second, hidden name in folder.
@@ -113,15 +129,23 @@ bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions
 bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions mode)
 {
     Discard();
-    failed = false;
-    if (!held.IsOpen() || !platform::IsOnePart(name))
-        return false;
-    const int copy = fcntl(DescriptorOf(held.Handle()), F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) {
-        RecordFailure(errno);
+    auto copy = std::make_shared<HeldFolder>();
+    if (!held.Duplicate(*copy)) {
+        RecordFailure(held.IsOpen() ? errno : EBADF);
         return false;
     }
-    folder = copy;
+    return Create(std::move(copy), name, mode);
+}
+
+bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::string& name,
+                             platform::Permissions mode)
+{
+    Discard();
+    failed = false;
+    if (!held || !held->IsOpen() || !platform::IsOnePart(name))
+        return false;
+    const int copy = DescriptorOf(held->Handle());
+    folder = std::move(held);
     finalName = name;
     if (NamelessFilesCanBeNamed()) {
         const int nameless = openat(copy, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -152,11 +176,15 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!WriteAll(DescriptorOf(handle), data, length)) {
-        RecordFailure(errno);
+    std::uint64_t writtenEnd = 0;
+    if (!WriteLeavingHoles(DescriptorOf(handle), size, data, length, holeBlock, writtenEnd)) {
         failed = true;
+        return false;
     }
-    return !failed;
+    size += length;
+    if (length > 0)
+        endsInHole = writtenEnd < size;
+    return true;
 }
 
 bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
@@ -172,12 +200,29 @@ bool ReplacementFile::TruncateTo(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0 ||
-        lseek(DescriptorOf(handle), static_cast<off_t>(length), SEEK_SET) < 0) {
+    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0) {
         RecordFailure(errno);
         failed = true;
+        return false;
     }
-    return !failed;
+    size = length;
+    endsInHole = false;
+    return true;
+}
+
+// A file whose last bytes were left as a hole is shorter than what was written: it gets
+// its size before anything that needs it complete (its time, its placing).
+bool ReplacementFile::SettleSize()
+{
+    if (!endsInHole)
+        return true;
+    if (handle == platform::NoHandle || ftruncate(DescriptorOf(handle), static_cast<off_t>(size)) != 0) {
+        RecordFailure(handle == platform::NoHandle ? EBADF : errno);
+        failed = true;
+        return false;
+    }
+    endsInHole = false;
+    return true;
 }
 
 bool ReplacementFile::SetMode(platform::Permissions mode)
@@ -193,6 +238,8 @@ bool ReplacementFile::SetMode(platform::Permissions mode)
 bool ReplacementFile::SetTime(std::int64_t seconds)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    if (!SettleSize())
+        return false;
     if (handle == platform::NoHandle || futimens(DescriptorOf(handle), times) != 0) {
         RecordFailure(errno);
         failed = true;
@@ -208,7 +255,7 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
 // to the next way never replaces anything.
 ReplacementFile::CommitResult ReplacementFile::KeepExisting()
 {
-    const int dir = DescriptorOf(folder);
+    const int dir = DescriptorOf(folder->Handle());
     const char* hidden = hiddenName.c_str();
     const char* name = finalName.c_str();
     if (renameat2(dir, hidden, dir, name, RENAME_NOREPLACE) == 0) {
@@ -243,13 +290,121 @@ ReplacementFile::CommitResult ReplacementFile::KeepExisting()
     return CommitResult::Failed;
 }
 
-ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
+// Keeps the identity of the file, so that a withdrawal removes only this file.
+bool ReplacementFile::NoteIdentity()
 {
-    if (handle == platform::NoHandle || failed) {
+    struct stat made;
+    if (fstat(DescriptorOf(handle), &made) != 0) {
+        RecordFailure(errno);
+        return false;
+    }
+    placedIdentity = IdentityOf(made);
+    return true;
+}
+
+ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
+{
+    if (placed)
+        return CommitResult::Committed;
+    if (failed || (handle == platform::NoHandle && hiddenName.empty()) || !SettleSize()) {
         Discard();
         return CommitResult::Failed;
     }
-    const int dir = DescriptorOf(folder);
+    const int dir = DescriptorOf(folder->Handle());
+    if (handle != platform::NoHandle && !NoteIdentity()) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    if (hiddenName.empty()) {
+        if (!LinkNameless(DescriptorOf(handle), dir, finalName)) {
+            if (errno == EEXIST)
+                return WaitToReplace(existing);
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+        placed = true;
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            // What may be incomplete is taken back.
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+        return CommitResult::Committed;
+    }
+    if (handle != platform::NoHandle) {
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+    }
+    const CommitResult result = KeepExisting();
+    if (result == CommitResult::Exists)
+        return WaitToReplace(existing);
+    if (result == CommitResult::Failed) {
+        Discard();
+    } else {
+        placed = true;
+        // Placed through a second name: the hidden one goes.
+        if (!hiddenName.empty())
+            unlinkat(dir, hiddenName.c_str(), 0);
+        hiddenName.clear();
+    }
+    return result;
+}
+
+// The final name is taken: Keep lets the file go; Replace gives a nameless file its
+// hidden name and closes it, to wait for its Commit.
+ReplacementFile::CommitResult ReplacementFile::WaitToReplace(Existing existing)
+{
+    if (existing == Existing::Keep) {
+        Discard();
+        return CommitResult::Exists;
+    }
+    if (hiddenName.empty() &&
+        !LinkUnderHiddenName(DescriptorOf(handle), DescriptorOf(folder->Handle()), hiddenName)) {
+        RecordFailure(errno);
+        Discard();
+        return CommitResult::Failed;
+    }
+    if (handle != platform::NoHandle) {
+        const int closed = close(DescriptorOf(handle));
+        handle = platform::NoHandle;
+        if (closed != 0) {
+            RecordFailure(errno);
+            Discard();
+            return CommitResult::Failed;
+        }
+    }
+    return CommitResult::Exists;
+}
+
+void ReplacementFile::Withdraw()
+{
+    struct stat now;
+    if (fstatat(DescriptorOf(folder->Handle()), finalName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IdentityOf(now) == placedIdentity)
+        unlinkat(DescriptorOf(folder->Handle()), finalName.c_str(), 0);
+    placed = false;
+}
+
+ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
+{
+    if (placed) {
+        placed = false;
+        Discard();
+        return CommitResult::Committed;
+    }
+    if (failed || (handle == platform::NoHandle && hiddenName.empty()) || !SettleSize()) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    const int dir = DescriptorOf(folder->Handle());
     // A file without a name is linked straight to a free final name: one change to the
     // folder, as creating the file there would be. A taken name is kept, or replaced
     // through a hidden name, since a link cannot replace anything.
@@ -276,10 +431,16 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
             return taken && existing == Existing::Keep ? CommitResult::Exists : CommitResult::Failed;
         }
     }
-    const int closed = close(DescriptorOf(handle));
-    handle = platform::NoHandle;
+    // Closed already where PlaceIfFree found the name taken.
+    bool closed = true;
+    if (handle != platform::NoHandle) {
+        closed = close(DescriptorOf(handle)) == 0;
+        handle = platform::NoHandle;
+        if (!closed)
+            RecordFailure(errno);
+    }
     CommitResult result = CommitResult::Failed;
-    if (closed == 0) {
+    if (closed) {
         if (existing == Existing::Keep)
             result = KeepExisting();
         else if (renameat(dir, hiddenName.c_str(), dir, finalName.c_str()) == 0) {
@@ -288,8 +449,6 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         } else {
             RecordFailure(errno);
         }
-    } else {
-        RecordFailure(errno);
     }
     Discard();
     return result;
@@ -305,13 +464,16 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
 
 void ReplacementFile::Discard()
 {
+    if (placed)
+        Withdraw();
     if (handle != platform::NoHandle)
         close(DescriptorOf(handle));
     handle = platform::NoHandle;
-    if (!hiddenName.empty() && folder != platform::NoHandle)
-        unlinkat(DescriptorOf(folder), hiddenName.c_str(), 0);
+    if (!hiddenName.empty() && folder)
+        unlinkat(DescriptorOf(folder->Handle()), hiddenName.c_str(), 0);
     hiddenName.clear();
-    if (folder != platform::NoHandle)
-        close(DescriptorOf(folder));
-    folder = platform::NoHandle;
+    folder.reset();
+    size = 0;
+    holeBlock = 0;
+    endsInHole = false;
 }

@@ -155,6 +155,17 @@ HeldFolder::OpenResult HeldFolder::OpenChild(const std::string& name, HeldFolder
     return Hold(opened, true, child.handle);
 }
 
+bool HeldFolder::Duplicate(HeldFolder& copy) const
+{
+    copy.Close();
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    if (!IsOpen() || !DuplicateHandle(GetCurrentProcess(), HandleOf(handle), GetCurrentProcess(),
+                                      &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return false;
+    copy.handle = windows::AsNative(duplicate);
+    return true;
+}
+
 HeldFolder::OpenResult HeldFolder::MakeChild(const std::string& name, platform::Permissions,
                                              HeldFolder& child) const
 {

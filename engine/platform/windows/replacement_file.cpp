@@ -155,19 +155,26 @@ bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions
     return Create(held, windows::Utf8(name), mode);
 }
 
-bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions)
+bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, platform::Permissions mode)
+{
+    Discard();
+    auto copy = std::make_shared<HeldFolder>();
+    if (!held.Duplicate(*copy)) {
+        RecordFailure(held.IsOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return Create(std::move(copy), name, mode);
+}
+
+bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::string& name,
+                             platform::Permissions)
 {
     Discard();
     failed = false;
-    if (!held.IsOpen() || !platform::IsOnePart(name))
+    if (!held || !held->IsOpen() || !platform::IsOnePart(name))
         return false;
-    HANDLE copy = INVALID_HANDLE_VALUE;
-    if (!DuplicateHandle(GetCurrentProcess(), windows::AsHandle(held.Handle()), GetCurrentProcess(),
-                         &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        RecordFailure(GetLastError());
-        return false;
-    }
-    folder = windows::AsNative(copy);
+    const HANDLE copy = windows::AsHandle(held->Handle());
+    folder = std::move(held);
     finalName = name;
     for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
         const std::string candidate = platform::HiddenName();
@@ -250,18 +257,63 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
     return true;
 }
 
+ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
+{
+    if (placed)
+        return CommitResult::Committed;
+    if (handle == platform::NoHandle || failed) {
+        Discard();
+        return CommitResult::Failed;
+    }
+    const std::optional<std::wstring> target = windows::ChildPath(windows::AsHandle(folder->Handle()), finalName);
+    const DWORD error =
+        target ? RenameOpenFile(windows::AsHandle(handle), *target, false) : ERROR_INVALID_NAME;
+    // A file waiting to replace keeps its handle: the system renames an open file only.
+    if (IsTaken(error)) {
+        if (existing == Existing::Keep)
+            Discard();
+        return CommitResult::Exists;
+    }
+    if (error != 0) {
+        RecordFailure(error);
+        Discard();
+        return CommitResult::Failed;
+    }
+    hiddenName.clear();
+    placed = true;
+    // Still hidden where it stands: withdrawn, as no complete file of the user's is.
+    if (!Unhide(windows::AsHandle(handle))) {
+        RecordFailure(GetLastError());
+        Discard();
+        return CommitResult::Failed;
+    }
+    return CommitResult::Committed;
+}
+
+// The handle, open with the right to delete, names this file whatever its path is now.
+void ReplacementFile::Withdraw()
+{
+    DeleteOnClose(windows::AsHandle(handle));
+    placed = false;
+}
+
 ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
 {
+    if (placed) {
+        placed = false;
+        Discard();
+        return CommitResult::Committed;
+    }
     if (handle == platform::NoHandle || failed || !Unhide(windows::AsHandle(handle))) {
         Discard();
         return CommitResult::Failed;
     }
     // The final name in the folder as it is now, wherever it has gone meanwhile.
-    const std::optional<std::wstring> target = windows::ChildPath(windows::AsHandle(folder), finalName);
+    const std::optional<std::wstring> target = windows::ChildPath(windows::AsHandle(folder->Handle()), finalName);
     const bool replace = existing == Existing::Replace;
     DWORD error = target ? RenameOpenFile(windows::AsHandle(handle), *target, replace) : ERROR_INVALID_NAME;
     if (replace && error == ERROR_ACCESS_DENIED)
-        error = ReplaceOpenTarget(windows::AsHandle(handle), *target, windows::AsHandle(folder));
+        error = ReplaceOpenTarget(windows::AsHandle(handle), *target, windows::AsHandle(folder->Handle()));
     CommitResult result = CommitResult::Committed;
     if (error == 0)
         hiddenName.clear();
@@ -283,6 +335,8 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
 
 void ReplacementFile::Discard()
 {
+    if (placed)
+        Withdraw();
     if (handle != platform::NoHandle) {
         // Still under its hidden name: not committed, so it goes.
         if (!hiddenName.empty())
@@ -291,7 +345,5 @@ void ReplacementFile::Discard()
     }
     handle = platform::NoHandle;
     hiddenName.clear();
-    if (folder != platform::NoHandle)
-        CloseHandle(windows::AsHandle(folder));
-    folder = platform::NoHandle;
+    folder.reset();
 }
