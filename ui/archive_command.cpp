@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/seal/wipe.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
 #include "ui/password_rule.h"
@@ -76,12 +77,15 @@ bool cselfextractor::ArchiveorExtractFiles()
         return true;
 
     // The password is checked before the mode is looked at; both refusals send the
-    // user back to the password field.
+    // user back to the password field. The copies made here are zeroed once used (the
+    // field's own text, which password shares, is the field's and is not reached).
     const QString password = linePassword->text();
-    const QByteArray passwordUtf8 = password.toUtf8();
-    if (const std::optional<PasswordProblem> problem = RefusedPassword(
-            std::string_view(passwordUtf8.constData(), static_cast<std::size_t>(passwordUtf8.size())),
-            MinPasswordLength)) {
+    QByteArray passwordUtf8 = password.toUtf8();
+    const std::optional<PasswordProblem> problem = RefusedPassword(
+        std::string_view(passwordUtf8.constData(), static_cast<std::size_t>(passwordUtf8.size())),
+        MinPasswordLength);
+    seal::Wipe(passwordUtf8.data(), static_cast<std::size_t>(passwordUtf8.size()));
+    if (problem) {
         engine->ShowMessage(problem->text, problem->kind);
         linePassword->setFocus(Qt::OtherFocusReason);
         return EndWithFailed(*engine);
@@ -93,7 +97,8 @@ bool cselfextractor::ArchiveorExtractFiles()
             return EndWithFailed(*engine);
         }
         const std::string folder = ToLocal8Bit(edtOutputPath->text());
-        const std::string password8 = ToLocal8Bit(password);
+        std::string password8 = ToLocal8Bit(password);
+        const seal::WipedOnExit wipePassword(password8);
         const std::int16_t status =
             RunOnWorker([&] { return engine->ExtractArchive(folder, password8, hop.get()); });
         if (engine->StopRequested())
@@ -120,7 +125,8 @@ bool cselfextractor::ArchiveorExtractFiles()
     std::vector<std::string> failedFiles;
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
-    const std::string password8 = ToLocal8Bit(password);
+    std::string password8 = ToLocal8Bit(password);
+    const seal::WipedOnExit wipePassword(password8);
     const std::int16_t status = RunOnWorker([&] {
         return engine->BuildArchive(paths, outputFile, failedFiles, password8, hop.get());
     });
