@@ -13,6 +13,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
+#include "engine/seal/wipe.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
@@ -104,6 +105,7 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
             return Refuse(presenter, *refusal, WrongUsage);
         if (confirm && !line.passwordFile) {
             std::string repeated;
+            const seal::WipedOnExit wipeRepeated(repeated);
             read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
             if (read == PasswordRead::Read && repeated != password)
                 return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
@@ -147,6 +149,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 
     const StopSignals signals(engine);
     std::string password;
+    const seal::WipedOnExit wipePassword(password);
     if (const std::optional<int> status = ObtainPassword(line, presenter, signals, true, password))
         return *status;
 
@@ -257,6 +260,7 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     if (sealed) {
         const StopSignals signals(*engine);
         std::string password;
+        const seal::WipedOnExit wipePassword(password);
         if (const std::optional<int> refused =
                 ObtainPassword(line, presenter, signals, false, password))
             return *refused;
@@ -301,6 +305,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
 
     const StopSignals signals(*engine);
     std::string password;
+    const seal::WipedOnExit wipePassword(password);
     if (const std::optional<int> refused =
             ObtainPassword(line, presenter, signals, false, password))
         return *refused;

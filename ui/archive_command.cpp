@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/seal/wipe.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
 #include "ui/run_input_guard.h"
@@ -89,7 +90,10 @@ std::int16_t cselfextractor::RunBuild(std::vector<std::string>& failedFiles)
 {
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
-    const std::string password = ToLocal8Bit(linePassword->text());
+    // The copy made here is zeroed once the run is done (the field's own text is the
+    // field's and is not reached).
+    std::string password = ToLocal8Bit(linePassword->text());
+    const seal::WipedOnExit wipePassword(password);
     return RunOnWorker([&] {
         return engine->BuildArchive(paths, outputFile, failedFiles, password, hop.get());
     });
@@ -98,7 +102,8 @@ std::int16_t cselfextractor::RunBuild(std::vector<std::string>& failedFiles)
 std::int16_t cselfextractor::RunExtract()
 {
     const std::string folder = ToLocal8Bit(edtOutputPath->text());
-    const std::string password = ToLocal8Bit(linePassword->text());
+    std::string password = ToLocal8Bit(linePassword->text());
+    const seal::WipedOnExit wipePassword(password);
     return RunOnWorker([&] { return engine->ExtractArchive(folder, password, hop.get()); });
 }
 

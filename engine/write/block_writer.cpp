@@ -15,6 +15,7 @@
 #include "engine/write/block_sealer.h"
 #include "engine/write/piece_deflate.h"
 #include "engine/write/piece_source.h"
+#include "engine/write/sealed_output.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ namespace {
 // piece does not idle the others, few enough that a run's memory stays a few pieces per
 // worker.
 constexpr unsigned PiecesInFlightPerWorker = 4;
+// Pieces whose whole chunks wait to be sealed on the workers, per worker, besides those.
+constexpr unsigned PiecesSealingPerWorker = 1;
 
 // The block of the file in hand, as far as it has been written.
 struct BlockInHand {
@@ -48,12 +51,14 @@ struct ProducedJob {
     std::vector<WorkerSealed> sealed;
 };
 
+// On a worker: seals the chunks queued so far, then makes the job's pieces.
 ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* sealing,
-                    const std::atomic<std::uint64_t>& dropped)
+                    const std::atomic<std::uint64_t>& dropped, SealedOutput& sealedOutput)
 {
-    ProducedJob produced{source.Produce(job), {}};
     if (!sealing)
-        return produced;
+        return {source.Produce(job), {}};
+    sealedOutput.Help();
+    ProducedJob produced{source.Produce(job), {}};
     const PieceSource::Result& result = produced.result;
     produced.sealed.resize(result.units.size());
     const std::string context(reinterpret_cast<const char*>(sealing->salt.bytes),
@@ -82,11 +87,12 @@ ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* 
 class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
-                  ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                  std::string& indexText, std::vector<format::EntryAttributes>& attributes,
+                  ArchiveOutput& output, SealedOutput& sealedOutput,
+                  std::vector<std::string>& failedFiles, std::string& indexText,
+                  std::vector<format::EntryAttributes>& attributes,
                   std::vector<format::PieceTableRecord>& pieceTables, BlockSealer* sealer)
         : run(run), listed(listed), files(listed.files), source(source), output(output),
-          failedFiles(failedFiles), indexText(indexText), attributes(attributes),
+          sealedOutput(sealedOutput), failedFiles(failedFiles), indexText(indexText), attributes(attributes),
           pieceTables(pieceTables), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading),
           sealer(sealer)
     {
@@ -95,11 +101,13 @@ public:
     // False ends the run; outcome then says why.
     bool Consume(ProducedJob& produced)
     {
-        const PieceSource::Result& result = produced.result;
+        PieceSource::Result& result = produced.result;
         for (std::size_t i = 0; i < result.units.size(); ++i)
             if (!ConsumePiece(result.units[i], result.pieces[i],
                               i < produced.sealed.size() ? &produced.sealed[i] : nullptr))
                 return false;
+        if (!sealedOutput.WriteReady())
+            return Broken();
         if (run.StopRequested()) {
             outcome = BlocksOutcome::Stopped;
             return false;
@@ -107,10 +115,12 @@ public:
         return true;
     }
 
-    // Closes the run's messages: the count of those held back, unless the run was
-    // stopped, whose user asked for no more.
+    // Writes what is still queued and closes the run's messages: the count of those held
+    // back, unless the run was stopped, whose user asked for no more.
     void Finish()
     {
+        if (outcome == BlocksOutcome::Written && !sealedOutput.Drain())
+            outcome = BlocksOutcome::WriteFailed;
         if (outcome != BlocksOutcome::Stopped)
             cannotOpen.Finish();
     }
@@ -120,11 +130,11 @@ public:
     std::atomic<std::uint64_t> dropped{0};
 
 private:
-    bool ConsumePiece(const PieceSource::Unit& unit, const PieceSource::Piece& piece,
+    bool ConsumePiece(const PieceSource::Unit& unit, PieceSource::Piece& piece,
                       const WorkerSealed* sealed)
     {
         if (unit.piece == 0) {
-            block = BlockInHand{false, output.Position(), 0, {}, false};
+            block = BlockInHand{false, sealedOutput.Position(), 0, {}, false};
             // Entries are numbered as the index will list them: one per block ended.
             if (sealer)
                 sealer->Start(attributes.size());
@@ -135,7 +145,8 @@ private:
             return false;
         case PieceSource::Outcome::Deflated:
             if (sealed && sealed->made && sealed->entry == attributes.size()) {
-                if (!output.Write(sealed->bytes.data(), sealed->bytes.size()))
+                if (!sealedOutput.Write(reinterpret_cast<const unsigned char*>(sealed->bytes.data()),
+                                        sealed->bytes.size()))
                     return Broken();
                 block.sealedWhole = true;
                 run.progress.AddBytesDone(piece.inputLength);
@@ -163,10 +174,12 @@ private:
         return true;
     }
 
-    bool WritePiece(const PieceSource::Unit& unit, const PieceSource::Piece& result)
+    bool WritePiece(const PieceSource::Unit& unit, PieceSource::Piece& result)
     {
-        const DeflatedPiece& piece = result.deflated;
-        if (!Emit(piece.bytes.get(), piece.length))
+        DeflatedPiece& piece = result.deflated;
+        const unsigned char* bytes = piece.bytes.get();
+        if (!(sealer ? sealer->Add(bytes, piece.length, std::move(piece.bytes))
+                     : output.Write(bytes, piece.length)))
             return Broken();
         block.adler =
             unit.piece == 0 ? piece.adler : CombineAdler(block.adler, piece.adler, result.inputLength);
@@ -180,6 +193,8 @@ private:
         block.failed = true;
         dropped.fetch_add(1, std::memory_order_relaxed);
         failedFiles.push_back(listed.PathOf(files[unit.file]));
+        if (!sealedOutput.Drain())
+            return Broken();
         return output.Position() == block.start || output.TruncateTo(block.start) || Broken();
     }
 
@@ -195,7 +210,8 @@ private:
             pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
                                    std::move(block.pieceLengths)});
         }
-        indexText += format::EntryLine(file.name, file.size, output.Position() - block.start);
+        indexText +=
+            format::EntryLine(file.name, file.size, sealedOutput.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
                               file.modified});
         run.progress.StepProgress();
@@ -219,6 +235,7 @@ private:
     const std::vector<ListedFile>& files;
     PieceSource& source;
     ArchiveOutput& output;
+    SealedOutput& sealedOutput;
     std::vector<std::string>& failedFiles;
     std::string& indexText;
     std::vector<format::EntryAttributes>& attributes;
@@ -236,19 +253,22 @@ BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           std::vector<format::PieceTableRecord>& pieceTables,
                           const ArchiveSealing* sealing)
 {
+    const unsigned workers = run.workers;
+    SealedOutput sealedOutput(output, static_cast<std::size_t>(workers) * PiecesSealingPerWorker);
     std::unique_ptr<BlockSealer> sealer;
     if (sealing) {
-        sealer = std::make_unique<BlockSealer>(*sealing, output);
+        sealer = std::make_unique<BlockSealer>(*sealing, sealedOutput);
         if (!sealer->Ready())
             return BlocksOutcome::WriteFailed;
     }
     PieceSource source(listed, run.stopFlag);
-    BlockConsumer consumer(run, listed, source, output, failedFiles, indexText, attributes,
-                           pieceTables, sealer.get());
-    const unsigned workers = run.workers;
+    BlockConsumer consumer(run, listed, source, output, sealedOutput, failedFiles, indexText,
+                           attributes, pieceTables, sealer.get());
     RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
-        [&](std::size_t job) { return Produce(source, job, sealing, consumer.dropped); },
+        [&](std::size_t job) {
+            return Produce(source, job, sealing, consumer.dropped, sealedOutput);
+        },
         [&](std::size_t, ProducedJob& produced) { return consumer.Consume(produced); });
     consumer.Finish();
     return consumer.outcome;

@@ -22,7 +22,8 @@ enum class BlocksOutcome { Written, WriteFailed, Stopped };
 // regular file, goes to failedFiles, and whatever of its block was written is taken
 // back. WriteFailed: the output broke, or a failed block could not be taken back from
 // an output that is written in place. With sealing, each block's compressed stream is
-// written sealed in chunks (block_sealer.h), bound to its entry's number in the index.
+// written sealed in chunks (block_sealer.h), bound to its entry's number in the index; the
+// workers seal what they can (sealed_output.h), and the bytes do not depend on it.
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, std::vector<std::string>& failedFiles,
                           std::string& indexText, std::vector<format::EntryAttributes>& attributes,

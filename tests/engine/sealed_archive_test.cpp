@@ -50,12 +50,20 @@ class SealedArchive : public ExtractorTest {
 protected:
     SealedArchive() { WriteFile(programPath, SelfImage); }
 
-    // Writes entries (flat names) to sources and an archive of them to path.
+    // Writes entries (flat names) to sources and an archive of them to path. The names in
+    // missingFirst are listed before them and never written: each fails with its message.
     std::int16_t Build(const std::vector<Entry>& entries, const std::string& path, bool encrypt,
                        const std::optional<std::string>& salt = FixedSalt,
-                       const std::string& password = Password, unsigned workers = 0)
+                       const std::string& password = Password, unsigned workers = 0,
+                       const std::vector<std::string>& missingFirst = {})
     {
         std::vector<std::string> list;
+        std::vector<RecordedMessage> cannotOpen;
+        for (const std::string& name : missingFirst) {
+            list.push_back(sources / name);
+            cannotOpen.push_back({list.back() + " cannot be opened for reading.", MessageKind::Error});
+        }
+        const std::vector<std::string> missing = list;
         // Written once: a later build of the same entries sees the same files and times.
         for (const Entry& entry : entries) {
             if (!fs::exists(sources / entry.path))
@@ -72,8 +80,8 @@ protected:
         std::vector<std::string> failed;
         const std::int16_t result =
             writer.BuildArchive(list, path, failed, password, &steps, options);
-        EXPECT_TRUE(failed.empty());
-        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(failed, missing);
+        EXPECT_EQ(messages.messages, cannotOpen);
         return result;
     }
 
@@ -406,6 +414,27 @@ TEST_F(SealedArchive, DependsOnlyOnItsSaltBesideItsInputs)
     ASSERT_EQ(Build(entries, fourth, true, std::nullopt), 0);
     EXPECT_NE(ReadFile(third), ReadFile(fourth)) << "a fresh salt each run";
     EXPECT_EQ(ReadFile(third).size(), ReadFile(archivePath).size());
+}
+
+// Workers seal a file of one piece for the entry number it has when no file before it
+// fails; a missing file first makes every guess after it wrong, even with one worker, so
+// the writer seals those files again itself. A file of many pieces after them has its
+// whole chunks sealed on the workers. Either way the bytes are those of one worker.
+TEST_F(SealedArchive, FilesAfterOneThatFailsAreSealedForTheirEntries)
+{
+    std::vector<Entry> entries;
+    for (unsigned i = 0; i < 12; ++i)
+        entries.push_back({"small" + std::to_string(i), TextOf(20000 + 7000 * i, i)});
+    entries.push_back({"large", RandomBytes(5 * (1 << 20) / 2, 5)});
+    entries.push_back({"last", TextOf(90000, 77)});
+    const std::string oneWorker = scratch / "one worker";
+    ASSERT_EQ(Build(entries, archivePath, true, FixedSalt, Password, 0, {"gone"}), 0);
+    ASSERT_EQ(Build(entries, oneWorker, true, FixedSalt, Password, 1, {"gone"}), 0);
+    EXPECT_EQ(ReadFile(archivePath), ReadFile(oneWorker)) << "whatever the thread count";
+    Open(ReadFile(archivePath));
+    EXPECT_EQ(Extract(), ArchiveEngine::Succeeded);
+    EXPECT_EQ(Extracted(), FilesOf(entries));
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(SealedArchive, AStopDuringTheKeyDerivationEndsTheRun)

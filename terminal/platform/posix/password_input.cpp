@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 #include "engine/platform/posix/write_all.h"
+#include "engine/seal/wipe.h"
 #include "terminal/platform/posix/hidden_input.h"
 #include "terminal/platform/posix/stop_signal_wait.h"
 
@@ -18,10 +18,12 @@ namespace {
 
 // Reads up to the first line feed, and at most PasswordLimit bytes of the line and its
 // "\r\n". The line feed and a carriage return before it are dropped. A stopping signal
-// ends the read, also where input never stops coming.
+// ends the read, also where input never stops coming. What was read, also past the line,
+// is zeroed however the read ends; line gets a copy of its own.
 PasswordRead ReadFirstLine(int descriptor, std::string& line, std::string& error)
 {
     std::string taken(PasswordLimit + 2, '\0');
+    const seal::WipedOnExit wipeTaken(taken);
     std::size_t filled = 0;
     for (;;) {
         if (filled == taken.size())
@@ -49,7 +51,8 @@ PasswordRead ReadFirstLine(int descriptor, std::string& line, std::string& error
         taken.pop_back();
     if (taken.size() > PasswordLimit)
         return PasswordRead::TooLong;
-    line = std::move(taken);
+    seal::WipeString(line);
+    line.assign(taken, 0, taken.size());
     return PasswordRead::Read;
 }
 
