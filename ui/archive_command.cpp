@@ -3,7 +3,6 @@
 // and reports; the window gives it its fields and runs the engine on a worker thread under
 // a wait cursor.
 #include <QApplication>
-#include <QByteArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -11,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/archive_engine.h"
