@@ -112,21 +112,32 @@ TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
                            VerifierWords verifier, std::size_t areaSize,
                            const ArchiveSealing* sealing)
 {
-    const std::string bare = format::IndexBytes(lines, records);
-    std::string area;
-    if (bare.size() > format::MostIndexBlockBytes)
+    std::string index = format::IndexBytes(lines, records);
+    if (index.size() > format::MostIndexBlockBytes)
         return TailOutcome::TooLarge;
-    const std::uint64_t blockRoom = format::MostIndexBlockBytes - bare.size();
+    const std::size_t bareSize = index.size();
+    // The index with the tables that room more bytes hold: made anew only when there are
+    // tables, and only once the bare index is let go, so that a run holds one index at a
+    // time (a million entries' is tens of megabytes).
+    const auto withTables = [&](std::uint64_t room) {
+        if (pieceTables.empty())
+            return;
+        std::string().swap(index);
+        index = format::IndexBytes(lines, WithTables(records, pieceTables, room));
+    };
+    const std::uint64_t blockRoom = format::MostIndexBlockBytes - bareSize;
+    std::string area;
     if (sealing) {
         // A sealed index shows older readers no entry wherever it lies: its tables go as far
         // as the block's cap allows.
-        if (!SealedArea(output, format::IndexBytes(lines, WithTables(records, pieceTables, blockRoom)),
-                        *sealing, areaSize, area))
+        withTables(blockRoom);
+        if (!SealedArea(output, index, *sealing, areaSize, area))
             return TailOutcome::WriteFailed;
-    } else if (bare.size() <= areaSize) {
-        area = format::IndexBytes(lines, WithTables(records, pieceTables, areaSize - bare.size()));
+    } else if (bareSize <= areaSize) {
+        withTables(areaSize - bareSize);
+        area = std::move(index);
     } else {
-        const std::string index = format::IndexBytes(lines, WithTables(records, pieceTables, blockRoom));
+        withTables(blockRoom);
         std::string block;
         if (!DeflateIndex(index, block) || !output.Write(block.data(), block.size()))
             return TailOutcome::WriteFailed;
