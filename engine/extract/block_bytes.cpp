@@ -48,8 +48,11 @@ SealedBlockBytes::SealedBlockBytes(const InputFile& image, std::int64_t start,
         return;
     streamLength = static_cast<std::int64_t>(*stream);
     chunkCount = seal::ChunkCount(*stream);
-    sealedChunk.reset(new (std::nothrow) unsigned char[seal::SealedChunkSize]);
-    openedChunk.reset(new (std::nothrow) unsigned char[seal::ChunkSize]);
+    // A block of less than a chunk (most files of a tree) needs buffers of its size only.
+    sealedChunk.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(
+        std::min<std::int64_t>(seal::SealedChunkSize, sealedLength))]);
+    openedChunk.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(
+        std::max<std::int64_t>(1, std::min<std::int64_t>(seal::ChunkSize, streamLength)))]);
 }
 
 bool SealedBlockBytes::Open(std::uint64_t chunk)
