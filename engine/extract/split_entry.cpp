@@ -67,6 +67,9 @@ bool SplitEntry::FileReady(const InflationSetting& setting, WorkerState& worker,
             bool skipped = false;
             if (destination.root->IsOpen())
                 file = TemporaryFileFor(planned, destination, worker.way, skipped);
+            // The pieces' blocks of zeros stay holes where the file system keeps them.
+            if (file && !file->Reserve(static_cast<std::uint64_t>(planned.block.size)))
+                file.reset();
             if (!file)
                 refusal = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         }

@@ -52,6 +52,10 @@ public:
     // system keeps holes (POSIX), every aligned file-system block of zeros is left as a
     // hole instead of being written; the file reads the same.
     bool Write(const void* data, std::size_t length);
+    // Gives the file its whole length at once, before any WriteAt: where the file system
+    // keeps holes (POSIX), the file is then a hole of that length, and WriteAt leaves every
+    // aligned block of zeros of its parts as it is. On one thread, before the writers start.
+    bool Reserve(std::uint64_t length);
     // Writes length bytes at offset, the file growing as needed; several threads may
     // write parts of one file at once (parts that do not overlap), none through Write
     // meanwhile. False once anything has failed since Create, which a later Commit
@@ -108,5 +112,6 @@ private:
     // The bytes written so far, where the holes left are in it (POSIX).
     std::uint64_t size = 0;
     std::size_t holeBlock = 0;
+    bool reserved = false;  // Reserve made the file a hole of its length
     bool endsInHole = false;  // the file is shorter than size until SettleSize
 };

@@ -229,7 +229,9 @@ protected:
 };
 
 // The file reads back byte for byte; a whole aligned block of zeros takes no room where
-// the file system keeps holes, and shorter or unaligned runs of zeros are written.
+// the file system keeps holes, and shorter or unaligned runs of zeros are written. So it
+// goes whether the file is appended to, or reserved and written in parts from the last to
+// the first, as the pieces of one large entry are.
 TEST_P(HoleTest, ZeroBlocksLeaveHolesAndTheBytesStay)
 {
     const HoleCase& row = GetParam();
@@ -239,9 +241,20 @@ TEST_P(HoleTest, ZeroBlocksLeaveHolesAndTheBytesStay)
     for (std::size_t at = 0; at < bytes.size(); at += row.piece)
         ASSERT_TRUE(file.Write(bytes.data() + at, std::min(row.piece, bytes.size() - at)));
     ASSERT_EQ(file.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
+    ReplacementFile parts;
+    ASSERT_TRUE(parts.Create(folder / "parts", 0644));
+    ASSERT_TRUE(parts.Reserve(bytes.size()));
+    for (std::size_t end = bytes.size(); end > 0;) {
+        const std::size_t at = (end - 1) / row.piece * row.piece;
+        ASSERT_TRUE(parts.WriteAt(at, bytes.data() + at, end - at));
+        end = at;
+    }
+    ASSERT_EQ(parts.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
 
-    EXPECT_TRUE(ReadFile(folder / "sparse") == bytes) << "the bytes differ";
-    EXPECT_EQ(fs::file_size(folder / "sparse"), bytes.size());
+    for (const char* name : {"sparse", "parts"}) {
+        EXPECT_TRUE(ReadFile(folder / name) == bytes) << "the bytes of " << name << " differ";
+        EXPECT_EQ(fs::file_size(folder / name), bytes.size()) << name;
+    }
     // Whether this file system keeps holes at all: a file cut out to a size, never written.
     {
         ReplacementFile probe;
@@ -250,13 +263,16 @@ TEST_P(HoleTest, ZeroBlocksLeaveHolesAndTheBytesStay)
         ASSERT_EQ(probe.Commit(ReplacementFile::Existing::Replace), ReplacementFile::CommitResult::Committed);
     }
     const std::optional<std::uintmax_t> probeRoom = RoomTaken(folder / "probe");
-    const std::optional<std::uintmax_t> room = RoomTaken(folder / "sparse");
-    if (!probeRoom || !room || *probeRoom >= bytes.size())
+    if (!probeRoom || *probeRoom >= bytes.size())
         GTEST_SKIP() << "this file system keeps no holes; the bytes were checked";
-    if (row.leavesHoles)
-        EXPECT_LT(*room, bytes.size());
-    else
-        EXPECT_GE(*room, bytes.size());
+    for (const char* name : {"sparse", "parts"}) {
+        const std::optional<std::uintmax_t> room = RoomTaken(folder / name);
+        ASSERT_TRUE(room) << name;
+        if (row.leavesHoles)
+            EXPECT_LT(*room, bytes.size()) << name;
+        else
+            EXPECT_GE(*room, bytes.size()) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

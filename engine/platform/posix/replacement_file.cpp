@@ -187,11 +187,31 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
     return true;
 }
 
+bool ReplacementFile::Reserve(std::uint64_t length)
+{
+    if (handle == platform::NoHandle || failed)
+        return false;
+    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0) {
+        RecordFailure(errno);
+        failed = true;
+        return false;
+    }
+    // Looked up once here, so that the writers only read it.
+    holeBlock = HoleBlockOf(DescriptorOf(handle));
+    reserved = true;
+    return true;
+}
+
 bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!WriteAllAt(DescriptorOf(handle), data, length, offset))
+    std::size_t block = holeBlock;
+    std::uint64_t writtenEnd = 0;
+    const bool written =
+        reserved ? WriteLeavingHoles(DescriptorOf(handle), offset, data, length, block, writtenEnd)
+                 : WriteAllAt(DescriptorOf(handle), data, length, offset);
+    if (!written)
         failed = true;
     return !failed;
 }

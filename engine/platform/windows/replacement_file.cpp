@@ -213,6 +213,13 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
     return !failed;
 }
 
+// Windows keeps no holes here: every part writes its zeros, and the parts give the file
+// its length.
+bool ReplacementFile::Reserve(std::uint64_t)
+{
+    return handle != platform::NoHandle && !failed;
+}
+
 bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_t length)
 {
     if (handle == platform::NoHandle || failed)
