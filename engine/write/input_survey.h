@@ -28,5 +28,7 @@ struct SurveyedInputs {
 // socket inside goes to report.notFiles. The same file (device and inode) twice, and a
 // folder named twice, are kept once, silently; two folders with one stored name are one;
 // any other thing whose stored name an earlier one has is left out, with both paths in
-// report.namesTaken.
-SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, BuildReport& report);
+// report.namesTaken. windowsNames: a path with a part that Windows cannot hold
+// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is.
+SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
+                            BuildReport& report);
