@@ -13,8 +13,9 @@ struct SurveyedInputs {
     ListedFiles listed;
     std::vector<format::FolderRecord> folders;  // parents before children
     std::vector<format::SymbolicLinkRecord> links;
-    // Paths left out already: a stored path that the stored-path rule refuses, a folder
-    // that cannot be read, a name an earlier input has. Walk order.
+    // Paths left out already: a stored path that the stored-path rule (or, for Windows, its
+    // name rule) refuses, a folder that cannot be read, a name an earlier input has. Walk
+    // order.
     std::vector<std::string> failed;
 
     std::size_t StoredCount() const { return listed.files.size() + folders.size() + links.size(); }
