@@ -15,6 +15,10 @@ struct BuildOptions {
     // Seal the archive under its password (engine/seal/): contents, names and sizes are then
     // unreadable without it. The window writes the plain layout.
     bool encrypt = false;
+    // The archive is bound for Windows: a file or folder whose stored path has a part that
+    // Windows cannot hold is left out (in failedFiles), as the stored-path rule's refusals
+    // are.
+    bool windowsNames = false;
     // Tests only: this salt (16 bytes) instead of a fresh random one, to show that a sealed
     // archive depends on nothing else but its inputs and password.
     std::optional<std::string> saltForTests;

@@ -14,6 +14,7 @@ namespace {
 
 enum class Option {
     Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab, NoEncrypt,
+    Windows,
 };
 
 struct OptionWord {
@@ -23,7 +24,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 11> OptionWords{{
+constexpr std::array<OptionWord, 12> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -35,6 +36,7 @@ constexpr std::array<OptionWord, 11> OptionWords{{
     {Option::Quiet, "-q", "--quiet", false},
     {Option::Tab, "", "--tab", false},
     {Option::NoEncrypt, "", "--no-encrypt", false},
+    {Option::Windows, "", "--windows", false},
 }};
 
 // The toolkit's own options that the window accepts, each with one dash or two.
@@ -235,6 +237,7 @@ private:
         case Option::Quiet: line.quiet = true; break;
         case Option::Tab: line.tab = true; break;
         case Option::NoEncrypt: line.noEncrypt = true; break;
+        case Option::Windows: line.windows = true; break;
         case Option::PasswordFile: {
             bool given = line.passwordFile.has_value();
             std::string path;
@@ -264,7 +267,8 @@ private:
         if (line.tab && chosen != Action::List)
             return Refuse(texts::TabNeedsList);
         if (!chosen) {
-            if (line.overwrite || line.quiet || line.passwordFile || line.noEncrypt)
+            if (line.overwrite || line.quiet || line.passwordFile || line.noEncrypt ||
+                line.windows)
                 return Refuse(texts::OptionsNeedAnAction);
             line.action = Action::Window;
             return;
@@ -278,6 +282,8 @@ private:
             return Refuse(texts::OverwriteNeedsOutput);
         if (line.noEncrypt && line.action != Action::Make)
             return Refuse(texts::NoEncryptNeedsOutput);
+        if (line.windows && line.action != Action::Make)
+            return Refuse(texts::WindowsNeedsOutput);
         if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
             !line.operands.empty() && line.operands.front() == texts::StandardStream)
             return Refuse(texts::PasswordAndArchiveFromStandardInput);

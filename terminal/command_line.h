@@ -25,6 +25,9 @@ struct CommandLine {
     bool overwrite = false;
     // Make: write the plain layout (compressed only) instead of an encrypted archive.
     bool noEncrypt = false;
+    // Make: the program part is the Windows program, and names Windows cannot hold are
+    // left out.
+    bool windows = false;
     bool quiet = false;
     // List: the form for scripts (--tab).
     bool tab = false;

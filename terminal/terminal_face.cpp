@@ -14,6 +14,7 @@
 #include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
 #include "engine/seal/wipe.h"
+#include "engine/text/windows_names.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
@@ -28,6 +29,7 @@
 #include "terminal/stderr_presenter.h"
 #include "terminal/terminal_progress.h"
 #include "terminal/terminal_texts.h"
+#include "terminal/windows_program.h"
 
 namespace terminal {
 namespace {
@@ -69,14 +71,16 @@ void SayErrors(StderrPresenter& presenter, const std::vector<std::string>& texts
         presenter.Present(text, MessageKind::Error);
 }
 
-// Why the writer left a file out, as it is now.
-texts::LeftOutBecause WhyLeftOut(const std::string& path)
+// Why the writer left a file out, as it is now; windows: the archive was bound for Windows.
+texts::LeftOutBecause WhyLeftOut(const std::string& path, bool windows)
 {
     const std::string name = format::StoredName(path);
     if (name.find_first_of("\t\n") != std::string::npos)
         return texts::LeftOutBecause::TabOrLineFeedInName;
     if (!format::IsStorablePath(name))
         return texts::LeftOutBecause::UnstorableName;
+    if (windows && !WindowsCanHoldName(name))
+        return texts::LeftOutBecause::WindowsCannotHoldName;
     if (::platform::RegularFileSize(path))
         return texts::LeftOutBecause::Unreadable;
     return ::platform::SizeAt(path) ? texts::LeftOutBecause::NotRegular
@@ -129,14 +133,28 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
 
 int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 {
+    // Nobody gets a readable archive while believing it encrypted.
+    if (line.windows && !line.noEncrypt)
+        return Refuse(presenter, texts::WindowsNeedsNoEncrypt, WrongUsage);
     const std::size_t messagesBefore = presenter.MessageCount();
     RunPresenter run(presenter);
-    ArchiveEngine engine(run);
+    std::unique_ptr<ArchiveEngine> program;
+    if (line.windows) {
+        // An archive looks for no Windows program beside itself.
+        if (RunningProgramIsArchive())
+            return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
+        std::string refusal;
+        program = OpenWindowsProgram(run, refusal);
+        if (!program)
+            return Refuse(presenter, refusal, WrongUsage);
+    } else {
+        program = std::make_unique<ArchiveEngine>(run);
+    }
+    ArchiveEngine& engine = *program;
     if (engine.LoadFailed())
         return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
     if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
-    // Nobody gets a readable archive while believing it encrypted.
     if (!line.noEncrypt && !ArchiveEngine::CanEncrypt())
         return Refuse(presenter, texts::CannotEncryptHere, WrongUsage);
     const bool toStandardOutput = line.output == texts::StandardStream;
@@ -164,6 +182,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         BuildOptions options;
         options.replaceExisting = line.overwrite;
         options.encrypt = !line.noEncrypt;
+        options.windowsNames = line.windows;
         run.Hold();
         status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
                                      options, report);
@@ -194,7 +213,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         namedBelow.insert(taken.path);
     for (const std::string& path : failedFiles)
         if (namedBelow.count(path) == 0)
-            presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path)), MessageKind::Warning);
+            presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path, line.windows)), MessageKind::Warning);
     for (const BuildReport::NameTaken& taken : report.namesTaken)
         presenter.Present(texts::NameTakenLeftOut(taken.path, taken.takenBy),
                           MessageKind::Warning);

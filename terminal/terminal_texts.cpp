@@ -42,6 +42,7 @@ const char* const OutputNeedsFiles = "--output needs at least one FILE to archiv
 const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument";
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
 const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
+const char* const WindowsNeedsOutput = "--windows goes with --output";
 const char* const TabNeedsList = "--tab goes with --list";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
@@ -86,6 +87,28 @@ const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const CannotEncryptHere =
     "this Quillpack cannot encrypt; --no-encrypt writes a plain archive (compressed only, "
     "readable without the password)";
+const char* const WindowsNeedsNoEncrypt =
+    "--windows needs --no-encrypt: the Windows program cannot open encrypted archives (it is "
+    "built without libsodium), so an archive for Windows is the plain layout, readable "
+    "without the password";
+const char* const NoWindowsProgramInBuild =
+    "this Quillpack was built without the Windows program (it needs MinGW-w64); --windows "
+    "cannot be used";
+
+std::string WindowsProgramMissing(const std::vector<std::string>& places)
+{
+    std::string looked;
+    for (const std::string& place : places)
+        looked += (looked.empty() ? "" : " or ") + place;
+    return "the Windows program is not installed: nothing at " + looked;
+}
+
+std::string WindowsProgramNotOurs(const std::string& path)
+{
+    return path + " is not the Windows program this Quillpack was built with (its SHA-256 "
+                  "differs); it is not put in front of an archive";
+}
+
 const char* const ArchivesMadeByPlainProgram =
     "this program is an archive; archives are made by the plain quillpack program";
 
@@ -117,6 +140,10 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
     case LeftOutBecause::UnstorableName:
         why = "its name holds a control character or a backslash, or a part too long, which "
               "an archive does not store";
+        break;
+    case LeftOutBecause::WindowsCannotHoldName:
+        why = "Windows cannot hold its name (a device name such as CON or NUL, a trailing dot "
+              "or space, one of <>:\"|?*, a backslash or a control character)";
         break;
     }
     return path + " was left out of the archive: " + why;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every text the terminal face shows but its help: the refusals of the command line, its
 // messages on standard error, the prompts and the list's header and total. A text with
@@ -24,6 +25,7 @@ extern const char* const OutputNeedsFiles;
 extern const char* const OneArchiveOnly;
 extern const char* const OverwriteNeedsOutput;
 extern const char* const NoEncryptNeedsOutput;
+extern const char* const WindowsNeedsOutput;
 extern const char* const TabNeedsList;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
@@ -50,11 +52,18 @@ std::string StandardInputNotKept(const std::string& reason);
 extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
 extern const char* const CannotEncryptHere;
+// --windows: the archive for Windows is plain, and its program part must be the one built.
+extern const char* const WindowsNeedsNoEncrypt;
+extern const char* const NoWindowsProgramInBuild;
+std::string WindowsProgramMissing(const std::vector<std::string>& places);
+std::string WindowsProgramNotOurs(const std::string& path);
 std::string OutputExists(const std::string& output);
 // reason: the system's, as strerror gives it ("No space left on device"), or empty.
 std::string ArchiveNotCreated(const std::string& output, const std::string& reason);
 std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
-enum class LeftOutBecause { Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName };
+enum class LeftOutBecause {
+    Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName, WindowsCannotHoldName,
+};
 std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 // path is a different file from takenBy, which is stored under the same name.
 std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy);

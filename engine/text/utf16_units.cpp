@@ -63,3 +63,14 @@ std::size_t Utf16Units(std::string_view utf8)
     }
     return units;
 }
+
+bool IsWellFormedUtf8(std::string_view utf8)
+{
+    for (std::size_t position = 0; position < utf8.size();) {
+        const std::size_t length = WellFormedLength(utf8, position);
+        if (length == 0)
+            return false;
+        position += length;
+    }
+    return true;
+}

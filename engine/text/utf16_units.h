@@ -11,3 +11,7 @@
 // a stray or missing continuation byte). A byte order mark that starts the text is dropped,
 // as the toolkit drops it. Both faces count a password's characters so.
 std::size_t Utf16Units(std::string_view utf8);
+
+// Whether the text is UTF-8 through and through: every byte in a well-formed sequence, as
+// above (a byte order mark is a character like any other here).
+bool IsWellFormedUtf8(std::string_view utf8);

@@ -74,7 +74,7 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     // the area goes into an index block, itself capped (checked when it is made).
     SurveyedInputs surveyed;
     if (inputs.size() <= format::MostEntries)
-        surveyed = SurveyInputs(inputs, report);
+        surveyed = SurveyInputs(inputs, options.windowsNames, report);
     if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;

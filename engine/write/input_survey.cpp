@@ -17,6 +17,7 @@
 #include "engine/format/stored_path.h"
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
+#include "engine/text/windows_names.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ std::uint16_t StoredBits(platform::Permissions bits)
 
 class Survey {
 public:
-    explicit Survey(BuildReport& report) : report(report) {}
+    Survey(BuildReport& report, bool windowsNames) : report(report), windowsNames(windowsNames)
+    {
+    }
 
     void AddInput(const std::string& path)
     {
@@ -55,7 +58,7 @@ public:
         walkedFolders.push_back(status->identity);
         const std::string name = platform::ResolvedLastPart(path);
         HeldFolder folder;
-        if (!format::IsStorablePath(name) ||
+        if (!Storable(name) ||
             HeldFolder::OpenChosen(path, folder) != HeldFolder::OpenResult::Opened) {
             result.failed.push_back(path);
             return;
@@ -80,9 +83,27 @@ public:
     }
 
 private:
+    // The stored-path rule, and for an archive bound for Windows its name rules on every
+    // part: a name Windows cannot hold is left out here, not found missing there.
+    bool Storable(const std::string& path) const
+    {
+        if (!format::IsStorablePath(path))
+            return false;
+        if (!windowsNames)
+            return true;
+        for (std::size_t start = 0;;) {
+            const std::size_t slash = path.find('/', start);
+            if (!WindowsCanHoldName(path.substr(start, slash - start)))
+                return false;
+            if (slash == std::string::npos)
+                return true;
+            start = slash + 1;
+        }
+    }
+
     void AddFile(std::uint32_t input, std::string name, const platform::ItemStatus* status)
     {
-        if (!format::IsStorablePath(name)) {
+        if (!Storable(name)) {
             result.failed.push_back(result.listed.PathOf(input, name));
             return;
         }
@@ -113,7 +134,7 @@ private:
         folderInputs.push_back(input);
         for (const platform::FolderItem& item : *items) {
             std::string inside = name + '/' + item.name;
-            if (!format::IsStorablePath(inside)) {
+            if (!Storable(inside)) {
                 result.failed.push_back(result.listed.PathOf(input, inside));
                 continue;
             }
@@ -255,6 +276,7 @@ private:
     }
 
     BuildReport& report;
+    const bool windowsNames;
     SurveyedInputs result;
     std::vector<std::uint32_t> folderInputs;
     std::vector<std::uint32_t> linkInputs;
@@ -264,9 +286,10 @@ private:
 
 }  // namespace
 
-SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, BuildReport& report)
+SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
+                            BuildReport& report)
 {
-    Survey survey(report);
+    Survey survey(report, windowsNames);
     for (const std::string& path : paths)
         survey.AddInput(path);
     return survey.Finish();

@@ -13,8 +13,9 @@ struct SurveyedInputs {
     ListedFiles listed;
     std::vector<format::FolderRecord> folders;  // parents before children
     std::vector<format::SymbolicLinkRecord> links;
-    // Paths left out already: a stored path that the stored-path rule refuses, a folder
-    // that cannot be read, a name an earlier input has. Walk order.
+    // Paths left out already: a stored path that the stored-path rule (or, for Windows, its
+    // name rule) refuses, a folder that cannot be read, a name an earlier input has. Walk
+    // order.
     std::vector<std::string> failed;
 
     std::size_t StoredCount() const { return listed.files.size() + folders.size() + links.size(); }
@@ -28,5 +29,7 @@ struct SurveyedInputs {
 // socket inside goes to report.notFiles. The same file (device and inode) twice, and a
 // folder named twice, are kept once, silently; two folders with one stored name are one;
 // any other thing whose stored name an earlier one has is left out, with both paths in
-// report.namesTaken.
-SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, BuildReport& report);
+// report.namesTaken. windowsNames: a path with a part that Windows cannot hold
+// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is.
+SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
+                            BuildReport& report);

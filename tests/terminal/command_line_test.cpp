@@ -112,6 +112,8 @@ const LineCase Lines[] = {
     {"PasswordFileWithList", {"-l", "--password-file", "pw", "a"}, Action::List, {"a"}, "", "",
      std::string("pw")},
     {"MakePlain", {"-o", "out.run", "--no-encrypt", "a"}, Action::Make, {"a"}, "out.run"},
+    {"MakeForWindows", {"-o", "out.exe", "--windows", "--no-encrypt", "a"}, Action::Make, {"a"},
+     "out.exe"},
     // Wrong usage.
     {"UnknownOption", {"--bogus"}, Action::Usage},
     {"UnknownShortOption", {"-x"}, Action::Usage},
@@ -131,6 +133,8 @@ const LineCase Lines[] = {
     {"OverwriteWithTest", {"-t", "--overwrite", "a"}, Action::Usage},
     {"NoEncryptWithList", {"-l", "--no-encrypt", "a"}, Action::Usage},
     {"NoEncryptWithoutAction", {"--no-encrypt"}, Action::Usage},
+    {"WindowsWithExtract", {"-d", "out", "--windows", "a"}, Action::Usage},
+    {"WindowsWithoutAction", {"--windows"}, Action::Usage},
     {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
     {"OverwriteWithoutAction", {"--overwrite"}, Action::Usage},
     {"UnknownOptionBeatsHelp", {"--help", "--bogus"}, Action::Usage},

@@ -606,8 +606,8 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Eleven options and six exit statuses.
-    [[ $rows -eq 17 ]] || fail "read $rows options and statuses from --help, expected 17"
+    # Twelve options (--windows the latest) and six exit statuses.
+    [[ $rows -eq 18 ]] || fail "read $rows options and statuses from --help, expected 18"
 }
 
 # The manual page's other sections: every terminal example of the README with its comment,
