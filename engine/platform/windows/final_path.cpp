@@ -96,17 +96,4 @@ std::optional<std::wstring> ChildPath(HANDLE folder, const std::string& name)
     return parent.back() == L'\\' ? parent + *part : parent + L'\\' + *part;
 }
 
-bool LiesIn(HANDLE child, HANDLE folder)
-{
-    const std::optional<std::wstring> childPath = FinalPathOf(child);
-    const std::optional<std::wstring> folderPath = FinalPathOf(folder);
-    if (!childPath || !folderPath)
-        return false;
-    const std::size_t separator = childPath->rfind(L'\\');
-    if (separator == std::wstring::npos)
-        return false;
-    return WithoutTrailingSeparator(childPath->substr(0, separator + 1)) ==
-           WithoutTrailingSeparator(*folderPath);
-}
-
 }  // namespace windows

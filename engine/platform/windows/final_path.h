@@ -16,9 +16,4 @@ std::optional<std::wstring> FinalPathOf(HANDLE handle);
 // path is now.
 std::optional<std::wstring> ChildPath(HANDLE folder, const std::string& name);
 
-// Whether the thing open at child lies directly in the folder open at folder, by their
-// paths as they are now: what a child opened by a full path is checked with, so that a
-// folder swapped while the path was being followed is noticed.
-bool LiesIn(HANDLE child, HANDLE folder);
-
 }  // namespace windows

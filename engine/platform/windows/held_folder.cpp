@@ -172,20 +172,18 @@ HeldFolder::OpenResult HeldFolder::MakeChild(const std::string& name, platform::
     child.Close();
     if (!IsOpen() || !platform::IsOnePart(name))
         return OpenResult::Failed;
-    const std::optional<std::wstring> path = windows::ChildPath(HandleOf(handle), name);
-    if (!path)
-        return OpenResult::Failed;
-    // Made by the held folder's path as it is now: should that folder be swapped in this
-    // very moment, an empty folder may be made where it went; the opening below, checked
-    // to lie in the held folder, then refuses it.
-    bool made = true;
-    if (!CreateDirectoryW(path->c_str(), nullptr)) {
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return OpenResult::Failed;
-        made = false;
+    // Made relative to the held folder's handle, wherever that folder is now; what is
+    // there already is opened as OpenChild opens it (a reparse point is no folder).
+    const HANDLE made = windows::ChildHandle(
+        HandleOf(handle), name,
+        {FolderAccess, FILE_CREATE, FILE_DIRECTORY_FILE, FILE_ATTRIBUTE_NORMAL, windows::ShareAll});
+    if (made != INVALID_HANDLE_VALUE) {
+        const OpenResult held = Hold(made, true, child.handle);
+        return held == OpenResult::Opened ? OpenResult::Made : held;
     }
-    const OpenResult opened = OpenChild(name, child);
-    return opened == OpenResult::Opened && made ? OpenResult::Made : opened;
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return OpenResult::Failed;
+    return OpenChild(name, child);
 }
 
 bool HeldFolder::SetPermissions(platform::Permissions) const

@@ -7,6 +7,7 @@
 
 #include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
+#include "engine/platform/windows/child_handle.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
 #include "engine/platform/windows/system_reason.h"
@@ -178,13 +179,12 @@ bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::
     finalName = name;
     for (int attempt = 0; attempt < platform::HiddenNameAttempts; ++attempt) {
         const std::string candidate = platform::HiddenName();
-        const std::optional<std::wstring> path = windows::ChildPath(copy, candidate);
-        if (!path)
-            break;
-        // CREATE_NEW never opens what is there, a link included.
-        const HANDLE created =
-            CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        // Made relative to the held folder's handle; FILE_CREATE never opens what is
+        // there, a reparse point included.
+        const HANDLE created = windows::ChildHandle(
+            copy, candidate,
+            {GENERIC_READ | GENERIC_WRITE | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE,
+             FILE_ATTRIBUTE_HIDDEN, FILE_SHARE_READ});
         if (created != INVALID_HANDLE_VALUE) {
             handle = windows::AsNative(created);
             hiddenName = candidate;
