@@ -363,6 +363,33 @@ TEST(WindowsHeldFolder, FilePlacedInAHeldChildKeepsItsTimeBefore1970)
     EXPECT_EQ(platform::StatusAt((dir.Path() / "inner").u8string())->modified, FolderTime);
 }
 
+// Children are opened and made relative to the held folder's handle, never by the path
+// it had: a folder moved away while held, with another put at its old name, gets them
+// where it has gone, and nothing lands in the folder at the old name. (Wine makes them
+// where the folder has gone but then fails to read what it made, so there they may be
+// refused after the making.)
+TEST(WindowsHeldFolder, ChildrenNeverGoWhereTheHeldFolderWas)
+{
+    TempDir dir;
+    HeldFolder root;
+    HeldFolder held;
+    ASSERT_EQ(HeldFolder::OpenChosen(dir.Path().u8string(), root), HeldFolder::OpenResult::Opened);
+    ASSERT_EQ(root.MakeChild("held", 0755, held), HeldFolder::OpenResult::Made);
+    std::filesystem::rename(dir.Path() / "held", dir.Path() / "moved");
+    std::filesystem::create_directory(dir.Path() / "held");
+
+    HeldFolder made;
+    const bool folderMade = held.MakeChild("made", 0755, made) == HeldFolder::OpenResult::Made;
+    ReplacementFile file;
+    const bool fileMade = file.Create(held, "file.txt", 0644) && file.Write("bytes", 5) &&
+                          file.Commit(ReplacementFile::Existing::Keep) ==
+                              ReplacementFile::CommitResult::Committed;
+
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "held"));
+    EXPECT_TRUE(!folderMade || std::filesystem::is_directory(dir.Path() / "moved" / "made"));
+    EXPECT_TRUE(!fileMade || std::filesystem::exists(dir.Path() / "moved" / "file.txt"));
+}
+
 // A held folder's items come in byte order of their UTF-8 names (upper case before lower,
 // the accented letter last), with sizes, the bits Windows stands for, and each file's
 // identity as an opened file and the held folder report it.
