@@ -99,6 +99,18 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
     name = path.substr(slash + 1);
 }
 
+// Closes the file's descriptor, which is then gone either way; false (the reason
+// recorded) when the close reports that what was written may not be complete.
+bool CloseWritten(platform::NativeHandle& handle)
+{
+    const int closed = close(DescriptorOf(handle));
+    handle = platform::NoHandle;
+    if (closed == 0)
+        return true;
+    RecordFailure(errno);
+    return false;
+}
+
 }  // namespace
 
 std::string platform::TakeFailureReason()
@@ -344,24 +356,16 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
             return CommitResult::Failed;
         }
         placed = true;
-        const int closed = close(DescriptorOf(handle));
-        handle = platform::NoHandle;
-        if (closed != 0) {
+        if (!CloseWritten(handle)) {
             // What may be incomplete is taken back.
-            RecordFailure(errno);
             Discard();
             return CommitResult::Failed;
         }
         return CommitResult::Committed;
     }
-    if (handle != platform::NoHandle) {
-        const int closed = close(DescriptorOf(handle));
-        handle = platform::NoHandle;
-        if (closed != 0) {
-            RecordFailure(errno);
-            Discard();
-            return CommitResult::Failed;
-        }
+    if (handle != platform::NoHandle && !CloseWritten(handle)) {
+        Discard();
+        return CommitResult::Failed;
     }
     const CommitResult result = KeepExisting();
     if (result == CommitResult::Exists)
@@ -392,14 +396,9 @@ ReplacementFile::CommitResult ReplacementFile::WaitToReplace(Existing existing)
         Discard();
         return CommitResult::Failed;
     }
-    if (handle != platform::NoHandle) {
-        const int closed = close(DescriptorOf(handle));
-        handle = platform::NoHandle;
-        if (closed != 0) {
-            RecordFailure(errno);
-            Discard();
-            return CommitResult::Failed;
-        }
+    if (handle != platform::NoHandle && !CloseWritten(handle)) {
+        Discard();
+        return CommitResult::Failed;
     }
     return CommitResult::Exists;
 }
@@ -430,10 +429,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
     // through a hidden name, since a link cannot replace anything.
     if (hiddenName.empty()) {
         if (LinkNameless(DescriptorOf(handle), dir, finalName)) {
-            const int closed = close(DescriptorOf(handle));
-            handle = platform::NoHandle;
-            if (closed != 0) {
-                RecordFailure(errno);
+            if (!CloseWritten(handle)) {
                 // The name was free and is this run's: take back what may be incomplete.
                 unlinkat(dir, finalName.c_str(), 0);
                 Discard();
