@@ -4,44 +4,52 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "engine/platform/handle_write.h"
 #include "engine/platform/posix/failure_reason.h"
 
-bool WriteAll(int descriptor, const void* data, std::size_t length)
+namespace {
+
+// Puts all of length bytes with put(bytes, length, done), which writes some of them after
+// done bytes already written and answers as write(2) does; retried on EINTR. A put that
+// writes nothing and says nothing means the device is full.
+template <typename Put>
+bool PutAll(const void* data, std::size_t length, Put put)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
+    std::uint64_t done = 0;
     while (length > 0) {
-        const ssize_t put = write(descriptor, bytes, length);
-        if (put < 0 && errno == EINTR)
+        const ssize_t wrote = put(bytes, length, done);
+        if (wrote < 0 && errno == EINTR)
             continue;
-        if (put <= 0) {
-            // A write that puts nothing and says nothing: the device is full.
-            RecordFailure(put < 0 ? errno : ENOSPC);
+        if (wrote <= 0) {
+            RecordFailure(wrote < 0 ? errno : ENOSPC);
             return false;
         }
-        bytes += put;
-        length -= static_cast<std::size_t>(put);
+        bytes += wrote;
+        length -= static_cast<std::size_t>(wrote);
+        done += static_cast<std::uint64_t>(wrote);
     }
     return true;
 }
 
+}  // namespace
+
+bool WriteAll(int descriptor, const void* data, std::size_t length)
+{
+    return PutAll(data, length, [descriptor](const unsigned char* bytes, std::size_t count,
+                                             std::uint64_t) {
+        return write(descriptor, bytes, count);
+    });
+}
+
 bool WriteAllAt(int descriptor, const void* data, std::size_t length, std::uint64_t offset)
 {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (length > 0) {
-        const ssize_t put = pwrite(descriptor, bytes, length, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            RecordFailure(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        bytes += put;
-        length -= static_cast<std::size_t>(put);
-        offset += static_cast<std::uint64_t>(put);
-    }
-    return true;
+    return PutAll(data, length, [descriptor, offset](const unsigned char* bytes, std::size_t count,
+                                                     std::uint64_t done) {
+        return pwrite(descriptor, bytes, count, static_cast<off_t>(offset + done));
+    });
 }
 
 bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
