@@ -2,18 +2,23 @@
 // Times the engine's archive and extract runs, on a generated corpus and on one large
 // generated file, against the single-core floors of the same work timed in the same run,
 // and its start over a 2 GiB archive; reports their peak memory and the archive's size
-// against the floor's. Then the trees' rows (bench/tree_rows.h) and the encrypted archive's rows (bench/sealed_rows.h). Prints one table of figures and targets. Exits 0 whether or not
-// the targets are met (the figures are for people to read), and non-zero when a run
-// fails, a block does not decode to its file, or the extracted files differ.
+// against the floor's. Then the pieces', the encrypted archive's, the trees' and the small
+// files' rows (bench/*_rows.h, bench/small_files.h). Prints one table of figures and
+// targets. Sections named on the command line (quillpack_bench trees small-files) limit the
+// run to them. Exits 0 whether or not the targets are met (the figures are for people to
+// read), and non-zero when a run fails, a block does not decode to its file, or the
+// extracted files differ.
 
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -209,21 +214,34 @@ void AddMemoryRow(const char* run, const Series& corpus, const Series& large, un
                     peak <= budget});
 }
 
-int RunBenchmark()
-{
-    TempDir work;
-    if (chdir(work.Path().c_str()) != 0)
-        throw std::runtime_error("cannot enter " + work.Path().string());
-    const unsigned cores = UsableCores();
-    const unsigned online = static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("Quillpack benchmark: %u usable cores (%u online), one worker thread per usable"
-                " core\n",
-                cores, online);
-    MakeStandInImage(SelfImagePath, SelfImageBytes, Seed + 1);
-    std::vector<FigureRow> rows;
-    bool sound = true;
+// The parts of the benchmark, by the names a run may be limited to.
+const std::vector<std::string> SectionNames = {"corpus", "large", "pieces", "sealed",
+                                               "trees",  "wide",  "small-files"};
 
-    std::printf("making the corpus in %s ...\n", work.Path().c_str());
+// The sections named on the command line, or all of them when none is; throws on a name
+// that is not a section's.
+std::set<std::string> ChosenSections(int argc, char** argv)
+{
+    if (argc < 2)
+        return {SectionNames.begin(), SectionNames.end()};
+    std::set<std::string> chosen;
+    for (int i = 1; i < argc; ++i) {
+        if (std::find(SectionNames.begin(), SectionNames.end(), argv[i]) == SectionNames.end()) {
+            std::string known;
+            for (const std::string& name : SectionNames)
+                known += " " + name;
+            throw std::runtime_error(std::string("no section ") + argv[i] + "; the sections:" +
+                                     known);
+        }
+        chosen.insert(argv[i]);
+    }
+    return chosen;
+}
+
+// The corpus's rows and the start over a 2 GiB archive made from its archive.
+Timings AddCorpusRows(unsigned cores, std::vector<FigureRow>& rows, bool& sound)
+{
+    std::printf("making the corpus ...\n");
     const DataSet corpusSet = NamedDataSet("corpus");
     std::filesystem::create_directory(corpusSet.name);
     const Corpus corpus = MakeCorpus(corpusSet.name, Seed);
@@ -248,7 +266,11 @@ int RunBenchmark()
     std::filesystem::remove_all(corpusSet.name);
     for (const std::string& file : {corpusSet.archive, corpusSet.floorArchive, corpusSet.floorSizes})
         std::filesystem::remove(file);
+    return corpusTimings;
+}
 
+Timings AddLargeFileRows(unsigned cores, std::vector<FigureRow>& rows, bool& sound)
+{
     const DataSet largeSet = NamedDataSet("large file");
     const std::uint64_t largeBytes =
         cores >= CoresForTheFullLargeFile ? FullLargeFileBytes : SmallLargeFileBytes;
@@ -262,14 +284,41 @@ int RunBenchmark()
     std::filesystem::remove_all(largeSet.name);
     for (const std::string& file : {largeSet.archive, largeSet.floorArchive, largeSet.floorSizes})
         std::filesystem::remove(file);
+    return largeTimings;
+}
 
-    AddMemoryRow("writer", corpusTimings.writer, largeTimings.writer, cores, rows);
-    AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
+int RunBenchmark(const std::set<std::string>& sections)
+{
+    TempDir work;
+    if (chdir(work.Path().c_str()) != 0)
+        throw std::runtime_error("cannot enter " + work.Path().string());
+    const unsigned cores = UsableCores();
+    const unsigned online = static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("Quillpack benchmark: %u usable cores (%u online), one worker thread per usable"
+                " core; working in %s\n",
+                cores, online, work.Path().c_str());
+    MakeStandInImage(SelfImagePath, SelfImageBytes, Seed + 1);
+    std::vector<FigureRow> rows;
+    bool sound = true;
+    const auto chosen = [&](const char* section) { return sections.count(section) != 0; };
 
-    sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
-    sound = AddSealedRows({cores, Seed + 4, SelfImagePath, Password}, rows) && sound;
-    sound = AddTreeRows({cores, Seed, SelfImagePath, Password}, rows) && sound;
-    sound = AddSmallFilesRow({cores, Seed, SelfImagePath, Password}, rows) && sound;
+    const Timings corpusTimings = chosen("corpus") ? AddCorpusRows(cores, rows, sound) : Timings{};
+    const Timings largeTimings = chosen("large") ? AddLargeFileRows(cores, rows, sound) : Timings{};
+    if (chosen("corpus") && chosen("large")) {
+        AddMemoryRow("writer", corpusTimings.writer, largeTimings.writer, cores, rows);
+        AddMemoryRow("extractor", corpusTimings.extractor, largeTimings.extractor, cores, rows);
+    }
+    const TreeRowsSetting treeSetting{cores, Seed, SelfImagePath, Password};
+    if (chosen("pieces"))
+        sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
+    if (chosen("sealed"))
+        sound = AddSealedRows({cores, Seed + 4, SelfImagePath, Password}, rows) && sound;
+    if (chosen("trees"))
+        sound = AddTreeRows(treeSetting, rows) && sound;
+    if (chosen("wide"))
+        sound = AddWideTreeRows(treeSetting, rows) && sound;
+    if (chosen("small-files"))
+        sound = AddSmallFilesRow(treeSetting, rows) && sound;
 
     std::printf("\n");
     PrintTable(rows);
@@ -282,12 +331,12 @@ int RunBenchmark()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // Progress lines and the checks' findings on stderr appear in the order they happen.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        return RunBenchmark();
+        return RunBenchmark(ChosenSections(argc, argv));
     } catch (const std::exception& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());

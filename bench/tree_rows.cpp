@@ -249,6 +249,12 @@ bool AddTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows)
                         "the tree stored and unpacked", false});
     }
 
+    return sound;
+}
+
+bool AddWideTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows)
+{
+    bool sound = true;
     std::printf("making 100,000 files of 4 KiB in 100 folders ...\n");
     const Tree wide = MakeWideTree("wide-tree", setting.seed + 4, WideFiles, WideFolders,
                                    WideFileBytes, setting.cores);

@@ -20,4 +20,7 @@ struct TreeRowsSetting {
     std::string password;
 };
 
+// The generated tree and the copy of a real one, against their floors.
 bool AddTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows);
+// The wide trees of 100,000 and 1,000,000 files: times and peak memory.
+bool AddWideTreeRows(const TreeRowsSetting& setting, std::vector<FigureRow>& rows);
