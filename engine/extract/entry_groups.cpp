@@ -9,8 +9,8 @@
 namespace {
 
 constexpr std::size_t FewestPerGroup = 32;
-constexpr std::size_t MostPerGroup = 1024;
-constexpr std::int64_t MostGroupBytes = std::int64_t{8} << 20;
+constexpr std::size_t MostPerGroup = 128;
+constexpr std::int64_t MostGroupBytes = std::int64_t{2} << 20;
 
 // The bytes an entry gives (none for one that is not inflated).
 std::int64_t BytesOf(const PlannedEntry& planned)

@@ -53,11 +53,13 @@ namespace {
 constexpr platform::Permissions UnknownUmask = 077;
 // Jobs (entry_groups.h) whose results wait for the calling thread, per worker, and at
 // most in all. Enough that workers go on with other folders while a large entry
-// inflates. Large entries start ahead of that window, on up to half the workers and with
-// as many jobs again waiting at most, so that a large entry after many small ones does
-// not hold the run up when its turn comes.
-constexpr std::size_t JobsPerWorker = 4;
-constexpr std::size_t MostJobs = 64;
+// inflates or a large folder is written; a waiting result holds no descriptor (its file
+// is closed), so a window of thousands of files costs little memory. Large entries start
+// ahead of that window, on up to half the workers and with as many jobs again waiting at
+// most, so that a large entry after many small ones does not hold the run up when its
+// turn comes.
+constexpr std::size_t JobsPerWorker = 32;
+constexpr std::size_t MostJobs = 512;
 
 // Folders a worker holds on the way to the last folder it wrote in, shared out from this
 // many in all (each is a descriptor), but never fewer than a short way's.
