@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/extract/depth_gate.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
@@ -17,8 +18,9 @@ constexpr platform::Permissions WayFolderMode = 0777;
 // Links are made on the calling thread alone, most of them in a few folders deep: as
 // deep as a way is held there; folders are finished by the workers, who share as many.
 constexpr std::size_t FinishingWayDepth = 64;
-// Folders are finished by as many workers as have this many each.
+// Folders are finished by as many workers as have this many each, this many to a job.
 constexpr std::size_t FoldersWorthAThread = 16;
+constexpr std::size_t FoldersPerJob = 8;
 
 }  // namespace
 
@@ -87,9 +89,31 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
                    const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
                    unsigned workers, CappedMessages& messages)
 {
-    // One way per worker number, kept from one depth to the next.
+    // The list is deepest first: jobs of up to FoldersPerJob folders of one depth, each
+    // depth's jobs counted, so that a job starts only once every deeper folder is done.
+    struct FinishingJob {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::size_t depth = 0;  // 0 for the deepest folders
+    };
+    std::vector<FinishingJob> jobs;
+    std::vector<std::size_t> jobsOfDepth;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const bool newDepth = jobs.empty() || DepthOf(folders[i].path) != DepthOf(folders[jobs.back().first].path);
+        if (newDepth)
+            jobsOfDepth.push_back(0);
+        if (newDepth || jobs.back().end - jobs.back().first == FoldersPerJob) {
+            jobs.push_back({i, i, jobsOfDepth.size() - 1});
+            ++jobsOfDepth.back();
+        }
+        jobs.back().end = i + 1;
+    }
+    DepthGate gate(std::move(jobsOfDepth));
+
+    // One way per worker number, kept from one job to the next.
     const unsigned slots = std::max(workers, 1u);
     std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
+    std::vector<char> finished(folders.size(), 0);
     const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {
         const std::vector<std::string> parts = PartsOf(folder.path);
         const std::shared_ptr<const HeldFolder> made = way.Reach(parts, parts.size());
@@ -100,27 +124,23 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
         made->SetModificationTime(folder.time);
         return true;
     };
-    // The folders of one depth on the workers together, the deeper ones all before; the
-    // folders that cannot be finished named in the list's order.
-    for (std::size_t first = 0; first < folders.size();) {
-        std::size_t end = first;
-        while (end < folders.size() && DepthOf(folders[end].path) == DepthOf(folders[first].path))
-            ++end;
-        const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t job,
-                                                                       unsigned worker) {
-            return finish(folders[first + job], ways[worker]);
-        };
-        const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t job, bool& done) {
-            if (!done)
-                messages.Show(engine_text::CannotBeExtracted(folders[first + job].path));
-            return true;
-        };
-        // A few folders are not worth the threads.
-        const unsigned levelWorkers = end - first < FoldersWorthAThread * slots
-                                          ? static_cast<unsigned>(std::max<std::size_t>(
-                                                (end - first) / FoldersWorthAThread, 1))
-                                          : slots;
-        RunOrdered<bool>(end - first, levelWorkers, end - first, produce, consume);
-        first = end;
-    }
+    const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t index,
+                                                                   unsigned worker) {
+        const FinishingJob& job = jobs[index];
+        const DepthGate::Pass pass(gate, job.depth);
+        for (std::size_t i = job.first; i < job.end; ++i)
+            finished[i] = finish(folders[i], ways[worker]);
+        return true;
+    };
+    // The folders that cannot be finished named in the list's order.
+    const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {
+        for (std::size_t i = jobs[index].first; i < jobs[index].end; ++i)
+            if (!finished[i])
+                messages.Show(engine_text::CannotBeExtracted(folders[i].path));
+        return true;
+    };
+    // A few folders are not worth the threads.
+    const unsigned finishers = static_cast<unsigned>(
+        std::clamp<std::size_t>(folders.size() / FoldersWorthAThread, 1, slots));
+    RunOrdered<bool>(jobs.size(), finishers, jobs.size(), produce, consume);
 }
