@@ -113,11 +113,19 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
         else
             plan.refusedFolders.push_back(folder.path);
     }
-    // Deepest first; a stable order among folders of one depth.
-    std::stable_sort(plan.folders.begin(), plan.folders.end(),
-                     [](const format::FolderRecord& a, const format::FolderRecord& b) {
-                         return DepthOf(a.path) > DepthOf(b.path);
-                     });
+    // Deepest first; a stable order among folders of one depth. Each depth is counted
+    // once, not at every comparison.
+    std::vector<std::pair<std::size_t, std::size_t>> byDepth;  // depth, place in the list
+    byDepth.reserve(plan.folders.size());
+    for (std::size_t i = 0; i < plan.folders.size(); ++i)
+        byDepth.emplace_back(DepthOf(plan.folders[i].path), i);
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<format::FolderRecord> sorted;
+    sorted.reserve(byDepth.size());
+    for (const auto& [depth, place] : byDepth)
+        sorted.push_back(std::move(plan.folders[place]));
+    plan.folders = std::move(sorted);
 }
 
 // The outcome of the entry's name: none when it is the entry's own.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/format/index_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -27,6 +28,16 @@ std::optional<std::int64_t> UsableSize(std::string_view text, std::int64_t least
     if (!value || *value < least || (*value == 0 && !HasDigits(text)))
         return std::nullopt;
     return value;
+}
+
+// Where the name at the start of text ends: its first tab or line feed, or npos. (A
+// search for any of a set of characters looks each character up in the set.)
+std::size_t NameEnd(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] == '\t' || text[at] == LineEnd)
+            return at;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -59,11 +70,13 @@ std::vector<IndexLine> ReadIndexLines(const unsigned char* area, std::size_t len
     if (textLength <= IndexHeaderLength)
         return lines;
     std::string_view rest(text + IndexHeaderLength, textLength - IndexHeaderLength);
+    // A line per line feed, and one more at most.
+    lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), LineEnd)) + 1);
 
     // Every step takes the name and the character after it (or the whole rest) off the
     // rest: the parse always ends.
     while (rest.size() > EndMarkerLength) {
-        const std::size_t nameEnd = rest.find_first_of("\t\n");
+        const std::size_t nameEnd = NameEnd(rest);
         std::string name(rest.substr(0, nameEnd));
         IndexLine line{form == NameForm::LastPart ? StoredName(name) : std::move(name),
                        std::nullopt};
