@@ -55,9 +55,34 @@ std::vector<FolderInMemory> HoldFolders(const Tree& tree)
     return folders;
 }
 
+// How a floor makes each file: created under its name, or as the extractor must so that
+// no half-written file ever has a name: nameless (O_TMPFILE), its time set, then linked.
+enum class FloorCreation { Named, Nameless };
+
+// Writes one file of the floor; false when any call fails.
+bool WriteFloorFile(int folder, const std::string& name, const unsigned char* bytes,
+                    FloorCreation creation)
+{
+    if (creation == FloorCreation::Named) {
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        bool written = fd >= 0 && WriteAll(fd, bytes, FileBytes);
+        if (fd >= 0)
+            written = close(fd) == 0 && written;
+        return written;
+    }
+    const int fd = openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644);
+    const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    bool written = fd >= 0 && WriteAll(fd, bytes, FileBytes) && futimens(fd, times) == 0 &&
+                   linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+    if (fd >= 0)
+        written = close(fd) == 0 && written;
+    return written;
+}
+
 // One writer per core, each making the folders of its own and their files.
 bool RunCreatingFloor(const Tree& tree, const std::vector<FolderInMemory>& folders,
-                      const std::string& into, unsigned threads, Stopwatch& stopwatch)
+                      const std::string& into, unsigned threads, FloorCreation creation,
+                      Stopwatch& stopwatch)
 {
     const int root = open(into.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
@@ -77,11 +102,7 @@ bool RunCreatingFloor(const Tree& tree, const std::vector<FolderInMemory>& folde
                 for (const auto& [name, bytes] : folder.files) {
                     if (!written)
                         break;
-                    const int fd =
-                        openat(held, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-                    written = fd >= 0 && WriteAll(fd, bytes.get(), FileBytes);
-                    if (fd >= 0)
-                        written = close(fd) == 0 && written;
+                    written = WriteFloorFile(held, name, bytes.get(), creation);
                 }
                 if (held >= 0)
                     close(held);
@@ -122,6 +143,7 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
     std::printf("timing the extractor and the floor on the %s ...\n", name.c_str());
     Series extractor;
     Series floor;
+    Series namelessFloor;
     for (int i = 0; i < Runs; ++i) {
         FreshFolder(extracted);
         extractor.runs.push_back(MeasureOrThrow(name + " extractor", [&](Stopwatch& stopwatch) {
@@ -129,11 +151,18 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
         }));
         FreshFolder(extracted);
         floor.runs.push_back(MeasureOrThrow(name + " floor", [&](Stopwatch& stopwatch) {
-            return RunCreatingFloor(tree, folders, extracted, cores, stopwatch);
+            return RunCreatingFloor(tree, folders, extracted, cores, FloorCreation::Named,
+                                    stopwatch);
+        }));
+        FreshFolder(extracted);
+        namelessFloor.runs.push_back(MeasureOrThrow(name + " nameless floor", [&](Stopwatch& stopwatch) {
+            return RunCreatingFloor(tree, folders, extracted, cores, FloorCreation::Nameless,
+                                    stopwatch);
         }));
     }
-    std::printf("  extractor %s s, floor %s s\n", extractor.AllTimes().c_str(),
-                floor.AllTimes().c_str());
+    std::printf("  extractor %s s, floor %s s, nameless floor %s s\n",
+                extractor.AllTimes().c_str(), floor.AllTimes().c_str(),
+                namelessFloor.AllTimes().c_str());
     FreshFolder(extracted);
     Stopwatch unused;
     const bool sound = RunEngineExtractor(archive, extracted, setting.password, Files, unused) &&
@@ -144,6 +173,12 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
                            floor.BestSeconds(), extractor.BestSeconds() / floor.BestSeconds()),
                     Format("<= %.3f s (1.3 x floor, %u writers)", target, cores),
                     extractor.BestSeconds() <= target});
+    // For the record: the same files made as the extractor must make them, nameless until
+    // complete, without inflating anything: what the file system alone costs beyond the floor.
+    rows.push_back({name + ": written nameless, then linked (no inflating)",
+                    Format("%.3f s (%.2fx the floor)", namelessFloor.BestSeconds(),
+                           namelessFloor.BestSeconds() / floor.BestSeconds()),
+                    "(for the record)", true});
     rows.push_back({name + ": unpacked tree equals it", sound ? "all" : "not all", "all", sound});
     RemoveInParallel(extracted, cores);
     RemoveInParallel(tree.top, cores);
