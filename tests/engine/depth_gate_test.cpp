@@ -45,10 +45,11 @@ TEST_P(DepthGateTest, NoJobStartsBeforeEveryEarlierDepthEnded)
     for (std::size_t job = 0; job < depthOf.size(); ++job) {
         ASSERT_GE(started[job], 0) << "job " << job << " never ran";
         for (std::size_t earlier = 0; earlier < depthOf.size(); ++earlier) {
-            if (depthOf[earlier] < depthOf[job])
+            if (depthOf[earlier] < depthOf[job]) {
                 EXPECT_LT(ended[earlier], started[job])
                     << "job " << job << " of depth " << depthOf[job] << " started before job "
                     << earlier << " of depth " << depthOf[earlier] << " ended";
+            }
         }
     }
 }
