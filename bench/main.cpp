@@ -27,6 +27,7 @@
 #include "bench/corpus.h"
 #include "bench/engine_runs.h"
 #include "bench/floors.h"
+#include "bench/parallel_write_floor.h"
 #include "bench/piece_rows.h"
 #include "bench/posix_file.h"
 #include "bench/report.h"
@@ -201,6 +202,25 @@ void AddTimeRows(const DataSet& set, const Timings& timings, unsigned cores,
                     timings.extractor.BestSeconds() <= extractorTarget});
 }
 
+// For the record: the corpus's files written on every core as the extractor must write
+// them, nothing inflated (bench/parallel_write_floor.h).
+void AddParallelWriteRow(const DataSet& set, const Corpus& corpus, unsigned cores,
+                         std::vector<FigureRow>& rows)
+{
+    std::printf("timing the %s's files written on every core ...\n", set.name.c_str());
+    const ParallelWriteFloor floor(corpus);
+    Series written;
+    for (int i = 0; i < CorpusRuns; ++i) {
+        FreshFolder(set.floorExtracted);
+        written.runs.push_back(MeasureOrThrow(set.name + " parallel write", [&](Stopwatch& stopwatch) {
+            return floor.Run(set.floorExtracted, cores, stopwatch);
+        }));
+    }
+    std::filesystem::remove_all(set.floorExtracted);
+    rows.push_back({set.name + ": its files written nameless, then linked, on every core (no inflating)",
+                    Format("%.3f s", written.BestSeconds()), "(for the record)", true});
+}
+
 void AddMemoryRow(const char* run, const Series& corpus, const Series& large, unsigned workers,
                   std::vector<FigureRow>& rows)
 {
@@ -249,6 +269,7 @@ Timings AddCorpusRows(unsigned cores, std::vector<FigureRow>& rows, bool& sound)
     const Timings corpusTimings = MeasureDataSet(corpusSet, corpus, CorpusRuns, true);
     AddTimeRows(corpusSet, corpusTimings, cores, rows, false);
     sound = CheckDataSet(corpusSet, corpus, rows) && sound;
+    AddParallelWriteRow(corpusSet, corpus, cores, rows);
 
     std::printf("timing the start over a 2 GiB archive ...\n");
     if (!CopyBehindHole(corpusSet.archive, StartUpArchive, StartUpArchiveBytes))
