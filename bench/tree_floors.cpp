@@ -85,7 +85,7 @@ bool HoldTree(const Tree& tree, std::vector<HeldFolder>& folders)
     return true;
 }
 
-bool WriteFolder(int root, const HeldFolder& folder, mode_t mask)
+bool WriteFolder(int root, const HeldFolder& folder, mode_t mask, FileCreation creation)
 {
     if (mkdirat(root, folder.path.c_str(), 0700) != 0)
         return Fail("cannot make", folder.path);
@@ -94,10 +94,13 @@ bool WriteFolder(int root, const HeldFolder& folder, mode_t mask)
         return Fail("cannot open", folder.path);
     bool written = true;
     for (const HeldFile& file : folder.files) {
-        const int fd = openat(held, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool named = creation == FileCreation::Named;
+        const int fd = named ? openat(held, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
+                             : openat(held, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
         const struct timespec times[2] = {file.status.st_mtim, file.status.st_mtim};
         written = fd >= 0 && WriteAll(fd, file.data.get(), file.size) &&
-                  fchmod(fd, file.status.st_mode & 0777 & ~mask) == 0 && futimens(fd, times) == 0 && written;
+                  fchmod(fd, file.status.st_mode & 0777 & ~mask) == 0 && futimens(fd, times) == 0 &&
+                  (named || linkat(fd, "", held, file.name.c_str(), AT_EMPTY_PATH) == 0) && written;
         if (fd >= 0)
             written = close(fd) == 0 && written;
     }
@@ -144,7 +147,7 @@ bool RunTreeMakingFloor(const Tree& tree, Stopwatch& stopwatch)
 }
 
 bool RunTreeUnpackingFloor(const Tree& tree, const std::string& folder, unsigned threads,
-                           Stopwatch& stopwatch)
+                           Stopwatch& stopwatch, FileCreation creation)
 {
     std::vector<HeldFolder> folders;
     if (!HoldTree(tree, folders))
@@ -169,7 +172,7 @@ bool RunTreeUnpackingFloor(const Tree& tree, const std::string& folder, unsigned
                 const std::size_t parent = folders[i].parent;
                 while (parent != i && !made[parent] && !failed)
                     std::this_thread::yield();
-                failed = !WriteFolder(root, folders[i], mask) || failed;
+                failed = !WriteFolder(root, folders[i], mask, creation) || failed;
                 made[i] = true;
             }
         });

@@ -20,9 +20,12 @@ bool RunTreeMakingFloor(const Tree& tree, Stopwatch& stopwatch);
 // must exist), from its files' bytes held in memory: mkdirat for each folder, and for each
 // file openat(O_EXCL), one write, fchmod, futimens and close, no fsync; symlinkat for each
 // link; then each folder's bits and time, deepest first. Bits are the source's less the
-// umask, as the engine gives them. One thread gives the write floor.
+// umask, as the engine gives them. One thread gives the write floor. Nameless: each file
+// is made as the extractor must so that no half-written file ever has a name, nameless
+// (O_TMPFILE) until written, its bits and time set, then linked (for the record).
+enum class FileCreation { Named, Nameless };
 bool RunTreeUnpackingFloor(const Tree& tree, const std::string& folder, unsigned threads,
-                           Stopwatch& stopwatch);
+                           Stopwatch& stopwatch, FileCreation creation = FileCreation::Named);
 
 // Inflating: one core inflates every file's compress2 block (made before the clock) with
 // uncompress into a buffer of the file's size.

@@ -124,24 +124,27 @@ bool MeasureAgainstFloors(const std::string& name, const Tree& tree, const TreeR
     const Series making = Best(name + " making floor", TreeRuns, Nothing, [&](Stopwatch& stopwatch) {
         return RunTreeMakingFloor(tree, stopwatch);
     });
-    const auto unpackFloor = [&](unsigned threads) {
+    const auto unpackFloor = [&](unsigned threads, FileCreation creation) {
         return Best(name + " unpacking floor", TreeRuns, [&] { FreshFolder(extracted); },
                     [&](Stopwatch& stopwatch) {
-                        return RunTreeUnpackingFloor(tree, extracted, threads, stopwatch);
+                        return RunTreeUnpackingFloor(tree, extracted, threads, stopwatch, creation);
                     });
     };
-    const Series unpacking = unpackFloor(cores);
+    const Series unpacking = unpackFloor(cores, FileCreation::Named);
     // The check itself checked: the floor's tree is the source's.
     std::printf("checking the %s unpacked by the floor ...\n", name.c_str());
     if (!TreeExtractedWhole(tree, extracted, true))
         throw std::runtime_error("the floor did not unpack the " + name + " whole");
-    const Series writing = unpackFloor(1);
+    const Series writing = unpackFloor(1, FileCreation::Named);
     const Series inflating = Best(name + " inflate floor", TreeRuns, Nothing, [&](Stopwatch& stopwatch) {
         return RunTreeInflateFloor(tree, stopwatch);
     });
     fs::remove_all(extracted);
 
     const Series writer = MakeArchive(name, tree, setting, archive, TreeRuns);
+    // After the making, whose figure the floors' writing back would otherwise disturb.
+    const Series namelessUnpacking = unpackFloor(cores, FileCreation::Nameless);
+    fs::remove_all(extracted);
     const double makingTarget = making.BestSeconds() / (MakingShareOfCores * cores);
     const double unpackingTarget =
         std::max(UnpackingFloorFactor * unpacking.BestSeconds(),
@@ -165,6 +168,10 @@ bool MeasureAgainstFloors(const std::string& name, const Tree& tree, const TreeR
                         writer.BestSeconds() <= makingTarget});
         rows.push_back({name + ": unpacking", Format("%.3f s", extractor.BestSeconds()),
                         unpackingGoal, extractor.BestSeconds() <= unpackingTarget});
+        rows.push_back({name + ": unpacking floor with each file nameless, then linked",
+                        Format("%.3f s (%.2fx the floor)", namelessUnpacking.BestSeconds(),
+                               namelessUnpacking.BestSeconds() / unpacking.BestSeconds()),
+                        "(for the record)", true});
         std::printf("checking the %s unpacked ...\n", name.c_str());
         sound = TreeExtractedWhole(tree, extracted, true);
         rows.push_back({name + ": " + comparison, sound ? "all" : "not all", "all", sound});
