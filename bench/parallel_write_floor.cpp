@@ -46,7 +46,8 @@ bool ParallelWriteFloor::Run(const std::string& folder, unsigned writers, Stopwa
         return false;
     std::vector<Piece> pieces;
     std::vector<int> descriptors(files.size(), -1);
-    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft(new std::atomic<std::size_t>[files.size()]);
+    std::unique_ptr<std::atomic<std::size_t>[]> piecesLeft(
+        new std::atomic<std::size_t>[files.size()]);
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::size_t size = files[f].size;
         piecesLeft[f] = std::max<std::size_t>((size + PieceBytes - 1) / PieceBytes, 1);
@@ -62,7 +63,8 @@ bool ParallelWriteFloor::Run(const std::string& folder, unsigned writers, Stopwa
         if (piecesLeft[f] < 2)
             continue;
         descriptors[f] = openat(root, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644);
-        failed = descriptors[f] < 0 || ftruncate(descriptors[f], static_cast<off_t>(files[f].size)) != 0 || failed;
+        failed = descriptors[f] < 0 ||
+                 ftruncate(descriptors[f], static_cast<off_t>(files[f].size)) != 0 || failed;
     }
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < writers; ++t)
@@ -72,8 +74,8 @@ bool ParallelWriteFloor::Run(const std::string& folder, unsigned writers, Stopwa
                 const bool whole = piecesLeft[piece.file] == 1 && descriptors[piece.file] < 0;
                 const int fd = whole ? openat(root, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0644)
                                      : descriptors[piece.file];
-                bool written = fd >= 0 && WriteAllAt(fd, files[piece.file].bytes.get() + piece.offset,
-                                                     piece.length, piece.offset);
+                const unsigned char* bytes = files[piece.file].bytes.get() + piece.offset;
+                bool written = fd >= 0 && WriteAllAt(fd, bytes, piece.length, piece.offset);
                 if (written && --piecesLeft[piece.file] == 0) {
                     const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
                     const std::string name = "file" + std::to_string(piece.file);

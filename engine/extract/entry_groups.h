@@ -13,7 +13,8 @@
 // worker has some; at most 128 entries and 2 MiB, so that a folder of many files is
 // shared by a few workers at its end rather than left to one while the others wait (a
 // tree of 26,000 files took 25% longer with 1,024 entries and 8 MiB; fewer than 128 let
-// too many workers into one large folder). An entry of a piece or more (large) is a job of its own.
+// too many workers into one large folder). An entry of a piece or more (large) is a job
+// of its own.
 struct EntryGroup {
     std::size_t first = 0;
     std::size_t end = 0;

@@ -99,7 +99,8 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
     std::vector<FinishingJob> jobs;
     std::vector<std::size_t> jobsOfDepth;
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        const bool newDepth = jobs.empty() || DepthOf(folders[i].path) != DepthOf(folders[jobs.back().first].path);
+        const bool newDepth = jobs.empty() || DepthOf(folders[i].path) !=
+                                                  DepthOf(folders[jobs.back().first].path);
         if (newDepth)
             jobsOfDepth.push_back(0);
         if (newDepth || jobs.back().end - jobs.back().first == FoldersPerJob) {
