@@ -229,6 +229,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     if (!RunOrdered<bool>(jobs.size(), workers, jobsAhead, produce, consume, reportBytes,
                           largeEntries))
         return ExtractStatus::Stopped;
+    // The workers' ways let go, for the links' and the folders' own.
+    states.clear();
     if (root->IsOpen()) {
         for (const std::string& refused : whole.refusedLinks)
             messages.Show(engine_text::CannotBeExtracted(refused));

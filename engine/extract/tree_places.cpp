@@ -16,8 +16,10 @@ namespace {
 constexpr platform::Permissions WayFolderMode = 0777;
 
 // Links are made on the calling thread alone, most of them in a few folders deep: as
-// deep as a way is held there; folders are finished by the workers, who share as many.
-constexpr std::size_t FinishingWayDepth = 64;
+// deep as a way is held there; folders are finished by the workers, who share as many
+// (the run's workers have let theirs go by then: a tree 32 folders deep took half as long
+// again to finish with 64).
+constexpr std::size_t FinishingWayDepth = 256;
 // Folders are finished by as many workers as have this many each, this many to a job.
 constexpr std::size_t FoldersWorthAThread = 16;
 constexpr std::size_t FoldersPerJob = 8;
