@@ -38,9 +38,13 @@ public:
         const bool sameFolder = lastSlash != std::string_view::npos &&
                                 lastSlash == lastFolder.size() &&
                                 compared.compare(0, lastSlash, lastFolder) == 0;
+        // Folders this path lies below that the last folder is, or lies below, are claimed
+        // as folders already: only those past them are looked at and claimed.
+        const std::size_t shared = sameFolder ? 0 : SharedFolders(compared, lastFolder);
+        const std::size_t firstLooked = shared == 0 ? 0 : shared + 1;
         if (!sameFolder) {
-            for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
-                 slash = compared.find('/', slash + 1)) {
+            for (std::size_t slash = compared.find('/', firstLooked);
+                 slash != std::string_view::npos; slash = compared.find('/', slash + 1)) {
                 const auto above = claims.find(compared.substr(0, slash));
                 if (above != claims.end() && above->second != Claim::Folder)
                     return ClaimResult::NeedsFolder;
@@ -52,7 +56,8 @@ public:
         if (!claimed.second && !(kind == Claim::Folder && claimed.first->second == Claim::Folder))
             return ClaimResult::Taken;
         if (!sameFolder && lastSlash != std::string_view::npos) {
-            for (std::size_t slash = folder.find('/');; slash = folder.find('/', slash + 1)) {
+            for (std::size_t slash = folder.find('/', firstLooked);;
+                 slash = folder.find('/', slash + 1)) {
                 claims.emplace(folder.substr(0, slash), Claim::Folder);
                 if (slash == std::string_view::npos)
                     break;
@@ -63,6 +68,21 @@ public:
     }
 
 private:
+    // The length of the longest folder that path lies below and that last (a folder) is or
+    // lies below; 0 when there is none.
+    static std::size_t SharedFolders(std::string_view path, std::string_view last)
+    {
+        std::size_t shared = 0;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const bool lastEnds = i == last.size() || last[i] == '/';
+            if (i > 0 && path[i] == '/' && lastEnds)
+                shared = i;
+            if (i == last.size() || path[i] != last[i])
+                break;
+        }
+        return shared;
+    }
+
     std::string_view Compared(const std::string& path)
     {
         if (!platform::NamesIgnoreCase())

@@ -30,14 +30,19 @@ std::optional<std::int64_t> UsableSize(std::string_view text, std::int64_t least
     return value;
 }
 
-// Where the name at the start of text ends: its first tab or line feed, or npos. (A
-// search for any of a set of characters looks each character up in the set.)
+// Where the name at the start of text ends: its first tab or line feed, or npos. Two
+// searches for one byte each, which the C library makes fast, rather than a search for
+// any of a set of characters, which looks each character up in the set.
 std::size_t NameEnd(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size(); ++at)
-        if (text[at] == '\t' || text[at] == LineEnd)
-            return at;
-    return std::string_view::npos;
+    const void* lineEnd = std::memchr(text.data(), LineEnd, text.size());
+    const std::size_t line =
+        lineEnd ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - text.data())
+                : text.size();
+    const void* tab = std::memchr(text.data(), '\t', line);
+    if (tab)
+        return static_cast<std::size_t>(static_cast<const char*>(tab) - text.data());
+    return lineEnd ? line : std::string_view::npos;
 }
 
 }  // namespace
