@@ -86,7 +86,7 @@ bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSe
 
 // The records with the piece tables that the index has room for: up to roomLeft more
 // bytes in all.
-std::vector<format::Record> WithTables(std::vector<format::Record> records,
+std::vector<format::Record> WithTables(std::vector<format::Record>&& records,
                                        const std::vector<format::PieceTableRecord>& pieceTables,
                                        std::uint64_t roomLeft)
 {
@@ -106,24 +106,24 @@ std::vector<format::Record> WithTables(std::vector<format::Record> records,
 
 }  // namespace
 
-TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
-                           const std::vector<format::Record>& records,
+TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
+                           std::vector<format::Record> records,
                            const std::vector<format::PieceTableRecord>& pieceTables,
                            VerifierWords verifier, std::size_t areaSize,
                            const ArchiveSealing* sealing)
 {
-    std::string index = format::IndexBytes(lines, records);
+    const std::size_t linesEnd = index.size();
+    format::EndIndex(index, records);
     if (index.size() > format::MostIndexBlockBytes)
         return TailOutcome::TooLarge;
     const std::size_t bareSize = index.size();
-    // The index with the tables that room more bytes hold: made anew only when there are
-    // tables, and only once the bare index is let go, so that a run holds one index at a
-    // time (a million entries' is tens of megabytes).
+    // The index with the tables that room more bytes hold: ended anew after its lines only
+    // when there are tables.
     const auto withTables = [&](std::uint64_t room) {
         if (pieceTables.empty())
             return;
-        std::string().swap(index);
-        index = format::IndexBytes(lines, WithTables(records, pieceTables, room));
+        index.resize(linesEnd);
+        format::EndIndex(index, WithTables(std::move(records), pieceTables, room));
     };
     const std::uint64_t blockRoom = format::MostIndexBlockBytes - bareSize;
     std::string area;

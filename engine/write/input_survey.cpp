@@ -7,9 +7,12 @@
 #include "engine/write/input_survey.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -73,13 +76,11 @@ public:
                                         std::vector<bool>(result.links.size())};
         DropSameFiles(dropped[static_cast<int>(Kind::File)]);
         DropTakenNames(dropped);
-        SurveyedInputs kept;
-        kept.listed.inputs = std::move(result.listed.inputs);
-        kept.failed = std::move(result.failed);
-        KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)], kept.listed.files);
-        KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)], kept.folders);
-        KeepUndropped(result.links, dropped[static_cast<int>(Kind::Link)], kept.links);
-        return kept;
+        std::vector<Found>().swap(found);
+        KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)]);
+        KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)]);
+        KeepUndropped(result.links, dropped[static_cast<int>(Kind::Link)]);
+        return std::move(result);
     }
 
 private:
@@ -108,7 +109,7 @@ private:
             return;
         }
         ListedFile file;
-        file.name = std::move(name);
+        file.name = result.listed.names.Add(name);
         file.input = input;
         if (status) {
             file.seen = true;
@@ -118,7 +119,7 @@ private:
             file.identity = status->identity;
         }
         Note(Kind::File, result.listed.files.size());
-        result.listed.files.push_back(std::move(file));
+        result.listed.files.push_back(file);
     }
 
     void AddFolder(const HeldFolder& folder, std::uint32_t input, const std::string& name,
@@ -167,10 +168,10 @@ private:
         found.push_back({kind, static_cast<std::uint32_t>(index)});
     }
 
-    const std::string& NameOf(Found item) const
+    std::string_view NameOf(Found item) const
     {
         switch (item.kind) {
-        case Kind::File: return result.listed.files[item.index].name;
+        case Kind::File: return result.listed.NameOf(result.listed.files[item.index]);
         case Kind::Folder: return result.folders[item.index].path;
         case Kind::Link: break;
         }
@@ -224,7 +225,7 @@ private:
         });
         std::vector<std::uint32_t> taken;  // positions in found, named in walk order below
         std::vector<std::uint32_t> owners;
-        std::set<std::string> leftOutFolders;
+        std::set<std::string, std::less<>> leftOutFolders;
         for (std::size_t i = 1, owner = 0; i < order.size(); ++i) {
             const Found item = found[order[i]];
             if (NameOf(item) != NameOf(found[order[owner]])) {
@@ -238,7 +239,7 @@ private:
             taken.push_back(order[i]);
             owners.push_back(order[owner]);
             if (item.kind == Kind::Folder)
-                leftOutFolders.insert(NameOf(item));
+                leftOutFolders.emplace(NameOf(item));
         }
         std::vector<std::size_t> byWalk(taken.size());
         for (std::size_t i = 0; i < byWalk.size(); ++i)
@@ -253,26 +254,26 @@ private:
         if (leftOutFolders.empty())
             return;
         for (const Found item : found) {
-            const std::string& name = NameOf(item);
-            for (std::size_t slash = name.find('/'); slash != std::string::npos;
+            const std::string_view name = NameOf(item);
+            for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
                  slash = name.find('/', slash + 1))
                 if (leftOutFolders.count(name.substr(0, slash)) > 0)
                     dropped[static_cast<int>(item.kind)][item.index] = true;
         }
     }
 
+    // In place: a second list of millions of files would double the survey's memory.
     template <typename Item>
-    static void KeepUndropped(std::vector<Item>& items, const std::vector<bool>& dropped,
-                              std::vector<Item>& kept)
+    static void KeepUndropped(std::vector<Item>& items, const std::vector<bool>& dropped)
     {
-        std::size_t count = 0;
-        for (const bool gone : dropped)
-            count += gone ? 0 : 1;
-        kept.reserve(count);
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (!dropped[i])
-                kept.push_back(std::move(items[i]));
-        std::vector<Item>().swap(items);
+            if (!dropped[i]) {
+                if (kept != i)
+                    items[kept] = std::move(items[i]);
+                ++kept;
+            }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     }
 
     BuildReport& report;
