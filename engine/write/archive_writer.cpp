@@ -75,7 +75,7 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     // the area goes into an index block, itself capped (checked when it is made).
     SurveyedInputs surveyed;
     if (inputs.size() <= format::MostEntries)
-        surveyed = SurveyInputs(inputs, options.windowsNames, report);
+        surveyed = SurveyInputs(inputs, options.windowsNames, run.workers, report);
     if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;

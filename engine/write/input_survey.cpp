@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -21,10 +22,16 @@
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
 #include "engine/text/windows_names.h"
+#include "engine/write/listing_ahead.h"
 
 namespace {
 
 enum class Kind : std::uint8_t { File, Folder, Link };
+
+// Threads that list folders ahead of the walk, at most: a walk is mostly system calls on
+// small folders, and more helpers than this contend in the kernel (for the process's
+// memory map, as their listings grow) more than they list.
+constexpr unsigned MostListingHelpers = 8;
 
 // One thing found, in walk order.
 struct Found {
@@ -39,7 +46,11 @@ std::uint16_t StoredBits(platform::Permissions bits)
 
 class Survey {
 public:
-    Survey(BuildReport& report, bool windowsNames) : report(report), windowsNames(windowsNames)
+    Survey(BuildReport& report, bool windowsNames, unsigned workers)
+        : report(report),
+          windowsNames(windowsNames),
+          listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
+                   [this](const std::string& path) { return Storable(path); })
     {
     }
 
@@ -60,13 +71,16 @@ public:
             return;
         walkedFolders.push_back(status->identity);
         const std::string name = platform::ResolvedLastPart(path);
-        HeldFolder folder;
+        const auto folder = std::make_shared<HeldFolder>();
         if (!Storable(name) ||
-            HeldFolder::OpenChosen(path, folder) != HeldFolder::OpenResult::Opened) {
+            HeldFolder::OpenChosen(path, *folder) != HeldFolder::OpenResult::Opened) {
             result.failed.push_back(path);
             return;
         }
-        AddFolder(folder, input, name, *status);
+        const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(*folder);
+        if (items)
+            listings.ListInside(folder, *items, {input}, name);
+        AddFolder(items, {input}, input, name, *status);
     }
 
     SurveyedInputs Finish()
@@ -122,10 +136,11 @@ private:
         result.listed.files.push_back(file);
     }
 
-    void AddFolder(const HeldFolder& folder, std::uint32_t input, const std::string& name,
+    // The folder at place in the walk, with its items (none: it could not be read).
+    void AddFolder(const std::optional<std::vector<platform::FolderItem>>& items,
+                   const ListingAhead::Place& place, std::uint32_t input, const std::string& name,
                    const platform::ItemStatus& status)
     {
-        const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(folder);
         if (!items) {
             result.failed.push_back(result.listed.PathOf(input, name));
             return;
@@ -133,7 +148,8 @@ private:
         Note(Kind::Folder, result.folders.size());
         result.folders.push_back({name, StoredBits(status.bits), status.modified});
         folderInputs.push_back(input);
-        for (const platform::FolderItem& item : *items) {
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            const platform::FolderItem& item = (*items)[i];
             std::string inside = name + '/' + item.name;
             if (!Storable(inside)) {
                 result.failed.push_back(result.listed.PathOf(input, inside));
@@ -152,9 +168,10 @@ private:
                 report.notFiles.push_back(result.listed.PathOf(input, inside));
                 break;
             case platform::ItemKind::Folder: {
-                HeldFolder child;
-                if (folder.OpenChild(item.name, child) == HeldFolder::OpenResult::Opened)
-                    AddFolder(child, input, inside, item.status);
+                const ListingAhead::Place childPlace = ListingAhead::Inside(place, i);
+                const FolderListing child = listings.Take(childPlace);
+                if (child.opened == HeldFolder::OpenResult::Opened)
+                    AddFolder(child.items, childPlace, input, inside, item.status);
                 else
                     result.failed.push_back(result.listed.PathOf(input, inside));
                 break;
@@ -283,14 +300,15 @@ private:
     std::vector<std::uint32_t> linkInputs;
     std::vector<Found> found;
     std::vector<platform::FileIdentity> walkedFolders;
+    ListingAhead listings;
 };
 
 }  // namespace
 
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
-                            BuildReport& report)
+                            unsigned workers, BuildReport& report)
 {
-    Survey survey(report, windowsNames);
+    Survey survey(report, windowsNames, workers);
     for (const std::string& path : paths)
         survey.AddInput(path);
     return survey.Finish();
