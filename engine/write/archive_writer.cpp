@@ -104,7 +104,7 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     std::vector<format::Record> records = IndexRecords(attributes, surveyed.folders, surveyed.links);
     std::vector<format::EntryAttributes>().swap(attributes);
     switch (WriteIndexTail(output, std::move(index), std::move(records), pieceTables, verifier,
-                           areaSize, sealing)) {
+                           areaSize, sealing, run.workers)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
