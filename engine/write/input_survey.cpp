@@ -80,7 +80,7 @@ public:
         const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(*folder);
         if (items)
             listings.ListInside(folder, *items, {input}, name);
-        AddFolder(items, {input}, input, name, *status);
+        AddFolder(folder, items, {input}, input, name, *status);
     }
 
     SurveyedInputs Finish()
@@ -136,8 +136,10 @@ private:
         result.listed.files.push_back(file);
     }
 
-    // The folder at place in the walk, with its items (none: it could not be read).
-    void AddFolder(const std::optional<std::vector<platform::FolderItem>>& items,
+    // The folder at place in the walk, held as folder, with its items (none: it could not
+    // be read).
+    void AddFolder(const std::shared_ptr<const HeldFolder>& folder,
+                   const std::optional<std::vector<platform::FolderItem>>& items,
                    const ListingAhead::Place& place, std::uint32_t input, const std::string& name,
                    const platform::ItemStatus& status)
     {
@@ -169,9 +171,9 @@ private:
                 break;
             case platform::ItemKind::Folder: {
                 const ListingAhead::Place childPlace = ListingAhead::Inside(place, i);
-                const FolderListing child = listings.Take(childPlace);
+                const FolderListing child = listings.Take(childPlace, folder, item.name, inside);
                 if (child.opened == HeldFolder::OpenResult::Opened)
-                    AddFolder(child.items, childPlace, input, inside, item.status);
+                    AddFolder(child.folder, child.items, childPlace, input, inside, item.status);
                 else
                     result.failed.push_back(result.listed.PathOf(input, inside));
                 break;

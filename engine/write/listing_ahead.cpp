@@ -33,6 +33,8 @@ void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
                               const std::vector<platform::FolderItem>& items, const Place& place,
                               const std::string& path)
 {
+    if (helpers.empty())
+        return;
     Jobs inside;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const platform::FolderItem& item = items[i];
@@ -51,8 +53,12 @@ void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
     std::size_t wake = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const std::size_t count = inside.size();
-        asked.merge(inside);
+        // The earliest of them, as far as MostAsked allows.
+        std::size_t count = 0;
+        while (!inside.empty() && asked.size() < MostAsked) {
+            asked.insert(inside.extract(inside.begin()));
+            ++count;
+        }
         const std::size_t room = started.size() < mostAhead ? mostAhead - started.size() : 0;
         wake = std::min({count, idle, room});
     }
@@ -60,17 +66,22 @@ void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
         jobReady.notify_one();
 }
 
-FolderListing ListingAhead::Take(const Place& place)
+FolderListing ListingAhead::Take(const Place& place,
+                                 const std::shared_ptr<const HeldFolder>& parent,
+                                 const std::string& name, const std::string& path)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    const auto notStarted = asked.find(place);
-    if (notStarted != asked.end()) {
-        const Job mine = std::move(notStarted->second);
-        asked.erase(notStarted);
+    const auto found = started.find(place);
+    if (found == started.end()) {
+        // No helper has it: the walk lists it.
+        asked.erase(place);
         lock.unlock();
+        Job mine;
+        mine.parent = parent;
+        mine.name = name;
+        mine.path = path;
         return List(mine, place);
     }
-    const auto found = started.find(place);
     Job& job = found->second;
     awaited = &place;
     jobListed.wait(lock, [&job] { return job.listed; });

@@ -37,7 +37,8 @@ struct FolderListing {
 // room are woken once the walk has taken half of that: waking one per folder taken would
 // cost the walk more than its folders. A listing no helper has started when the walk takes
 // it is made on the walk's thread, so the walk never waits for room that it holds itself;
-// without helpers the walk lists alone, folder by folder.
+// so is one never asked for: without helpers (the walk then lists alone, folder by folder),
+// or beyond MostAsked (a folder of a million folders asks for that many only).
 class ListingAhead {
 public:
     using Place = std::vector<std::uint32_t>;
@@ -54,14 +55,16 @@ public:
     void ListInside(const std::shared_ptr<const HeldFolder>& folder,
                     const std::vector<platform::FolderItem>& items, const Place& place,
                     const std::string& path);
-    // The listing of the entered folder at place, inside a folder listed before; each is
-    // taken once. Rethrows what its listing threw.
-    FolderListing Take(const Place& place);
+    // The listing of the entered folder name at place, inside parent (listed before) and
+    // stored as path; each is taken once. Rethrows what its listing threw.
+    FolderListing Take(const Place& place, const std::shared_ptr<const HeldFolder>& parent,
+                       const std::string& name, const std::string& path);
     // The place of the item-th item of the folder at place.
     static Place Inside(const Place& place, std::size_t item);
 
     static constexpr std::size_t FoldersAheadPerHelper = 8;
     static constexpr std::size_t ItemsAhead = std::size_t{1} << 16;
+    static constexpr std::size_t MostAsked = std::size_t{1} << 16;
 
 private:
     struct Job {
