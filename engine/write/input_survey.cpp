@@ -89,7 +89,10 @@ public:
                                         std::vector<bool>(result.folders.size()),
                                         std::vector<bool>(result.links.size())};
         DropSameFiles(dropped[static_cast<int>(Kind::File)]);
-        DropTakenNames(dropped);
+        // One input's stored names are its paths inside, each once: only a second input
+        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds).
+        if (result.listed.inputs.size() > 1)
+            DropTakenNames(dropped);
         std::vector<Found>().swap(found);
         KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)]);
         KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)]);
