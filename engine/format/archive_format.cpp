@@ -5,20 +5,26 @@
 
 namespace format {
 
-std::string EntryLine(const std::string& name, std::uint64_t uncompressedSize,
+std::string EntryLine(std::string_view name, std::uint64_t uncompressedSize,
                       std::uint64_t compressedSize)
+{
+    std::string line;
+    line.reserve(name.size() + 44);
+    AppendEntryLine(line, name, uncompressedSize, compressedSize);
+    return line;
+}
+
+void AppendEntryLine(std::string& index, std::string_view name, std::uint64_t uncompressedSize,
+                     std::uint64_t compressedSize)
 {
     // Plain decimals, whatever the locale: no sign, grouping or fill. (No stream: the
     // streams would weigh the Windows program down by a megabyte.)
-    std::string line;
-    line.reserve(name.size() + 44);
-    line += name;
-    line += PathEnd;
-    line += std::to_string(uncompressedSize);
-    line += SizeSeparator;
-    line += std::to_string(compressedSize);
-    line += LineEnd;
-    return line;
+    index += name;
+    index += PathEnd;
+    index += std::to_string(uncompressedSize);
+    index += SizeSeparator;
+    index += std::to_string(compressedSize);
+    index += LineEnd;
 }
 
 std::string StoredName(const std::string& path)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace format {
 
@@ -48,8 +49,11 @@ constexpr int CompressionLevel = 4;
 constexpr std::size_t PieceSize = 1 << 20;
 
 // One entry line, sizes in plain decimal digits.
-std::string EntryLine(const std::string& name, std::uint64_t uncompressedSize,
+std::string EntryLine(std::string_view name, std::uint64_t uncompressedSize,
                       std::uint64_t compressedSize);
+// The same appended to index.
+void AppendEntryLine(std::string& index, std::string_view name, std::uint64_t uncompressedSize,
+                     std::uint64_t compressedSize);
 
 // The name a stored path is extracted under: the part after its last '/', or the
 // whole path when it holds none.

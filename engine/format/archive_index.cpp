@@ -125,12 +125,17 @@ std::string IndexBytes(const std::string& lines, const std::vector<Record>& reco
 {
     std::string bytes = IndexHeader;
     bytes += lines;
-    bytes += EndMarker;
-    if (!records.empty()) {
-        bytes += '\0';
-        bytes += EncodeExtension(records);
-    }
+    EndIndex(bytes, records);
     return bytes;
+}
+
+void EndIndex(std::string& index, const std::vector<Record>& records)
+{
+    index += EndMarker;
+    if (!records.empty()) {
+        index += '\0';
+        AppendExtension(index, records);
+    }
 }
 
 std::string AreaPointingAt(const IndexBlockRecord& block, std::size_t areaSize)

@@ -62,6 +62,8 @@ IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool 
 // extension of records when there are any: what an index block holds, and what the area
 // holds before its filler.
 std::string IndexBytes(const std::string& lines, const std::vector<Record>& records);
+// The same made in place: index holds IndexHeader and the lines, and gets the rest.
+void EndIndex(std::string& index, const std::vector<Record>& records);
 
 // The index area that points at an index block: no entry line, and an extension holding
 // only the block's record; the filler up to areaSize.

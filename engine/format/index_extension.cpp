@@ -58,22 +58,30 @@ bool ReadAttributes(ByteCursor& in, std::uint16_t& bits, std::int64_t& time)
 
 std::string EncodeExtension(const std::vector<Record>& records)
 {
-    std::string body;
-    for (const Record& record : records) {
-        AppendLittleEndian(body, record.type, 2);
-        AppendLittleEndian(body, record.critical ? CriticalFlag : 0, 1);
-        AppendLittleEndian(body, record.payload.size(), 4);
-        body += record.payload;
-    }
-    std::string extension(ExtensionMagic, ExtensionMagicLength);
-    AppendLittleEndian(extension, ExtensionVersion, 2);
-    AppendLittleEndian(extension, body.size(), 4);
-    extension += body;
-    AppendLittleEndian(extension,
-                       Crc32(reinterpret_cast<const unsigned char*>(extension.data()),
-                             extension.size()),
-                       4);
+    std::string extension;
+    AppendExtension(extension, records);
     return extension;
+}
+
+void AppendExtension(std::string& out, const std::vector<Record>& records)
+{
+    std::size_t bodyLength = 0;
+    for (const Record& record : records)
+        bodyLength += RecordHeadLength + record.payload.size();
+    const std::size_t start = out.size();
+    out.reserve(start + ExtensionHeadLength + bodyLength + ExtensionTailLength);
+    out.append(ExtensionMagic, ExtensionMagicLength);
+    AppendLittleEndian(out, ExtensionVersion, 2);
+    AppendLittleEndian(out, bodyLength, 4);
+    for (const Record& record : records) {
+        AppendLittleEndian(out, record.type, 2);
+        AppendLittleEndian(out, record.critical ? CriticalFlag : 0, 1);
+        AppendLittleEndian(out, record.payload.size(), 4);
+        out += record.payload;
+    }
+    AppendLittleEndian(
+        out, Crc32(reinterpret_cast<const unsigned char*>(out.data()) + start, out.size() - start),
+        ExtensionTailLength);
 }
 
 ExtensionContents ReadExtension(const unsigned char* bytes, std::size_t length,
@@ -136,10 +144,18 @@ Record Encode(const FolderRecord& folder)
 
 Record Encode(const EntryAttributesRecord& attributes)
 {
+    return EncodeAttributes(attributes.firstEntry, attributes.attributes.data(),
+                            attributes.attributes.size());
+}
+
+Record EncodeAttributes(std::uint32_t firstEntry, const EntryAttributes* attributes,
+                        std::size_t count)
+{
     std::string payload;
-    AppendLittleEndian(payload, attributes.firstEntry, 4);
-    for (const EntryAttributes& entry : attributes.attributes)
-        AppendAttributes(payload, entry.bits, entry.time);
+    payload.reserve(4 + count * (2 + 8));
+    AppendLittleEndian(payload, firstEntry, 4);
+    for (std::size_t i = 0; i < count; ++i)
+        AppendAttributes(payload, attributes[i].bits, attributes[i].time);
     return Make(RecordType::EntryAttributes, false, std::move(payload));
 }
 

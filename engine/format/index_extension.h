@@ -45,6 +45,9 @@ struct Record {
 
 // The extension of records, ready to follow the NUL after the index text.
 std::string EncodeExtension(const std::vector<Record>& records);
+// The same appended to out, without a copy of the records on the way: out may be the index
+// of a million entries.
+void AppendExtension(std::string& out, const std::vector<Record>& records);
 
 enum class ExtensionStatus {
     Absent,    // no extension: the bytes after the NUL are the zero filler (or nothing)
@@ -111,6 +114,9 @@ constexpr std::uint32_t MostPieceLength = 2 << 20;
 Record Encode(const FolderRecord& folder);
 Record Encode(const PieceTableRecord& table);
 Record Encode(const EntryAttributesRecord& attributes);
+// The record of count entries' attributes from firstEntry on, as the one above makes it.
+Record EncodeAttributes(std::uint32_t firstEntry, const EntryAttributes* attributes,
+                        std::size_t count);
 Record Encode(const SymbolicLinkRecord& link);
 Record Encode(const IndexBlockRecord& block);
 Record RelativePathsRecord();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
@@ -74,7 +75,7 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     // the area goes into an index block, itself capped (checked when it is made).
     SurveyedInputs surveyed;
     if (inputs.size() <= format::MostEntries)
-        surveyed = SurveyInputs(inputs, options.windowsNames, report);
+        surveyed = SurveyInputs(inputs, options.windowsNames, run.workers, report);
     if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
         return WriteStatus::IndexTooLong;
@@ -88,18 +89,22 @@ WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
     case CopyOutcome::Stopped: return WriteStatus::Stopped;
     }
 
-    std::string lines;
+    std::string index = format::IndexHeader;
     std::vector<format::EntryAttributes> attributes;
     std::vector<format::PieceTableRecord> pieceTables;
-    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, lines, attributes,
+    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, index, attributes,
                         pieceTables, sealing)) {
     case BlocksOutcome::Written: break;
     case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
     case BlocksOutcome::Stopped: return WriteStatus::Stopped;
     }
-    switch (WriteIndexTail(output, lines,
-                           IndexRecords(attributes, surveyed.folders, surveyed.links),
-                           pieceTables, verifier, areaSize, sealing)) {
+    // What only the blocks needed goes before the index is ended and deflated: a million
+    // entries' list and attributes weigh more than their index.
+    surveyed.listed = ListedFiles();
+    std::vector<format::Record> records = IndexRecords(attributes, surveyed.folders, surveyed.links);
+    std::vector<format::EntryAttributes>().swap(attributes);
+    switch (WriteIndexTail(output, std::move(index), std::move(records), pieceTables, verifier,
+                           areaSize, sealing, run.workers)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);

@@ -210,8 +210,8 @@ private:
             pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
                                    std::move(block.pieceLengths)});
         }
-        indexText +=
-            format::EntryLine(file.name, file.size, sealedOutput.Position() - block.start);
+        format::AppendEntryLine(indexText, listed.NameOf(file), file.size,
+                                sealedOutput.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
                               file.modified});
         run.progress.StepProgress();

@@ -13,12 +13,9 @@ std::vector<format::Record> IndexRecords(const std::vector<format::EntryAttribut
         return records;
     records.push_back(format::RelativePathsRecord());
     for (std::size_t first = 0; first < attributes.size(); first += AttributesPerRecord) {
-        const std::size_t end = std::min(attributes.size(), first + AttributesPerRecord);
-        format::EntryAttributesRecord run;
-        run.firstEntry = static_cast<std::uint32_t>(first);
-        run.attributes.assign(attributes.begin() + static_cast<std::ptrdiff_t>(first),
-                              attributes.begin() + static_cast<std::ptrdiff_t>(end));
-        records.push_back(format::Encode(run));
+        const std::size_t count = std::min(attributes.size() - first, AttributesPerRecord);
+        records.push_back(format::EncodeAttributes(static_cast<std::uint32_t>(first),
+                                                   attributes.data() + first, count));
     }
     for (const format::FolderRecord& folder : folders)
         records.push_back(format::Encode(folder));

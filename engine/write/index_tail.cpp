@@ -9,6 +9,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
 #include "engine/seal/chunk_seal.h"
+#include "engine/work/ordered_work.h"
 #include "engine/write/piece_deflate.h"
 
 namespace {
@@ -29,27 +30,42 @@ std::string VerifierAndArea(VerifierWords verifier, const std::string& area, std
     return tail;
 }
 
-// Deflates bytes as one block, piece by piece as a file's block is made, into block.
-// False when memory or zlib failed.
-bool DeflateIndex(const std::string& bytes, std::string& block)
+// Deflates bytes as one block, piece by piece as a file's block is made (the pieces on up
+// to `workers` threads, put together in order), into block. False when memory or zlib
+// failed.
+bool DeflateIndex(const std::string& bytes, unsigned workers, std::string& block)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t pieces = (bytes.size() + format::PieceSize - 1) / format::PieceSize;
+    const auto lengthOf = [&](std::size_t piece) {
+        return std::min(format::PieceSize, bytes.size() - piece * format::PieceSize);
+    };
+    // Each piece in a slot of its own, let go once it is in the block.
+    std::vector<DeflatedPiece> made(pieces);
     block.clear();
     std::uint32_t adler = 0;
-    for (std::size_t offset = 0; offset < bytes.size(); offset += format::PieceSize) {
-        const std::size_t length = std::min(format::PieceSize, bytes.size() - offset);
-        const bool first = offset == 0;
-        const bool last = offset + length == bytes.size();
-        const PiecePlace place = first && last ? PiecePlace::Only
-                                 : first       ? PiecePlace::First
-                                 : last        ? PiecePlace::Last
-                                               : PiecePlace::Middle;
-        DeflatedPiece piece;
-        if (!DeflatePiece(data + offset, length, place, piece))
-            return false;
-        block.append(reinterpret_cast<const char*>(piece.bytes.get()), piece.length);
-        adler = first ? piece.adler : CombineAdler(adler, piece.adler, length);
-    }
+    const bool deflated = RunOrdered<bool>(
+        pieces, workers, workers,
+        [&](std::size_t i) {
+            const bool first = i == 0;
+            const bool last = i + 1 == pieces;
+            const PiecePlace place = first && last ? PiecePlace::Only
+                                     : first       ? PiecePlace::First
+                                     : last        ? PiecePlace::Last
+                                                   : PiecePlace::Middle;
+            return DeflatePiece(data + i * format::PieceSize, lengthOf(i), place, made[i]);
+        },
+        [&](std::size_t i, bool& pieceDeflated) {
+            if (!pieceDeflated)
+                return false;
+            const DeflatedPiece& piece = made[i];
+            block.append(reinterpret_cast<const char*>(piece.bytes.get()), piece.length);
+            adler = i == 0 ? piece.adler : CombineAdler(adler, piece.adler, lengthOf(i));
+            made[i] = DeflatedPiece();
+            return true;
+        });
+    if (!deflated)
+        return false;
     unsigned char trailer[BlockTrailerSize];
     StoreBlockTrailer(adler, trailer);
     block.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
@@ -59,10 +75,10 @@ bool DeflateIndex(const std::string& bytes, std::string& block)
 // The sealed index's record, the index sealed in it when the area holds it, else the
 // sealed index as a block before the verifier words (written here).
 bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSealing& sealing,
-                std::size_t areaSize, std::string& area)
+                std::size_t areaSize, unsigned workers, std::string& area)
 {
     std::string stream;
-    if (!DeflateIndex(index, stream))
+    if (!DeflateIndex(index, workers, stream))
         return false;
     format::SealedIndexRecord record;
     record.scheme = seal::SchemeArgon2idChaCha20Poly1305;
@@ -86,7 +102,7 @@ bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSe
 
 // The records with the piece tables that the index has room for: up to roomLeft more
 // bytes in all.
-std::vector<format::Record> WithTables(std::vector<format::Record> records,
+std::vector<format::Record> WithTables(std::vector<format::Record>&& records,
                                        const std::vector<format::PieceTableRecord>& pieceTables,
                                        std::uint64_t roomLeft)
 {
@@ -106,24 +122,24 @@ std::vector<format::Record> WithTables(std::vector<format::Record> records,
 
 }  // namespace
 
-TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
-                           const std::vector<format::Record>& records,
+TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
+                           std::vector<format::Record> records,
                            const std::vector<format::PieceTableRecord>& pieceTables,
                            VerifierWords verifier, std::size_t areaSize,
-                           const ArchiveSealing* sealing)
+                           const ArchiveSealing* sealing, unsigned workers)
 {
-    std::string index = format::IndexBytes(lines, records);
+    const std::size_t linesEnd = index.size();
+    format::EndIndex(index, records);
     if (index.size() > format::MostIndexBlockBytes)
         return TailOutcome::TooLarge;
     const std::size_t bareSize = index.size();
-    // The index with the tables that room more bytes hold: made anew only when there are
-    // tables, and only once the bare index is let go, so that a run holds one index at a
-    // time (a million entries' is tens of megabytes).
+    // The index with the tables that room more bytes hold: ended anew after its lines only
+    // when there are tables.
     const auto withTables = [&](std::uint64_t room) {
         if (pieceTables.empty())
             return;
-        std::string().swap(index);
-        index = format::IndexBytes(lines, WithTables(records, pieceTables, room));
+        index.resize(linesEnd);
+        format::EndIndex(index, WithTables(std::move(records), pieceTables, room));
     };
     const std::uint64_t blockRoom = format::MostIndexBlockBytes - bareSize;
     std::string area;
@@ -131,7 +147,7 @@ TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
         // A sealed index shows older readers no entry wherever it lies: its tables go as far
         // as the block's cap allows.
         withTables(blockRoom);
-        if (!SealedArea(output, index, *sealing, areaSize, area))
+        if (!SealedArea(output, index, *sealing, areaSize, workers, area))
             return TailOutcome::WriteFailed;
     } else if (bareSize <= areaSize) {
         withTables(areaSize - bareSize);
@@ -139,7 +155,7 @@ TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
     } else {
         withTables(blockRoom);
         std::string block;
-        if (!DeflateIndex(index, block) || !output.Write(block.data(), block.size()))
+        if (!DeflateIndex(index, workers, block) || !output.Write(block.data(), block.size()))
             return TailOutcome::WriteFailed;
         area = format::AreaPointingAt({block.size(), index.size()}, areaSize);
     }

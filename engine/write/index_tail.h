@@ -29,8 +29,13 @@ enum class TailOutcome {
 // tables that still fit (in order; each that does not is left out), and one in an index
 // block (or sealed) takes them as far as the block's cap allows. An entry without its table
 // is inflated in one go.
-TailOutcome WriteIndexTail(ArchiveOutput& output, const std::string& lines,
-                           const std::vector<format::Record>& records,
+//
+// index holds format::IndexHeader and the entry lines; the rest of the index is made in it,
+// so that a run holds one index text at a time (a million entries' is tens of megabytes).
+// The pieces of an index block (or of a sealed index) are deflated on up to `workers`
+// threads; its bytes do not depend on them.
+TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
+                           std::vector<format::Record> records,
                            const std::vector<format::PieceTableRecord>& pieceTables,
                            VerifierWords verifier, std::size_t areaSize,
-                           const ArchiveSealing* sealing);
+                           const ArchiveSealing* sealing, unsigned workers);

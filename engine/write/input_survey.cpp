@@ -7,9 +7,13 @@
 #include "engine/write/input_survey.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -18,10 +22,16 @@
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
 #include "engine/text/windows_names.h"
+#include "engine/write/listing_ahead.h"
 
 namespace {
 
 enum class Kind : std::uint8_t { File, Folder, Link };
+
+// Threads that list folders ahead of the walk, at most: a walk is mostly system calls on
+// small folders, and more helpers than this contend in the kernel (for the process's
+// memory map, as their listings grow) more than they list.
+constexpr unsigned MostListingHelpers = 8;
 
 // One thing found, in walk order.
 struct Found {
@@ -36,7 +46,11 @@ std::uint16_t StoredBits(platform::Permissions bits)
 
 class Survey {
 public:
-    Survey(BuildReport& report, bool windowsNames) : report(report), windowsNames(windowsNames)
+    Survey(BuildReport& report, bool windowsNames, unsigned workers)
+        : report(report),
+          windowsNames(windowsNames),
+          listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
+                   [this](const std::string& path) { return Storable(path); })
     {
     }
 
@@ -57,13 +71,16 @@ public:
             return;
         walkedFolders.push_back(status->identity);
         const std::string name = platform::ResolvedLastPart(path);
-        HeldFolder folder;
+        const auto folder = std::make_shared<HeldFolder>();
         if (!Storable(name) ||
-            HeldFolder::OpenChosen(path, folder) != HeldFolder::OpenResult::Opened) {
+            HeldFolder::OpenChosen(path, *folder) != HeldFolder::OpenResult::Opened) {
             result.failed.push_back(path);
             return;
         }
-        AddFolder(folder, input, name, *status);
+        const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(*folder);
+        if (items)
+            listings.ListInside(folder, *items, {input}, name);
+        AddFolder(folder, items, {input}, input, name, *status);
     }
 
     SurveyedInputs Finish()
@@ -72,14 +89,15 @@ public:
                                         std::vector<bool>(result.folders.size()),
                                         std::vector<bool>(result.links.size())};
         DropSameFiles(dropped[static_cast<int>(Kind::File)]);
-        DropTakenNames(dropped);
-        SurveyedInputs kept;
-        kept.listed.inputs = std::move(result.listed.inputs);
-        kept.failed = std::move(result.failed);
-        KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)], kept.listed.files);
-        KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)], kept.folders);
-        KeepUndropped(result.links, dropped[static_cast<int>(Kind::Link)], kept.links);
-        return kept;
+        // One input's stored names are its paths inside, each once: only a second input
+        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds).
+        if (result.listed.inputs.size() > 1)
+            DropTakenNames(dropped);
+        std::vector<Found>().swap(found);
+        KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)]);
+        KeepUndropped(result.folders, dropped[static_cast<int>(Kind::Folder)]);
+        KeepUndropped(result.links, dropped[static_cast<int>(Kind::Link)]);
+        return std::move(result);
     }
 
 private:
@@ -108,7 +126,7 @@ private:
             return;
         }
         ListedFile file;
-        file.name = std::move(name);
+        file.name = result.listed.names.Add(name);
         file.input = input;
         if (status) {
             file.seen = true;
@@ -118,13 +136,16 @@ private:
             file.identity = status->identity;
         }
         Note(Kind::File, result.listed.files.size());
-        result.listed.files.push_back(std::move(file));
+        result.listed.files.push_back(file);
     }
 
-    void AddFolder(const HeldFolder& folder, std::uint32_t input, const std::string& name,
+    // The folder at place in the walk, held as folder, with its items (none: it could not
+    // be read).
+    void AddFolder(const std::shared_ptr<const HeldFolder>& folder,
+                   const std::optional<std::vector<platform::FolderItem>>& items,
+                   const ListingAhead::Place& place, std::uint32_t input, const std::string& name,
                    const platform::ItemStatus& status)
     {
-        const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(folder);
         if (!items) {
             result.failed.push_back(result.listed.PathOf(input, name));
             return;
@@ -132,7 +153,8 @@ private:
         Note(Kind::Folder, result.folders.size());
         result.folders.push_back({name, StoredBits(status.bits), status.modified});
         folderInputs.push_back(input);
-        for (const platform::FolderItem& item : *items) {
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            const platform::FolderItem& item = (*items)[i];
             std::string inside = name + '/' + item.name;
             if (!Storable(inside)) {
                 result.failed.push_back(result.listed.PathOf(input, inside));
@@ -151,9 +173,10 @@ private:
                 report.notFiles.push_back(result.listed.PathOf(input, inside));
                 break;
             case platform::ItemKind::Folder: {
-                HeldFolder child;
-                if (folder.OpenChild(item.name, child) == HeldFolder::OpenResult::Opened)
-                    AddFolder(child, input, inside, item.status);
+                const ListingAhead::Place childPlace = ListingAhead::Inside(place, i);
+                const FolderListing child = listings.Take(childPlace, folder, item.name, inside);
+                if (child.opened == HeldFolder::OpenResult::Opened)
+                    AddFolder(child.folder, child.items, childPlace, input, inside, item.status);
                 else
                     result.failed.push_back(result.listed.PathOf(input, inside));
                 break;
@@ -167,10 +190,10 @@ private:
         found.push_back({kind, static_cast<std::uint32_t>(index)});
     }
 
-    const std::string& NameOf(Found item) const
+    std::string_view NameOf(Found item) const
     {
         switch (item.kind) {
-        case Kind::File: return result.listed.files[item.index].name;
+        case Kind::File: return result.listed.NameOf(result.listed.files[item.index]);
         case Kind::Folder: return result.folders[item.index].path;
         case Kind::Link: break;
         }
@@ -224,7 +247,7 @@ private:
         });
         std::vector<std::uint32_t> taken;  // positions in found, named in walk order below
         std::vector<std::uint32_t> owners;
-        std::set<std::string> leftOutFolders;
+        std::set<std::string, std::less<>> leftOutFolders;
         for (std::size_t i = 1, owner = 0; i < order.size(); ++i) {
             const Found item = found[order[i]];
             if (NameOf(item) != NameOf(found[order[owner]])) {
@@ -238,7 +261,7 @@ private:
             taken.push_back(order[i]);
             owners.push_back(order[owner]);
             if (item.kind == Kind::Folder)
-                leftOutFolders.insert(NameOf(item));
+                leftOutFolders.emplace(NameOf(item));
         }
         std::vector<std::size_t> byWalk(taken.size());
         for (std::size_t i = 0; i < byWalk.size(); ++i)
@@ -253,26 +276,26 @@ private:
         if (leftOutFolders.empty())
             return;
         for (const Found item : found) {
-            const std::string& name = NameOf(item);
-            for (std::size_t slash = name.find('/'); slash != std::string::npos;
+            const std::string_view name = NameOf(item);
+            for (std::size_t slash = name.find('/'); slash != std::string_view::npos;
                  slash = name.find('/', slash + 1))
                 if (leftOutFolders.count(name.substr(0, slash)) > 0)
                     dropped[static_cast<int>(item.kind)][item.index] = true;
         }
     }
 
+    // In place: a second list of millions of files would double the survey's memory.
     template <typename Item>
-    static void KeepUndropped(std::vector<Item>& items, const std::vector<bool>& dropped,
-                              std::vector<Item>& kept)
+    static void KeepUndropped(std::vector<Item>& items, const std::vector<bool>& dropped)
     {
-        std::size_t count = 0;
-        for (const bool gone : dropped)
-            count += gone ? 0 : 1;
-        kept.reserve(count);
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (!dropped[i])
-                kept.push_back(std::move(items[i]));
-        std::vector<Item>().swap(items);
+            if (!dropped[i]) {
+                if (kept != i)
+                    items[kept] = std::move(items[i]);
+                ++kept;
+            }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     }
 
     BuildReport& report;
@@ -282,14 +305,15 @@ private:
     std::vector<std::uint32_t> linkInputs;
     std::vector<Found> found;
     std::vector<platform::FileIdentity> walkedFolders;
+    ListingAhead listings;
 };
 
 }  // namespace
 
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
-                            BuildReport& report)
+                            unsigned workers, BuildReport& report)
 {
-    Survey survey(report, windowsNames);
+    Survey survey(report, windowsNames, workers);
     for (const std::string& path : paths)
         survey.AddInput(path);
     return survey.Finish();

@@ -30,6 +30,8 @@ struct SurveyedInputs {
 // folder named twice, are kept once, silently; two folders with one stored name are one;
 // any other thing whose stored name an earlier one has is left out, with both paths in
 // report.namesTaken. windowsNames: a path with a part that Windows cannot hold
-// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is.
+// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is. The
+// folders are opened and listed on up to `workers` threads ahead of the walk
+// (listing_ahead.h); what is found, and its order, does not depend on them.
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
-                            BuildReport& report);
+                            unsigned workers, BuildReport& report);

@@ -3,14 +3,16 @@
 
 #include "engine/format/archive_format.h"
 
-std::string ListedFiles::PathOf(std::uint32_t input, const std::string& name) const
+std::string ListedFiles::PathOf(std::uint32_t input, std::string_view name) const
 {
-    const std::string& root = inputs[input];
+    std::string path = inputs[input];
     const std::size_t firstSlash = name.find('/');
-    if (firstSlash == std::string::npos)
-        return root;
-    const bool joined = !root.empty() && root.back() == '/';
-    return root + (joined ? "" : "/") + name.substr(firstSlash + 1);
+    if (firstSlash == std::string_view::npos)
+        return path;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name.substr(firstSlash + 1);
+    return path;
 }
 
 std::size_t PieceCount(const ListedFile& file)

@@ -15,9 +15,11 @@
 // order, read and deflated on whichever worker thread takes a job: a file larger than a
 // piece gives one job per piece, smaller files next to each other share one, so that
 // every job is worth the hand-over and the ordered window holds about as much work as it
-// holds jobs. A file is opened by the first of its pieces to run; a file of one piece is
-// closed by its job, a longer one when the writer is done with it, so that only the files
-// inside the window are open. Once one piece of a file fails, its other pieces skip.
+// holds jobs. A file of one piece is opened, read and closed by its job alone; a longer
+// one is opened by the first of its pieces to run and closed when the writer is done with
+// it, so that only the files inside the window are open. Once one piece of a file fails,
+// its other pieces skip. Only the longer files have a slot of shared state: a walk of
+// millions of small files costs a few bytes each here.
 class PieceSource {
 public:
     // One piece of one file.
@@ -60,7 +62,7 @@ public:
     void Release(std::size_t file);
 
 private:
-    std::vector<Unit> UnitsOf(std::size_t job) const;
+    // A file of several pieces, opened once for all of them.
     struct FileSlot {
         std::mutex mutex;
         bool tried = false;
@@ -69,15 +71,21 @@ private:
         std::atomic<bool> failed{false};
     };
 
-    Outcome OpenOnce(std::size_t file);
-    Piece Fail(std::size_t file, Outcome outcome);
+    std::vector<Unit> UnitsOf(std::size_t job) const;
+    std::size_t EndJob(std::size_t file) const { return firstJob[file] + PieceCount(files[file]); }
+    FileSlot& SlotOf(std::size_t file);
+    // Opens the file into input and checks that it is the file the survey saw.
+    Outcome OpenListed(std::size_t file, InputFile& input) const;
+    Outcome OpenOnce(FileSlot& slot, std::size_t file);
+    Piece Fail(FileSlot* slot, Outcome outcome);
     Piece ProducePiece(const Unit& unit);
+    Piece ReadAndDeflate(const Unit& unit, const InputFile& input);
 
     const ListedFiles& listed;
     const std::vector<ListedFile>& files;
     const std::atomic<bool>& stopFlag;
-    std::vector<std::size_t> firstJob;  // of each file
-    std::vector<std::size_t> endJob;    // one past each file's last job
+    std::vector<std::size_t> firstJob;    // of each file
     std::size_t jobCount = 0;
-    std::unique_ptr<FileSlot[]> slots;
+    std::vector<std::size_t> slotFiles;   // the files of several pieces, in list order
+    std::unique_ptr<FileSlot[]> slots;    // theirs, in the same order
 };
