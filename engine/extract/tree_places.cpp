@@ -20,8 +20,13 @@ constexpr platform::Permissions WayFolderMode = 0777;
 // (the run's workers have let theirs go by then: a tree 32 folders deep took half as long
 // again to finish with 64).
 constexpr std::size_t FinishingWayDepth = 256;
-// Folders are finished by as many workers as have this many each, this many to a job.
+// Folders are finished by as many workers as have this many each, this many to a job, and
+// by four at most: each folder on a way is opened and closed, which takes the process's
+// table of descriptors one thread at a time, so more threads wait on it more than they
+// gain (a tree 32 folders deep finished in 16 ms on 15 threads, 10.5 ms on 4; a shallow
+// one of 2,300 folders alike on either).
 constexpr std::size_t FoldersWorthAThread = 16;
+constexpr unsigned MostFinishers = 4;
 constexpr std::size_t FoldersPerJob = 8;
 
 }  // namespace
@@ -114,7 +119,7 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
     DepthGate gate(std::move(jobsOfDepth));
 
     // One way per worker number, kept from one job to the next.
-    const unsigned slots = std::max(workers, 1u);
+    const unsigned slots = std::clamp(workers, 1u, MostFinishers);
     std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
     std::vector<char> finished(folders.size(), 0);
     const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {

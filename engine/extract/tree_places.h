@@ -53,10 +53,10 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
                CappedMessages& messages);
 
 // Makes every folder (deepest first) where it is missing and gives it its stored bits
-// less umask and its time, after all content, on up to workers threads in one run: the
-// folders of a depth once every deeper one is done, since making a folder changes its
-// parent's time and a folder's bits may take away the way into it. Each folder that
-// cannot be is named, in the list's order.
+// less umask and its time, after all content, on up to workers threads (four at most) in
+// one run: the folders of a depth once every deeper one is done, since making a folder
+// changes its parent's time and a folder's bits may take away the way into it. Each
+// folder that cannot be is named, in the list's order.
 void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
                    const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
                    unsigned workers, CappedMessages& messages);
