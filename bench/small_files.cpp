@@ -160,6 +160,11 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
                                     stopwatch);
         }));
     }
+    Series inflating;
+    for (int i = 0; i < Runs; ++i)
+        inflating.runs.push_back(MeasureOrThrow(name + " inflate floor", [&](Stopwatch& stopwatch) {
+            return RunTreeInflateFloor(tree, stopwatch);
+        }));
     std::printf("  extractor %s s, floor %s s, nameless floor %s s\n",
                 extractor.AllTimes().c_str(), floor.AllTimes().c_str(),
                 namelessFloor.AllTimes().c_str());
@@ -178,6 +183,13 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
     rows.push_back({name + ": written nameless, then linked (no inflating)",
                     Format("%.3f s (%.2fx the floor)", namelessFloor.BestSeconds(),
                            namelessFloor.BestSeconds() / floor.BestSeconds()),
+                    "(for the record)", true});
+    // And what inflating their blocks adds even when spread perfectly over the cores: the
+    // least an extractor that writes that way can take, nothing read, planned or checked.
+    const double least = namelessFloor.BestSeconds() + inflating.BestSeconds() / cores;
+    rows.push_back({name + ": that, plus inflating spread over the cores",
+                    Format("%.3f s (%.2fx the floor; inflating %.3f s on one core)", least,
+                           least / floor.BestSeconds(), inflating.BestSeconds()),
                     "(for the record)", true});
     rows.push_back({name + ": unpacked tree equals it", sound ? "all" : "not all", "all", sound});
     RemoveInParallel(extracted, cores);
