@@ -99,6 +99,20 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
     name = path.substr(slash + 1);
 }
 
+// Sets the file's length (a hole where it grows); false, the reason recorded, when the
+// system refuses.
+bool SetLength(platform::NativeHandle handle, std::uint64_t length)
+{
+    if (handle == platform::NoHandle) {
+        RecordFailure(EBADF);
+        return false;
+    }
+    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) == 0)
+        return true;
+    RecordFailure(errno);
+    return false;
+}
+
 // Closes the file's descriptor, which is then gone either way; false (the reason
 // recorded) when the close reports that what was written may not be complete.
 bool CloseWritten(platform::NativeHandle& handle)
@@ -203,8 +217,7 @@ bool ReplacementFile::Reserve(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0) {
-        RecordFailure(errno);
+    if (!SetLength(handle, length)) {
         failed = true;
         return false;
     }
@@ -232,8 +245,7 @@ bool ReplacementFile::TruncateTo(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) != 0) {
-        RecordFailure(errno);
+    if (!SetLength(handle, length)) {
         failed = true;
         return false;
     }
@@ -248,8 +260,7 @@ bool ReplacementFile::SettleSize()
 {
     if (!endsInHole)
         return true;
-    if (handle == platform::NoHandle || ftruncate(DescriptorOf(handle), static_cast<off_t>(size)) != 0) {
-        RecordFailure(handle == platform::NoHandle ? EBADF : errno);
+    if (!SetLength(handle, size)) {
         failed = true;
         return false;
     }
