@@ -15,7 +15,8 @@ bool IsStorablePart(const std::string& path, std::size_t begin, std::size_t end)
     const std::size_t length = end - begin;
     if (length == 0 || length > MostPartBytes)
         return false;
-    return path.compare(begin, length, ".") != 0 && path.compare(begin, length, "..") != 0;
+    const bool dots = path[begin] == '.' && (length == 1 || (length == 2 && path[begin + 1] == '.'));
+    return !dots;
 }
 
 }  // namespace
@@ -34,6 +35,16 @@ bool IsStorablePath(const std::string& path)
             return false;
         }
     }
+    return true;
+}
+
+bool IsStorableInside(const std::string& folder, const std::string& name)
+{
+    if (folder.size() + 1 + name.size() > MostPathBytes || !IsStorablePart(name, 0, name.size()))
+        return false;
+    for (const char c : name)
+        if (c == '/' || IsRefusedCharacter(static_cast<unsigned char>(c)))
+            return false;
     return true;
 }
 

@@ -50,7 +50,9 @@ public:
         : report(report),
           windowsNames(windowsNames),
           listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
-                   [this](const std::string& path) { return Storable(path); })
+                   [this](const std::string& folder, const std::string& name) {
+                       return StorableInside(folder, name);
+                   })
     {
     }
 
@@ -63,7 +65,11 @@ public:
             // Missing, or no regular file: it is listed still, and fails when it is
             // opened, as every file that cannot be read does.
             const bool isFile = status && status->kind == platform::ItemKind::File;
-            AddFile(input, format::StoredName(path), isFile ? &*status : nullptr);
+            std::string name = format::StoredName(path);
+            if (Storable(name))
+                AddFile(input, std::move(name), isFile ? &*status : nullptr);
+            else
+                result.failed.push_back(result.listed.PathOf(input, name));
             return;
         }
         if (std::find(walkedFolders.begin(), walkedFolders.end(), status->identity) !=
@@ -119,12 +125,15 @@ private:
         }
     }
 
+    // Storable(folder + "/" + name) for a folder found storable, looking at name only.
+    bool StorableInside(const std::string& folder, const std::string& name) const
+    {
+        return format::IsStorableInside(folder, name) && (!windowsNames || WindowsCanHoldName(name));
+    }
+
+    // A file whose stored name is storable.
     void AddFile(std::uint32_t input, std::string name, const platform::ItemStatus* status)
     {
-        if (!Storable(name)) {
-            result.failed.push_back(result.listed.PathOf(input, name));
-            return;
-        }
         ListedFile file;
         file.name = result.listed.names.Add(name);
         file.input = input;
@@ -156,7 +165,7 @@ private:
         for (std::size_t i = 0; i < items->size(); ++i) {
             const platform::FolderItem& item = (*items)[i];
             std::string inside = name + '/' + item.name;
-            if (!Storable(inside)) {
+            if (!StorableInside(name, item.name)) {
                 result.failed.push_back(result.listed.PathOf(input, inside));
                 continue;
             }

@@ -5,7 +5,7 @@
 #include <utility>
 
 ListingAhead::ListingAhead(unsigned helperCount, Entered enteredFolder)
-    : entered(std::move(enteredFolder)), mostAhead(helperCount * FoldersAheadPerHelper)
+    : entered(std::move(enteredFolder))
 {
     helpers.reserve(helperCount);
     for (unsigned i = 0; i < helperCount; ++i) {
@@ -40,10 +40,10 @@ void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
         const platform::FolderItem& item = items[i];
         if (item.status.kind != platform::ItemKind::Folder)
             continue;
+        if (!entered(path, item.name))
+            continue;
         Job job;
         job.path = path + '/' + item.name;
-        if (!entered(job.path))
-            continue;
         job.parent = folder;
         job.name = item.name;
         inside.emplace(Inside(place, i), std::move(job));
@@ -59,7 +59,7 @@ void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
             asked.insert(inside.extract(inside.begin()));
             ++count;
         }
-        const std::size_t room = started.size() < mostAhead ? mostAhead - started.size() : 0;
+        const std::size_t room = started.size() < FoldersAhead ? FoldersAhead - started.size() : 0;
         wake = std::min({count, idle, room});
     }
     for (std::size_t i = 0; i < wake; ++i)
@@ -91,7 +91,7 @@ FolderListing ListingAhead::Take(const Place& place,
     itemsAhead -= listing.items ? listing.items->size() : 0;
     started.erase(found);
     // Busy helpers find the room themselves when they finish.
-    const bool wakeAll = idle > 0 && ++unannounced >= std::max<std::size_t>(mostAhead / 2, 1);
+    const bool wakeAll = idle > 0 && ++unannounced >= FoldersAhead / 2;
     if (idle == 0 || wakeAll)
         unannounced = 0;
     lock.unlock();
@@ -125,7 +125,7 @@ FolderListing ListingAhead::List(const Job& job, const Place& place)
 
 bool ListingAhead::MayStart() const
 {
-    return !asked.empty() && started.size() < mostAhead && itemsAhead < ItemsAhead;
+    return !asked.empty() && started.size() < FoldersAhead && itemsAhead < ItemsAhead;
 }
 
 void ListingAhead::Help()

@@ -32,18 +32,23 @@ struct FolderListing {
 // Each folder listed has the folders in it that the walk goes into (entered) listed in
 // turn, by place: the positions of the items leading to it, one per level, whose order is
 // the walk's (depth first). Helpers start the earliest place first, and no more while
-// FoldersAheadPerHelper per helper (or ItemsAhead items) wait to be taken, which bounds
-// the memory of a walk of millions and the folders it holds open. Helpers that wait for
-// room are woken once the walk has taken half of that: waking one per folder taken would
-// cost the walk more than its folders. A listing no helper has started when the walk takes
-// it is made on the walk's thread, so the walk never waits for room that it holds itself;
-// so is one never asked for: without helpers (the walk then lists alone, folder by folder),
-// or beyond MostAsked (a folder of a million folders asks for that many only).
+// FoldersAhead folders or ItemsAhead items wait to be taken, which bounds the memory of a
+// walk of millions and the folders it holds open. Helpers that wait for room are woken
+// once the walk has taken half of that: waking one per folder taken would cost the walk
+// more than its folders (64 folders of room had the helpers asleep and woken so often
+// that the walk took half again as long). Each folder waiting holds a descriptor, and a
+// process whose threads hold 256 at once has the kernel grow their shared table, which
+// stalls them for a grace period (16 ms and more here): 128 leaves room for the way down.
+// A listing no helper has started when the walk takes it is made on the walk's thread, so
+// the walk never waits for room that it holds itself; so is one never asked for: without
+// helpers (the walk then lists alone, folder by folder), or beyond MostAsked (a folder of
+// a million folders asks for that many only).
 class ListingAhead {
 public:
     using Place = std::vector<std::uint32_t>;
-    // Whether the walk goes into the folder it stores as path; called on any thread.
-    using Entered = std::function<bool(const std::string& path)>;
+    // Whether the walk goes into the folder name inside the folder it stores as folder;
+    // called on any thread.
+    using Entered = std::function<bool(const std::string& folder, const std::string& name)>;
 
     ListingAhead(unsigned helpers, Entered entered);
     ~ListingAhead();
@@ -62,7 +67,7 @@ public:
     // The place of the item-th item of the folder at place.
     static Place Inside(const Place& place, std::size_t item);
 
-    static constexpr std::size_t FoldersAheadPerHelper = 8;
+    static constexpr std::size_t FoldersAhead = 128;
     static constexpr std::size_t ItemsAhead = std::size_t{1} << 16;
     static constexpr std::size_t MostAsked = std::size_t{1} << 16;
 
@@ -91,7 +96,6 @@ private:
     Jobs started;                       // being listed or listed, not taken yet
     const Place* awaited = nullptr;     // by the walk
     std::size_t itemsAhead = 0;         // in the listed ones
-    const std::size_t mostAhead;
     std::size_t idle = 0;               // helpers waiting for a job to start
     std::size_t unannounced = 0;        // jobs taken since idle helpers were last woken
     bool stopping = false;

@@ -186,4 +186,45 @@ INSTANTIATE_TEST_SUITE_P(
                 }(), false}),
     [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
 
+// The walk's check of an item in a folder it found storable, against the whole path's.
+struct InsideRow {
+    const char* name;
+    std::string folder;
+    std::string item;
+    bool storable;
+};
+
+class StoredInsideTest : public ::testing::TestWithParam<InsideRow> {};
+
+TEST_P(StoredInsideTest, AsTheWholePath)
+{
+    const InsideRow& row = GetParam();
+    ASSERT_TRUE(IsStorablePath(row.folder));
+    EXPECT_EQ(IsStorableInside(row.folder, row.item), row.storable) << row.item;
+    EXPECT_EQ(IsStorablePath(row.folder + "/" + row.item), row.storable) << row.item;
+}
+
+// A folder of parts of 100 bytes that leaves room for an item of room bytes.
+std::string FolderLeaving(std::size_t room)
+{
+    std::string folder = std::string(100, 'p');
+    while (folder.size() + 101 + 1 + room <= MostPathBytes)
+        folder += "/" + std::string(100, 'p');
+    return folder + "/" + std::string(MostPathBytes - folder.size() - 2 - room, 'q');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, StoredInsideTest,
+    ::testing::Values(
+        InsideRow{"PlainName", "photos/2024", "a.jpg", true},
+        InsideRow{"DotsInAName", "a", "..b", true}, InsideRow{"Dot", "a", ".", false},
+        InsideRow{"DotDot", "a/b", "..", false}, InsideRow{"Empty", "a", "", false},
+        InsideRow{"Backslash", "a", "b\\c", false},
+        InsideRow{"Escape", "a", "b\x1b", false}, InsideRow{"Delete", "a", "\x7f", false},
+        InsideRow{"LongestPart", "a", std::string(MostPartBytes, 'p'), true},
+        InsideRow{"PartTooLong", "a", std::string(MostPartBytes + 1, 'p'), false},
+        InsideRow{"FillsThePath", FolderLeaving(10), std::string(10, 'x'), true},
+        InsideRow{"OneBytePastThePath", FolderLeaving(10), std::string(11, 'x'), false}),
+    [](const ::testing::TestParamInfo<InsideRow>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/held_folder.h"
 #include "engine/platform/input_file.h"
@@ -134,6 +136,30 @@ TEST(FolderWalk, ListsInByteOrderOfTheNames)
     for (const auto& item : *items)
         names.push_back(item.name);
     EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "B", "_", "a", "a.txt", "b", "\xc3\xa9"}));
+}
+
+// A folder whose entries take many reads of the system's listing, and a second listing of
+// the same held folder, which the first one's reading does not move.
+TEST(FolderWalk, ListsEveryEntryOfALargeFolderEachTime)
+{
+    TempDir folder;
+    constexpr int Count = 3000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < Count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "entry-%05d-with-a-name-of-some-length.txt", i);
+        WriteFile(folder / name, "");
+        expected.push_back(name);
+    }
+    const HeldFolder held = Hold(folder.Path().string());
+    for (int listing = 0; listing < 2; ++listing) {
+        const auto items = platform::ItemsOf(held);
+        ASSERT_TRUE(items);
+        std::vector<std::string> names;
+        for (const auto& item : *items)
+            names.push_back(item.name);
+        EXPECT_EQ(names, expected) << "listing " << listing;
+    }
 }
 
 // A file swapped for another after the walk saw it is told apart by its identity.

@@ -19,6 +19,9 @@ namespace platform {
 
 namespace {
 
+// Of a folder's entries, as many as fit are read at once.
+constexpr std::size_t ListingBufferBytes = 32 * 1024;
+
 ItemStatus StatusOf(const struct stat& status)
 {
     ItemStatus item;
@@ -86,30 +89,32 @@ std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder)
         return std::nullopt;
     const int held = static_cast<int>(folder.Handle());
     // A description of its own ("." opened again, not a dup), so that reading it moves no
-    // position that another listing of the same held folder shares.
+    // position that another listing of the same held folder shares. Read with getdents64
+    // itself: a walk lists thousands of folders, and a directory stream would look at
+    // each description three more times first.
     const int listed = openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
         return std::nullopt;
-    DIR* entries = fdopendir(listed);
-    if (!entries) {
-        close(listed);
-        return std::nullopt;
-    }
     std::vector<FolderItem> items;
+    std::vector<char> buffer(ListingBufferBytes);
     bool error = false;
-    errno = 0;
-    while (const dirent* entry = readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        FolderItem item;
-        if (LookAt(held, entry->d_name, item, error))
-            items.push_back(std::move(item));
-        if (error)
+    while (!error) {
+        const ssize_t length = getdents64(listed, buffer.data(), buffer.size());
+        if (length <= 0) {
+            error = length < 0;
             break;
-        errno = 0;
+        }
+        for (ssize_t at = 0; at < length && !error;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            FolderItem item;
+            if (LookAt(held, entry->d_name, item, error))
+                items.push_back(std::move(item));
+        }
     }
-    error = error || errno != 0;
-    closedir(entries);
+    close(listed);
     if (error)
         return std::nullopt;
     std::sort(items.begin(), items.end(),
