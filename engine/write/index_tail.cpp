@@ -30,15 +30,20 @@ std::string VerifierAndArea(VerifierWords verifier, const std::string& area, std
     return tail;
 }
 
+// The index's pieces: smaller than a file's, since the index is deflated after every file,
+// while the other workers wait. The index block has no piece table (it is inflated
+// whole), so their size is the writer's alone; it costs the block about 1% of its size.
+constexpr std::size_t IndexPieceSize = std::size_t{128} << 10;
+
 // Deflates bytes as one block, piece by piece as a file's block is made (the pieces on up
 // to `workers` threads, put together in order), into block. False when memory or zlib
 // failed.
 bool DeflateIndex(const std::string& bytes, unsigned workers, std::string& block)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t pieces = (bytes.size() + format::PieceSize - 1) / format::PieceSize;
+    const std::size_t pieces = (bytes.size() + IndexPieceSize - 1) / IndexPieceSize;
     const auto lengthOf = [&](std::size_t piece) {
-        return std::min(format::PieceSize, bytes.size() - piece * format::PieceSize);
+        return std::min(IndexPieceSize, bytes.size() - piece * IndexPieceSize);
     };
     // Each piece in a slot of its own, let go once it is in the block.
     std::vector<DeflatedPiece> made(pieces);
@@ -53,7 +58,7 @@ bool DeflateIndex(const std::string& bytes, unsigned workers, std::string& block
                                      : first       ? PiecePlace::First
                                      : last        ? PiecePlace::Last
                                                    : PiecePlace::Middle;
-            return DeflatePiece(data + i * format::PieceSize, lengthOf(i), place, made[i]);
+            return DeflatePiece(data + i * IndexPieceSize, lengthOf(i), place, made[i]);
         },
         [&](std::size_t i, bool& pieceDeflated) {
             if (!pieceDeflated)
