@@ -2,6 +2,7 @@
 #include "bench/tree_rows.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,11 +47,15 @@ const char* const NeedsWalk = "no tree was stored";
 
 using Work = std::function<bool(Stopwatch&)>;
 
+// Each run starts on a settled file system: what was written or removed before it is on
+// disk first, so that the kernel's writing it back does not fall into the run's time (a
+// floor's trees of files, removed right before the writer ran, did).
 Series Best(const std::string& name, int runs, const std::function<void()>& before, const Work& work)
 {
     Series series;
     for (int i = 0; i < runs; ++i) {
         before();
+        sync();
         series.runs.push_back(MeasureOrThrow(name, work));
     }
     return series;
