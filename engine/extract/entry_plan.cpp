@@ -114,10 +114,33 @@ bool IsUsableName(const std::string& name)
     }
 }
 
+// IsUsableName, remembering the folder of the last name found usable: a tree's names come
+// folder by folder, and most are then looked at by their last part alone, not part by part
+// down a way as deep as the tree.
+class UsableNames {
+public:
+    bool operator()(const std::string& name)
+    {
+        const std::size_t slash = name.rfind('/');
+        if (!folder.empty() && slash == folder.size() && name.compare(0, slash, folder) == 0) {
+            const std::string last = name.substr(slash + 1);
+            return format::IsStorableInside(folder, last) && platform::CanHoldName(last);
+        }
+        if (!IsUsableName(name))
+            return false;
+        folder.assign(name, 0, slash == std::string::npos ? 0 : slash);
+        return true;
+    }
+
+private:
+    std::string folder;  // empty: none yet
+};
+
 void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
 {
+    UsableNames usable;
     for (const format::SymbolicLinkRecord& link : index.links) {
-        if (IsUsableName(link.path) && names.Take(link.path, Claim::Link) == ClaimResult::Claimed)
+        if (usable(link.path) && names.Take(link.path, Claim::Link) == ClaimResult::Claimed)
             plan.links.push_back(link);
         else
             plan.refusedLinks.push_back(link.path);
@@ -126,8 +149,9 @@ void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, Extractio
 
 void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
 {
+    UsableNames usable;
     for (const format::FolderRecord& folder : index.folders) {
-        if (IsUsableName(folder.path) &&
+        if (usable(folder.path) &&
             names.Take(folder.path, Claim::Folder) == ClaimResult::Claimed)
             plan.folders.push_back(folder);
         else
@@ -149,9 +173,10 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
 }
 
 // The outcome of the entry's name: none when it is the entry's own.
-std::optional<EntryOutcome> NameRefusal(const std::string& name, ClaimedNames& names)
+std::optional<EntryOutcome> NameRefusal(const std::string& name, UsableNames& usable,
+                                        ClaimedNames& names)
 {
-    if (!IsUsableName(name))
+    if (!usable(name))
         return EntryOutcome::Damaged;
     switch (names.Take(name, Claim::File)) {
     case ClaimResult::Claimed: return std::nullopt;
@@ -221,8 +246,9 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
 
     const std::vector<format::IndexEntry>& entries = index.entries;
     std::vector<std::optional<EntryOutcome>> refusals(entries.size());
+    UsableNames usable;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        refusals[i] = NameRefusal(entries[i].name, names);
+        refusals[i] = NameRefusal(entries[i].name, usable, names);
 
     const std::vector<const format::PieceTableRecord*> tables = TablesByEntry(index);
     plan.entries.reserve(entries.size());
