@@ -28,6 +28,13 @@ public:
     // path is taken or a folder above it is claimed as something else.
     explicit ClaimedNames(std::size_t expected) { claims.reserve(expected); }
 
+    // Whether path is claimed as a folder: something claimed lies in it.
+    bool HoldsAFolder(const std::string& path)
+    {
+        const auto found = claims.find(Compared(path));
+        return found != claims.end() && found->second == Claim::Folder;
+    }
+
     ClaimResult Take(const std::string& path, Claim kind)
     {
         const std::string_view compared = Compared(path);
@@ -150,12 +157,17 @@ void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, Extractio
 void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
 {
     UsableNames usable;
+    std::vector<char> leftEmpty;
     for (const format::FolderRecord& folder : index.folders) {
+        // Claimed already: a file or a link (or a folder before it) lies in it.
+        const bool holds = names.HoldsAFolder(folder.path);
         if (usable(folder.path) &&
-            names.Take(folder.path, Claim::Folder) == ClaimResult::Claimed)
+            names.Take(folder.path, Claim::Folder) == ClaimResult::Claimed) {
             plan.folders.push_back(folder);
-        else
+            leftEmpty.push_back(!holds);
+        } else {
             plan.refusedFolders.push_back(folder.path);
+        }
     }
     // Deepest first; a stable order among folders of one depth. Each depth is counted
     // once, not at every comparison.
@@ -167,8 +179,11 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<format::FolderRecord> sorted;
     sorted.reserve(byDepth.size());
-    for (const auto& [depth, place] : byDepth)
+    plan.foldersLeftEmpty.reserve(byDepth.size());
+    for (const auto& [depth, place] : byDepth) {
         sorted.push_back(std::move(plan.folders[place]));
+        plan.foldersLeftEmpty.push_back(leftEmpty[place]);
+    }
     plan.folders = std::move(sorted);
 }
 

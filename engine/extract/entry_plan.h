@@ -37,6 +37,8 @@ struct ExtractionPlan {
     std::vector<format::SymbolicLinkRecord> links;
     std::vector<std::string> refusedLinks;
     std::vector<format::FolderRecord> folders;  // deepest first
+    // By folder: whether nothing the plan makes lies in it, so that finishing makes it.
+    std::vector<char> foldersLeftEmpty;
     std::vector<std::string> refusedFolders;
 };
 

@@ -237,8 +237,8 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         MakeLinks(root, whole.links, existing, messages);
         for (const std::string& refused : whole.refusedFolders)
             messages.Show(engine_text::CannotBeExtracted(refused));
-        FinishFolders(root, whole.folders, platform::ProcessUmask().value_or(UnknownUmask),
-                      workers, messages);
+        FinishFolders(root, whole.folders, whole.foldersLeftEmpty,
+                      platform::ProcessUmask().value_or(UnknownUmask), workers, messages);
     }
     messages.Finish();
     reports = std::move(decided);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/extract/depth_gate.h"
 #include "engine/extract/entry_plan.h"
@@ -28,6 +29,9 @@ constexpr std::size_t FinishingWayDepth = 256;
 constexpr std::size_t FoldersWorthAThread = 16;
 constexpr unsigned MostFinishers = 4;
 constexpr std::size_t FoldersPerJob = 8;
+
+// The owner's search bit of a folder: without it, no way goes through the folder.
+constexpr platform::Permissions OwnerSearch = 0100;
 
 }  // namespace
 
@@ -67,6 +71,7 @@ HeldWay::Folder HeldWay::Reach(const std::vector<std::string>& parts, std::size_
             Forget();
             return nullptr;
         }
+        madeAny = madeAny || opened == HeldFolder::OpenResult::Made;
         names.push_back(parts[i]);
         at = std::move(next);
         if (!last && held.size() < mostHeld)
@@ -92,19 +97,22 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
     }
 }
 
-void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
-                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
-                   unsigned workers, CappedMessages& messages)
+namespace {
+
+// A run of folders of the list for one worker, and the depth it waits for (0 for the
+// deepest folders) where the order counts.
+struct FinishingJob {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::size_t depth = 0;
+};
+
+// Jobs of up to FoldersPerJob folders of one depth each, and how many each depth has: the
+// list is deepest first.
+std::vector<FinishingJob> JobsByDepth(const std::vector<format::FolderRecord>& folders,
+                                      std::vector<std::size_t>& jobsOfDepth)
 {
-    // The list is deepest first: jobs of up to FoldersPerJob folders of one depth, each
-    // depth's jobs counted, so that a job starts only once every deeper folder is done.
-    struct FinishingJob {
-        std::size_t first = 0;
-        std::size_t end = 0;
-        std::size_t depth = 0;  // 0 for the deepest folders
-    };
     std::vector<FinishingJob> jobs;
-    std::vector<std::size_t> jobsOfDepth;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const bool newDepth = jobs.empty() || DepthOf(folders[i].path) !=
                                                   DepthOf(folders[jobs.back().first].path);
@@ -116,12 +124,21 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
         }
         jobs.back().end = i + 1;
     }
-    DepthGate gate(std::move(jobsOfDepth));
+    return jobs;
+}
 
+// Gives the folders of the jobs their bits and times on the workers (a job waiting at the
+// gate, when there is one, for the depths before its own), into finished; true when no
+// folder had to be made on the way.
+bool RunFinishing(const std::shared_ptr<const HeldFolder>& root,
+                  const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                  unsigned workers, const std::vector<FinishingJob>& jobs, DepthGate* gate,
+                  std::vector<char>& finished)
+{
     // One way per worker number, kept from one job to the next.
     const unsigned slots = std::clamp(workers, 1u, MostFinishers);
     std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
-    std::vector<char> finished(folders.size(), 0);
+    finished.assign(folders.size(), 0);
     const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {
         const std::vector<std::string> parts = PartsOf(folder.path);
         const std::shared_ptr<const HeldFolder> made = way.Reach(parts, parts.size());
@@ -135,20 +152,67 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
     const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t index,
                                                                    unsigned worker) {
         const FinishingJob& job = jobs[index];
-        const DepthGate::Pass pass(gate, job.depth);
+        std::optional<DepthGate::Pass> pass;
+        if (gate)
+            pass.emplace(*gate, job.depth);
         for (std::size_t i = job.first; i < job.end; ++i)
             finished[i] = finish(folders[i], ways[worker]);
-        return true;
-    };
-    // The folders that cannot be finished named in the list's order.
-    const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {
-        for (std::size_t i = jobs[index].first; i < jobs[index].end; ++i)
-            if (!finished[i])
-                messages.Show(engine_text::CannotBeExtracted(folders[i].path));
         return true;
     };
     // A few folders are not worth the threads.
     const unsigned finishers = static_cast<unsigned>(
         std::clamp<std::size_t>(folders.size() / FoldersWorthAThread, 1, slots));
-    RunOrdered<bool>(jobs.size(), finishers, jobs.size(), produce, consume);
+    RunOrdered<bool>(jobs.size(), finishers, jobs.size(), produce,
+                     [](std::size_t, bool&) { return true; });
+    return std::none_of(ways.begin(), ways.end(), [](const HeldWay& way) { return way.MadeAny(); });
+}
+
+// Whether finishing a folder never takes the way into another: each keeps its owner's
+// search bit. (A folder made here is the user's; one that was there and is another's
+// does not take the user's bits; root needs none.)
+bool AnyOrderKeepsTheWays(const std::vector<format::FolderRecord>& folders,
+                          platform::Permissions umask)
+{
+    return std::all_of(folders.begin(), folders.end(), [umask](const format::FolderRecord& folder) {
+        return (folder.bits & ~umask & OwnerSearch) != 0;
+    });
+}
+
+}  // namespace
+
+void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
+                   const std::vector<format::FolderRecord>& folders,
+                   const std::vector<char>& leftEmpty, platform::Permissions umask,
+                   unsigned workers, CappedMessages& messages)
+{
+    std::vector<char> finished;
+    bool done = false;
+    if (AnyOrderKeepsTheWays(folders, umask)) {
+        // The folders that nothing was made in are made first, parents first, so that no
+        // folder is made after its parent has its time.
+        {
+            HeldWay way(root, FinishingWayDepth);
+            for (std::size_t i = folders.size(); i-- > 0;)
+                if (i < leftEmpty.size() && leftEmpty[i]) {
+                    const std::vector<std::string> parts = PartsOf(folders[i].path);
+                    way.Reach(parts, parts.size());
+                }
+        }
+        std::vector<FinishingJob> jobs;
+        for (std::size_t first = 0; first < folders.size(); first += FoldersPerJob)
+            jobs.push_back({first, std::min(first + FoldersPerJob, folders.size()), 0});
+        // A folder that still had to be made (its content was not, after all) changed its
+        // parent's time: then every folder is finished again, deepest first.
+        done = RunFinishing(root, folders, umask, workers, jobs, nullptr, finished);
+    }
+    if (!done) {
+        std::vector<std::size_t> jobsOfDepth;
+        const std::vector<FinishingJob> jobs = JobsByDepth(folders, jobsOfDepth);
+        DepthGate gate(std::move(jobsOfDepth));
+        RunFinishing(root, folders, umask, workers, jobs, &gate, finished);
+    }
+    // The folders that cannot be finished named in the list's order.
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (!finished[i])
+            messages.Show(engine_text::CannotBeExtracted(folders[i].path));
 }

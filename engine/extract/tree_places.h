@@ -34,6 +34,8 @@ public:
     void Forget();
     // Whether the last Reach opened no folder: all it gave was held already.
     bool ReachedHeld() const { return reachedHeld; }
+    // Whether a Reach has made a folder.
+    bool MadeAny() const { return madeAny; }
 
 private:
     using Folder = std::shared_ptr<const HeldFolder>;
@@ -44,6 +46,7 @@ private:
     std::vector<Folder> held;        // held[i]: the folder of names[0..i]
     Folder last;                     // the last folder reached, when deeper than held
     bool reachedHeld = false;
+    bool madeAny = false;
 };
 
 // Makes every link after the files, never following one. Keep: a link whose place holds
@@ -53,10 +56,13 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
                CappedMessages& messages);
 
 // Makes every folder (deepest first) where it is missing and gives it its stored bits
-// less umask and its time, after all content, on up to workers threads (four at most) in
-// one run: the folders of a depth once every deeper one is done, since making a folder
-// changes its parent's time and a folder's bits may take away the way into it. Each
-// folder that cannot be is named, in the list's order.
+// less umask and its time, after all content, on up to workers threads (four at most).
+// Making a folder changes its parent's time, and a folder's bits may take away the way
+// into it: where every folder keeps its owner's search bit, the folders that nothing was
+// made in (leftEmpty, by folder) are made first and the rest are finished in any order;
+// else, or when a folder still had to be made then, a depth's folders are finished once
+// every deeper one is done. Each folder that cannot be is named, in the list's order.
 void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
-                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
+                   const std::vector<format::FolderRecord>& folders,
+                   const std::vector<char>& leftEmpty, platform::Permissions umask,
                    unsigned workers, CappedMessages& messages);

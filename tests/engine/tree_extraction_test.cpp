@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/stored_names.h"
+#include "engine/run/capped_messages.h"
 #include "tests/support/extraction_fixture.h"
 #include "tests/support/file_mode.h"
 #include "tests/support/tree_archive.h"
@@ -239,6 +240,54 @@ TEST_F(TreeExtractionTest, BitsAndTimesAreKept)
     };
     EXPECT_EQ(tree::TreeOf(folder), expected);
     fs::permissions(fs::path(folder) / "t/ro", fs::perms::owner_all);
+}
+
+// Folders that nothing is made in are made when the folders are finished: empty ones,
+// nested too, and folders whose only entry is damaged (it claims a size its block cannot
+// inflate to), finished on several workers beside their parent. Every folder keeps its
+// time, the parent too, though making a folder changes its parent's.
+TEST_F(TreeExtractionTest, FoldersMadeByFinishingLeaveTheirParentsTheirTimes)
+{
+    const ScopedUmask mask(022);
+    tree::Archive archive;
+    archive.files.push_back({"t/f", "file", format::EntryAttributes{0644, 10}});
+    archive.folders = {{"t", 0755, 100}, {"t/e1", 0755, 200}, {"t/e1/e2", 0700, 300}};
+    tree::Tree expected{{"t", {"<dir>", 0755, 100}},
+                        {"t/f", {"file", 0644, 10}},
+                        {"t/e1", {"<dir>", 0755, 200}},
+                        {"t/e1/e2", {"<dir>", 0700, 300}}};
+    std::vector<RecordedMessage> messages;
+    // Beside folders with a file each, enough for several finishers, as many as the
+    // messages' cap lets be named.
+    for (int i = 0; i < 60; ++i) {
+        const std::string full = "t/full" + std::to_string(100 + i);
+        archive.files.push_back({full + "/x", "z", format::EntryAttributes{0644, 30}});
+        archive.folders.push_back({full, 0755, 2000 + i});
+        expected[full] = {"<dir>", 0755, 2000 + i};
+        expected[full + "/x"] = {"z", 0644, 30};
+    }
+    constexpr int Gone = CappedMessages::Limit;
+    for (int i = 0; i < Gone; ++i) {
+        const std::string gone = "t/gone" + std::to_string(100 + i);
+        archive.files.push_back({gone + "/x", "y", format::EntryAttributes{0644, 20}});
+        archive.folders.push_back({gone, 0750, 1000 + i});
+        expected[gone] = {"<dir>", 0750, 1000 + i};
+        // Damaged entries are named last of the index first, as the plan finds them.
+        messages.insert(messages.begin(), CannotExtract(gone + "/x"));
+    }
+    tree::Layout layout = tree::LayOut(archive);
+    for (int i = 0; i < Gone; ++i) {
+        const std::string line = "t/gone" + std::to_string(100 + i) + "/x\t1|";
+        const std::size_t at = layout.area.find(line);
+        ASSERT_NE(at, std::string::npos);
+        layout.area.replace(at + line.size() - 2, 1, "999999999");
+    }
+    Open(Image(layout.blocks, layout.area));
+    engine->SetWorkerCount(8);
+
+    EXPECT_EQ(Extract(), 0);
+    EXPECT_EQ(recorder.messages, messages);
+    EXPECT_EQ(tree::TreeOf(folder), expected);
 }
 
 TEST_F(TreeExtractionTest, FilesWithoutStoredBitsGetTheModeOfANewFile)
