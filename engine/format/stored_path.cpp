@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/format/stored_path.h"
 
+#include <string_view>
+
 namespace format {
 
 namespace {
@@ -10,42 +12,40 @@ bool IsRefusedCharacter(unsigned char c)
     return c < 0x20 || c == 0x7f || c == '\\';
 }
 
-bool IsStorablePart(const std::string& path, std::size_t begin, std::size_t end)
+// One part of a stored path, '/' aside: 1 to MostPartBytes bytes, neither "." nor "..", no
+// refused character.
+bool IsStorablePart(std::string_view part)
 {
-    const std::size_t length = end - begin;
-    if (length == 0 || length > MostPartBytes)
+    if (part.empty() || part.size() > MostPartBytes || part == "." || part == "..")
         return false;
-    const bool dots = path[begin] == '.' && (length == 1 || (length == 2 && path[begin + 1] == '.'));
-    return !dots;
+    for (const char c : part)
+        if (IsRefusedCharacter(static_cast<unsigned char>(c)))
+            return false;
+    return true;
 }
 
 }  // namespace
 
 bool IsStorablePath(const std::string& path)
 {
-    if (path.empty() || path.size() > MostPathBytes || path.front() == '/')
+    if (path.size() > MostPathBytes)
         return false;
-    std::size_t partBegin = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            if (!IsStorablePart(path, partBegin, i))
-                return false;
-            partBegin = i + 1;
-        } else if (IsRefusedCharacter(static_cast<unsigned char>(path[i]))) {
+    // An empty path, a leading or trailing '/' and "//" each make an empty part.
+    std::string_view rest(path);
+    for (;;) {
+        const std::size_t slash = rest.find('/');
+        if (!IsStorablePart(rest.substr(0, slash)))
             return false;
-        }
+        if (slash == std::string_view::npos)
+            return true;
+        rest.remove_prefix(slash + 1);
     }
-    return true;
 }
 
 bool IsStorableInside(const std::string& folder, const std::string& name)
 {
-    if (folder.size() + 1 + name.size() > MostPathBytes || !IsStorablePart(name, 0, name.size()))
-        return false;
-    for (const char c : name)
-        if (c == '/' || IsRefusedCharacter(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return folder.size() + 1 + name.size() <= MostPathBytes &&
+           name.find('/') == std::string::npos && IsStorablePart(name);
 }
 
 }  // namespace format
