@@ -94,6 +94,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
     InflatedEntry result;
     if (!planned.inflatable) {
         result.outcome = planned.refusal;
+        result.damagedAt = planned.damage;
         return result;
     }
     const Destination& destination = setting.destination;

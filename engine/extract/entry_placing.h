@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/extraction_report.h"
+#include "engine/run/run_result.h"
 #include "engine/platform/replacement_file.h"
 
 // What becomes of an entry's complete temporary file, in two steps: placed by whoever
@@ -15,6 +16,7 @@
 // What a worker hands the calling thread for one entry.
 struct InflatedEntry {
     EntryOutcome outcome = EntryOutcome::Damaged;
+    DamagedAt damagedAt = DamagedAt::Block;  // for Damaged
     // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
     std::unique_ptr<ReplacementFile> file;
     // NotWritten: the system's reason, when it gave one.

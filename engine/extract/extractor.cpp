@@ -200,7 +200,8 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             InflatedEntry& entry = inflated[i];
             if (entry.file)
                 ConfirmPlacing(entry, existing);
-            decided[planned.index] = {*planned.name, entry.outcome, std::move(entry.systemReason)};
+            decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
+                                      std::move(entry.systemReason)};
             if (entry.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
             else if (entry.outcome != EntryOutcome::Skipped)

@@ -67,10 +67,18 @@ enum class ExtractStatus {
     Stopped,        // the run was asked to stop
 };
 
+// Where an entry is Damaged.
+enum class DamagedAt {
+    Name,   // its name breaks the stored-path rule
+    Sizes,  // its sizes are no usable pair (missing, or more than its block could give)
+    Block,  // its block lies outside the image, or does not inflate to its size and sum
+};
+
 // What became of one entry; name is the stored path.
 struct EntryResult {
     std::string name;
     EntryOutcome outcome = EntryOutcome::Damaged;
+    DamagedAt damagedAt = DamagedAt::Block;  // for Damaged
     // NotWritten: the system's reason ("No space left on device") for the failure that
     // kept the file from being written; empty when the system gave none.
     std::string systemReason;
