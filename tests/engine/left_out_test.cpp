@@ -29,14 +29,24 @@ struct LeftOutRow {
 
 void PrintTo(const LeftOutRow& row, std::ostream* out) { *out << row.name; }
 
-class LeftOutTest : public testing::TestWithParam<LeftOutRow> {
+// A writer over a self image of its own, in a folder of its own.
+class WriterTest : public testing::Test {
 protected:
-    LeftOutTest() { WriteFile(dir / "self-image", std::string(2000, 'S')); }
+    WriterTest() { WriteFile(dir / "self-image", std::string(2000, 'S')); }
+
+    BuildResult Build(const std::vector<std::string>& list, const std::string& output,
+                      const BuildOptions& options = BuildOptions{})
+    {
+        ArchiveEngine engine(messages, dir / "self-image");
+        return engine.Build(list, output, "pw", &progress, options);
+    }
 
     TempDir dir;
     MessageRecorder messages;
     ProgressRecorder progress;
 };
+
+class LeftOutTest : public WriterTest, public testing::WithParamInterface<LeftOutRow> {};
 
 TEST_P(LeftOutTest, SaysWhyAnInputIsLeftOut)
 {
@@ -46,11 +56,9 @@ TEST_P(LeftOutTest, SaysWhyAnInputIsLeftOut)
     WriteFile(inputs + "/stored.txt", "stored");
     const std::string input = row.make(inputs);
 
-    ArchiveEngine engine(messages, dir / "self-image");
     BuildOptions options;
     options.windowsNames = row.windowsNames;
-    const BuildResult result =
-        engine.Build({inputs + "/stored.txt", input}, dir / "archive", "pw", &progress, options);
+    const BuildResult result = Build({inputs + "/stored.txt", input}, dir / "archive", options);
     ASSERT_EQ(result.status, BuildStatus::Written);
     ASSERT_EQ(result.leftOut.size(), 1u);
     EXPECT_EQ(result.leftOut[0].path, inputs + "/" + row.leftOut);
@@ -71,27 +79,27 @@ std::string Fifo(const std::string& path)
     return path;
 }
 
+// A folder "folder" in `in` that holds item, made by make; the folder's path.
+std::string FolderHolding(const std::string& in, std::string (*make)(const std::string&),
+                          const std::string& item)
+{
+    std::filesystem::create_directory(in + "/folder");
+    make(in + "/folder/" + item);
+    return in + "/folder";
+}
+
 const LeftOutRow Rows[] = {
     {"NothingThere", [](const std::string& in) { return in + "/missing"; }, false, "missing",
      LeftOutReason::Missing},
     {"AFifoNamed", [](const std::string& in) { return Fifo(in + "/fifo"); }, false, "fifo",
      LeftOutReason::NotRegular},
-    {"AFifoInAFolder",
-     [](const std::string& in) {
-         std::filesystem::create_directory(in + "/folder");
-         Fifo(in + "/folder/fifo");
-         return in + "/folder";
-     },
+    {"AFifoInAFolder", [](const std::string& in) { return FolderHolding(in, Fifo, "fifo"); },
      false, "folder/fifo", LeftOutReason::NotAFile},
     {"ATabInItsName", [](const std::string& in) { return Plain(in + "/tab\tname"); }, false,
      "tab\tname", LeftOutReason::TabOrLineFeedInName},
     {"ALineFeedInAFoldersItem",
-     [](const std::string& in) {
-         std::filesystem::create_directory(in + "/folder");
-         Plain(in + "/folder/line\nfeed");
-         return in + "/folder";
-     },
-     false, "folder/line\nfeed", LeftOutReason::TabOrLineFeedInName},
+     [](const std::string& in) { return FolderHolding(in, Plain, "line\nfeed"); }, false,
+     "folder/line\nfeed", LeftOutReason::TabOrLineFeedInName},
     {"AControlCharacterInItsName", [](const std::string& in) { return Plain(in + "/bell\a"); },
      false, "bell\a", LeftOutReason::UnstorableName},
     {"ANameWindowsCannotHold", [](const std::string& in) { return Plain(in + "/a:b"); }, true,
@@ -106,20 +114,14 @@ INSTANTIATE_TEST_SUITE_P(Writer, LeftOutTest, testing::ValuesIn(Rows),
                              return std::string(info.param.name);
                          });
 
-TEST(LeftOutNameTest, ANameTakenSaysWhichInputHasIt)
+TEST_F(WriterTest, ANameTakenSaysWhichInputHasIt)
 {
-    TempDir dir;
-    WriteFile(dir / "self-image", std::string(2000, 'S'));
     std::filesystem::create_directories(dir / "d1");
     std::filesystem::create_directories(dir / "d2");
     WriteFile(dir / "d1/x", "first");
     WriteFile(dir / "d2/x", "second");
-    MessageRecorder messages;
-    ProgressRecorder progress;
-    ArchiveEngine engine(messages, dir / "self-image");
 
-    const BuildResult result = engine.Build({dir / "d1/x", dir / "d2/x"}, dir / "archive", "pw",
-                                            &progress, BuildOptions{});
+    const BuildResult result = Build({dir / "d1/x", dir / "d2/x"}, dir / "archive");
     ASSERT_EQ(result.status, BuildStatus::Written);
     ASSERT_EQ(result.leftOut.size(), 1u);
     EXPECT_EQ(result.leftOut[0].path, dir / "d2/x");
@@ -127,17 +129,10 @@ TEST(LeftOutNameTest, ANameTakenSaysWhichInputHasIt)
     EXPECT_EQ(result.leftOut[0].takenBy, dir / "d1/x");
 }
 
-TEST(LeftOutOutputTest, AnOutputNotCreatedCarriesTheSystemsReason)
+TEST_F(WriterTest, AnOutputNotCreatedCarriesTheSystemsReason)
 {
-    TempDir dir;
-    WriteFile(dir / "self-image", std::string(2000, 'S'));
     WriteFile(dir / "input", "content");
-    MessageRecorder messages;
-    ProgressRecorder progress;
-    ArchiveEngine engine(messages, dir / "self-image");
-
-    const BuildResult result = engine.Build({dir / "input"}, dir / "no folder/archive", "pw",
-                                            &progress, BuildOptions{});
+    const BuildResult result = Build({dir / "input"}, dir / "no folder/archive");
     EXPECT_EQ(result.status, BuildStatus::OutputNotCreated);
     EXPECT_FALSE(result.systemReason.empty());
 }
