@@ -57,7 +57,6 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
 BuildStatus WriteInto(ArchiveOutput& output, const RunContext& run, const ArchiveToWrite& archive,
                       std::vector<LeftOutInput>& leftOut)
 {
-    const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
     // Refused before any file is read, counted after the walk; an index too large for
     // the area goes into an index block, itself capped (checked when it is made).
     SurveyedInputs surveyed;
@@ -94,9 +93,10 @@ BuildStatus WriteInto(ArchiveOutput& output, const RunContext& run, const Archiv
     std::vector<format::Record> records =
         IndexRecords(blocks.attributes, surveyed.folders, surveyed.links);
     std::vector<format::EntryAttributes>().swap(blocks.attributes);
-    switch (WriteIndexTail(output, std::move(blocks.indexText), std::move(records),
-                           blocks.pieceTables, archive.verifier, areaSize, archive.sealing,
-                           run.workers)) {
+    switch (WriteIndexTail(output,
+                           {std::move(blocks.indexText), std::move(records), blocks.pieceTables,
+                            archive.verifier},
+                           archive.sealing, run.workers)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
