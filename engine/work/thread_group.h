@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Every thread the engine starts is started here. A ThreadGroup starts threads that each run
+// one task and joins them all, at the latest when it goes. A thread the system cannot give
+// (it has no thread, or no memory for one, to spare) is not an error: the caller is told,
+// and does that work itself or with the threads it has. Starting allocates only what a
+// thread's start needs, and nothing here wakes a thread: each task waits and wakes as it
+// chooses.
+class ThreadGroup {
+public:
+    ThreadGroup() = default;
+    ~ThreadGroup() { Join(); }
+    ThreadGroup(const ThreadGroup&) = delete;
+    ThreadGroup& operator=(const ThreadGroup&) = delete;
+
+    // Starts task() on a thread of its own; false when no thread could be had (task has not
+    // run, and will not).
+    template <typename Task>
+    bool Start(Task&& task)
+    {
+        try {
+            threads.emplace_back(std::forward<Task>(task));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    // Starts task(number) for number 0, 1, ... on count threads, or on fewer, stopping at
+    // the first that could not be had; how many started.
+    template <typename Task>
+    unsigned StartNumbered(unsigned count, const Task& task)
+    {
+        threads.reserve(threads.size() + count);
+        unsigned started = 0;
+        while (started < count && Start([task, number = started] { task(number); }))
+            ++started;
+        return started;
+    }
+
+    bool Empty() const { return threads.empty(); }
+
+    // Waits for every thread started to end; the group is empty then. Whatever makes the
+    // tasks return (a flag, a notification) is the caller's to give first.
+    void Join()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+
+private:
+    std::vector<std::thread> threads;
+};
+
+// Starts task() on a thread that nobody joins, for work that must finish alone after its
+// caller has stopped waiting for it (a key derivation, which cannot be cut short). Throws,
+// as starting any thread does, when none can be had.
+template <typename Task>
+void StartUnjoined(Task&& task)
+{
+    std::thread(std::forward<Task>(task)).detach();
+}
