@@ -10,9 +10,9 @@
 // Every thread the engine starts is started here. A ThreadGroup starts threads that each run
 // one task and joins them all, at the latest when it goes. A thread the system cannot give
 // (it has no thread, or no memory for one, to spare) is not an error: the caller is told,
-// and does that work itself or with the threads it has. Starting allocates only what a
-// thread's start needs, and nothing here wakes a thread: each task waits and wakes as it
-// chooses.
+// and does that work itself or with the threads it has. How many threads to ask for is the
+// caller's choice; the group adds no lock and no wake-up to the tasks it runs, and
+// allocates only the threads and their list.
 class ThreadGroup {
 public:
     ThreadGroup() = default;
