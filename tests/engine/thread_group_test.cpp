@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Numbered {
     const char* name;
     unsigned count;
 };
+
+void PrintTo(const Numbered& numbered, std::ostream* out) { *out << numbered.name; }
 
 class ThreadGroupTest : public ::testing::TestWithParam<Numbered> {};
 
@@ -82,6 +85,8 @@ struct Spread {
     std::size_t lanes;
     std::size_t refused;  // the part that covers this index returns false; count: none
 };
+
+void PrintTo(const Spread& spread, std::ostream* out) { *out << spread.name; }
 
 class SpreadPartsTest : public ::testing::TestWithParam<Spread> {};
 
