@@ -20,13 +20,13 @@ public:
     ThreadGroup(const ThreadGroup&) = delete;
     ThreadGroup& operator=(const ThreadGroup&) = delete;
 
-    // Starts task() on a thread of its own; false when no thread could be had (task has not
-    // run, and will not).
-    template <typename Task>
-    bool Start(Task&& task)
+    // Starts task(arguments...) on a thread of its own, the arguments copied as a thread
+    // takes them; false when no thread could be had (task has not run, and will not).
+    template <typename Task, typename... Arguments>
+    bool Start(Task&& task, Arguments&&... arguments)
     {
         try {
-            threads.emplace_back(std::forward<Task>(task));
+            threads.emplace_back(std::forward<Task>(task), std::forward<Arguments>(arguments)...);
             return true;
         } catch (const std::exception&) {
             return false;
@@ -40,7 +40,7 @@ public:
     {
         threads.reserve(threads.size() + count);
         unsigned started = 0;
-        while (started < count && Start([task, number = started] { task(number); }))
+        while (started < count && Start(task, started))
             ++started;
         return started;
     }
