@@ -160,7 +160,10 @@ const Section ExitStatus{
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
          "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
-        {"3", "wrong password, or the file named is not an archive"},
+        {"3",
+         "wrong password, or the file named is not an archive, its index is damaged, it "
+         "needs a newer version, or it is encrypted and this build cannot decrypt; --list, "
+         "-t and -d refuse the same archives alike"},
         {"4",
          "could not write: the output cannot be created or exists (see --overwrite), a "
          "write failed, the disk is full or the file-size limit is reached, more than "
