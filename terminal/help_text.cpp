@@ -91,7 +91,11 @@ const Section Unpacking{
          "find a field by its name in the first line"},
         {"-t, --test",
          "check the password and every entry without writing anything (an encrypted "
-         "archive's entries are checked against their seals too)"},
+         "archive's entries are checked against their seals too). An entry passes only "
+         "when it inflates to exactly the size its index gives and its block holds nothing "
+         "after its end; -d writes no other. An index with anything but zero bytes or a "
+         "well-formed extension after its text, or without entries while blocks lie before "
+         "it, is damaged"},
         {"-d, --extract-to DIR",
          "unpack into DIR, which must exist, folders and links included; of two entries "
          "with one name the first is kept and the others are named"},

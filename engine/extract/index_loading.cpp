@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/extract/entry_inflation.h"
+#include "engine/extract/program_part_end.h"
 #include "engine/format/archive_format.h"
 
 LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
@@ -46,6 +47,22 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
     return loaded;
 }
 
+namespace {
+
+// An index without entries accounts for no block: between the program in front and the
+// end of the blocks there must then be nothing. So an archive whose extension was wiped
+// (a sealed one's, say) does not read as an empty plain one while its blocks are there.
+// A front whose end cannot be told is not held against this.
+bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
+{
+    if (!loaded.index.entries.empty())
+        return true;
+    const std::optional<std::int64_t> programEnd = ProgramPartEnd(image);
+    return !programEnd || *programEnd == loaded.blocksEnd;
+}
+
+}  // namespace
+
 OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
                       const std::atomic<bool>& stopFlag)
 {
@@ -60,7 +77,10 @@ OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
         }
     }
     switch (opened.loaded.status) {
-    case format::IndexStatus::Read: opened.opening = IndexOpening::Opened; break;
+    case format::IndexStatus::Read:
+        opened.opening = BlocksAccountedFor(place.image, opened.loaded) ? IndexOpening::Opened
+                                                                        : IndexOpening::Damaged;
+        break;
     case format::IndexStatus::TooNew: opened.opening = IndexOpening::TooNew; break;
     case format::IndexStatus::Damaged:
     case format::IndexStatus::InBlock:
