@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/sealed_index_record.h"
 #include "tests/support/extraction_fixture.h"
 #include "tests/support/hand_extension.h"
 
@@ -40,6 +41,23 @@ const std::string Notes = TextLike(200);
 std::string Text(const std::string& lines, const std::string& afterNul = std::string())
 {
     return IndexText(lines) + (afterNul.empty() ? std::string() : '\0' + afterNul);
+}
+
+// An area sealed as the terminal seals it, whose sealed index is not one: no password
+// opens it, and a build without encryption cannot try.
+std::string SealedJunkArea()
+{
+    format::SealedIndexRecord record;
+    record.scheme = 1;
+    record.passes = 2;
+    record.memoryBytes = std::uint64_t{19} << 20;
+    for (std::size_t i = 0; i < format::SaltLength; ++i)
+        record.salt[i] = static_cast<unsigned char>(i + 1);
+    record.indexSize = 100;
+    record.storedSize = 116;
+    record.inArea = true;
+    record.sealed = RandomBytes(116, 5);
+    return Text("", format::EncodeExtension({format::Encode(record)}));
 }
 
 struct TamperedRow {
@@ -91,6 +109,10 @@ std::vector<TamperedRow> Rows()
          Text(Line("six.txt", "100|" + std::to_string(six.size())) +
               Line("notes.txt", Sizes(Notes, notes))),
          ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+        {"SealedIndexThatDoesNotOpen", SelfImage, "", SealedJunkArea(),
+         ArchiveEngine::CanEncrypt() ? ListStatus::WrongPassword : ListStatus::NoEncryption,
+         ArchiveEngine::CanEncrypt() ? ExtractStatus::WrongPassword : ExtractStatus::NoEncryption,
+         {}},
         {"BytesAfterTheStreamEnd", SelfImage, six + "after" + notes,
          Text(Line("six.txt", "6|" + std::to_string(six.size() + 5)) +
               Line("notes.txt", Sizes(Notes, notes))),
