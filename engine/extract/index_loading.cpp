@@ -49,16 +49,26 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
 
 namespace {
 
-// An index without entries accounts for no block: between the program in front and the
-// end of the blocks there must then be nothing. So an archive whose extension was wiped
-// (a sealed one's, say) does not read as an empty plain one while its blocks are there.
-// A front whose end cannot be told is not held against this.
+// The entries' blocks fill exactly what lies between the program in front and the end of
+// the blocks: an index without entries leaves nothing there, so an archive whose extension
+// was wiped (a sealed one's, say) does not read as an empty plain one while its blocks are
+// there, and bytes put after the program or a stored size that lies are damage. A front
+// whose end cannot be told, or an entry without a stored size (its own damage), is not
+// held against this.
 bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
 {
-    if (!loaded.index.entries.empty())
-        return true;
     const std::optional<std::int64_t> programEnd = ProgramPartEnd(image);
-    return !programEnd || *programEnd == loaded.blocksEnd;
+    if (!programEnd)
+        return true;
+    std::int64_t stored = 0;
+    for (const format::IndexEntry& entry : loaded.index.entries) {
+        if (!entry.storedSize)
+            return true;
+        if (*entry.storedSize > loaded.blocksEnd - stored)
+            return false;
+        stored += *entry.storedSize;
+    }
+    return *programEnd + stored == loaded.blocksEnd;
 }
 
 }  // namespace

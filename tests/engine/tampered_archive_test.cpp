@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tampered archives assembled by hand, and what List and Extract (testing and writing)
 // make of each: a damaged index is refused alike by every run, whatever lies after the
-// index text or before it; an entry is good only when its block gives exactly its size
+// index text, and blocks that do not fill exactly what lies between the program's end
+// and the index damage it too; an entry is good only when its block gives exactly its size
 // and ends with its stream, else that entry alone is damaged and nothing is written for it.
 #include <gtest/gtest.h>
 
@@ -100,6 +101,19 @@ std::vector<TamperedRow> Rows()
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
         {"EmptyBehindARealProgram", RealFront(), "", Text(""), ListStatus::Listed,
          ExtractStatus::NoEntries, {}},
+        {"EntriesBehindARealProgram", RealFront(), six + notes, Text(twoLines, extension),
+         ListStatus::Listed, ExtractStatus::Done, good},
+        {"JunkBetweenTheProgramAndTheBlocks", RealFront(), "junk" + six + notes, Text(twoLines),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        {"StoredSizeThatLies", RealFront(), six + notes,
+         Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        // Where the front's end cannot be told, the entry alone is damaged, as before.
+        {"StoredSizeThatLiesBehindAStandIn", SelfImage, six + notes,
+         Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
         {"BlocksBehindAnIndexWithoutEntries", RealFront(), six + notes, Text(""),
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
         // A front whose end cannot be told is not held against the archive.

@@ -55,6 +55,9 @@ class Archive:
         return [[name, *map(int, sizes.split(b"|"))]
                 for name, sizes in (line.split(b"\t") for line in body.split(b"\n") if line)]
 
+    def blocks_start(self):
+        return len(self.front) - VERIFIER - sum(l[2] for l in self.lines())
+
     def with_lines(self, lines):
         self.text = b"*IDX*\n" + b"".join(b"%s\t%d|%d\n" % tuple(l) for l in lines) + b"*EIDX*"
 
@@ -140,6 +143,16 @@ def main():
     row("PiecesClaimedTwice", claimed(b"big.bin", lambda size: 2 * size))
     row("PiecesClaimed1000More_NoTable", claimed(b"big.bin", lambda size: size + 1000, True))
     row("PiecesClaimedTwice_NoTable", claimed(b"big.bin", lambda size: 2 * size, True))
+
+    a = load(plain_path)
+    at = a.blocks_start()
+    a.front = a.front[:at] + b"junk" + a.front[at:]
+    row("JunkBetweenTheProgramAndTheBlocks", a.bytes())
+    a = load(plain_path)
+    lines = a.lines()
+    lines[a.entry(b"six.txt")][2] += 1
+    a.with_lines(lines)
+    row("StoredSizeThatLies", a.bytes())
 
     for name, entry in (("BytesAfterTheStreamEnd", b"notes.txt"),
                         ("BytesAfterTheStreamEnd_Pieces", b"big.bin")):

@@ -81,6 +81,8 @@ row ExtensionMagicFlipped_Sealed      3    3  3   "$damaged"
 row JunkAfterTheExtension             3    3  3   "$damaged"
 row JunkAfterTheIndexText             3    3  3   "$damaged"
 row AllAfterTheNulZeroed_Sealed       3    3  3   "$damaged"
+row JunkBetweenTheProgramAndTheBlocks 3    3  3   "$damaged"
+row StoredSizeThatLies                3    3  3   "$damaged"
 row SixBytesClaimedAs100              0    1  1   "$entry_damaged"   src/six.txt
 row PiecesClaimed1000More             0    1  1   "$entry_damaged"   src/big.bin
 row PiecesClaimedTwice                0    1  1   "$entry_damaged"   src/big.bin
