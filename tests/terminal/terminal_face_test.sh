@@ -107,6 +107,15 @@ last_block_middle() {
     echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
 }
 
+# damage_last_block ARCHIVE: the byte in the middle of the last entry's block turned into
+# another (its bits inverted: a fixed byte would leave the one byte in 256 that holds it).
+damage_last_block() {
+    local offset byte
+    offset=$(last_block_middle "$1")
+    byte=$(od -An -tu1 -j "$offset" -N1 "$1")
+    printf "\\$(printf '%03o' $((byte ^ 0xff)))" | dd of="$1" bs=1 seek="$offset" conv=notrunc status=none
+}
+
 # Waits until the process has read more than BYTES, or has ended.
 wait_for_reading() {
     local pid=$1 bytes=$2
@@ -317,7 +326,7 @@ row_test_wrong_password() {
 }
 
 row_test_damaged_entry() {
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     snapshot
     run -t ab.run --password-file pw
     expect_status 1
@@ -431,7 +440,7 @@ row_extract_two_entries_with_one_name() {
 }
 
 row_extract_damaged_entry() {
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     mkdir into
     run -d into ab.run --password-file pw
     expect_status 1
@@ -872,7 +881,7 @@ row_skipped_files_are_warnings_named_once() {
     expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
     expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
     expect_err_lines 2
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     mkdir into
     printf 'mine\n' >into/a.txt
     run -d into ab.run --password-file pw
