@@ -55,6 +55,9 @@ public:
     // damaged; ExtractArchive has shown why.
     static constexpr std::int16_t NeedsNewerVersion = -10;
     static constexpr std::int16_t IndexDamaged = -11;
+    // ExtractArchive and ListEntries: a sealed archive's key derivation is costlier or
+    // weaker than a reader accepts; ExtractArchive has shown which.
+    static constexpr std::int16_t KeyDerivationRefused = -12;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;

@@ -74,6 +74,12 @@ ListResult ArchiveEngine::List(const std::string& password)
     case IndexOpening::Damaged: result.status = ListStatus::IndexDamaged; return result;
     case IndexOpening::WrongPassword: result.status = ListStatus::WrongPassword; return result;
     case IndexOpening::Stopped: result.status = ListStatus::Stopped; return result;
+    case IndexOpening::KeyDerivationTooCostly:
+        result.status = ListStatus::KeyDerivationTooCostly;
+        return result;
+    case IndexOpening::KeyDerivationTooWeak:
+        result.status = ListStatus::KeyDerivationTooWeak;
+        return result;
     }
     result.status = ListStatus::Listed;
     std::vector<EntryInfo>& entries = result.entries;

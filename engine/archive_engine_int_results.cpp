@@ -41,6 +41,8 @@ std::int16_t ResultOf(ExtractStatus status)
     case ExtractStatus::TooNew:
     case ExtractStatus::NoEncryption: return ArchiveEngine::NeedsNewerVersion;
     case ExtractStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
+    case ExtractStatus::KeyDerivationTooCostly:
+    case ExtractStatus::KeyDerivationTooWeak: return ArchiveEngine::KeyDerivationRefused;
     case ExtractStatus::OutOfMemory: return ArchiveEngine::OutOfMemory;
     case ExtractStatus::Stopped: return ArchiveEngine::Stopped;
     }
@@ -56,6 +58,8 @@ std::int16_t ResultOf(ListStatus status)
     case ListStatus::Stopped: return ArchiveEngine::Stopped;
     case ListStatus::TooNew: return ArchiveEngine::NeedsNewerVersion;
     case ListStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
+    case ListStatus::KeyDerivationTooCostly:
+    case ListStatus::KeyDerivationTooWeak: return ArchiveEngine::KeyDerivationRefused;
     }
     return ArchiveEngine::IndexDamaged;
 }

@@ -112,6 +112,12 @@ ExtractResult ArchiveEngine::Extract(const std::string& folder, const std::strin
         case IndexOpening::NoEncryption:
             ShowMessage(engine_text::NoEncryptionHere, MessageKind::Error);
             return Ended(ExtractStatus::NoEncryption);
+        case IndexOpening::KeyDerivationTooCostly:
+            ShowMessage(engine_text::KeyDerivationTooCostly, MessageKind::Error);
+            return Ended(ExtractStatus::KeyDerivationTooCostly);
+        case IndexOpening::KeyDerivationTooWeak:
+            ShowMessage(engine_text::KeyDerivationTooWeak, MessageKind::Error);
+            return Ended(ExtractStatus::KeyDerivationTooWeak);
         }
         std::vector<const unsigned char*> locations;
         LocateVerifier(locations);

@@ -67,7 +67,11 @@ and unpacks (-d) them, and reads an archive named to it as data without
 running it.
 .
 The password gates unpacking and encrypts nothing: the files are only
-compressed.")
+compressed.
+.
+A hostile archive cannot take the reader's memory or time: its index's
+lines are counted as it inflates, and an encrypted archive's key
+derivation is held between a floor and a ceiling before it is used.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -280,6 +280,10 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         case ListStatus::Stopped: return signals.ExitStatus();
         case ListStatus::WrongPassword:
             return Refuse(presenter, texts::IncorrectPassword, NotAnArchiveOrWrongPassword);
+        case ListStatus::KeyDerivationTooCostly:
+            return Refuse(presenter, texts::KeyDerivationTooCostly, NotAnArchiveOrWrongPassword);
+        case ListStatus::KeyDerivationTooWeak:
+            return Refuse(presenter, texts::KeyDerivationTooWeak, NotAnArchiveOrWrongPassword);
         default: break;
         }
         entries = std::move(listed.entries);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminal_texts.h"
 
+#include "engine/run/engine_texts.h"
+
 namespace terminal::texts {
 namespace {
 
@@ -172,6 +174,8 @@ const char* const ListEncrypted =
 const char* const ListNotEncrypted =
     "Encrypted: no (compressed only: readable without the password)\n";
 const char* const IncorrectPassword = "Incorrect password supplied.";
+const char* const KeyDerivationTooCostly = engine_text::KeyDerivationTooCostly;
+const char* const KeyDerivationTooWeak = engine_text::KeyDerivationTooWeak;
 
 std::string SizesDamaged(const std::string& entry)
 {

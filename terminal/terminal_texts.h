@@ -81,6 +81,10 @@ extern const char* const ListEncrypted;
 extern const char* const ListNotEncrypted;
 // A sealed index that does not open: the engine's own text, as -t and -d say it.
 extern const char* const IncorrectPassword;
+// A sealed archive's key derivation that is refused before it is used: the engine's own
+// texts, as -t and -d say them.
+extern const char* const KeyDerivationTooCostly;
+extern const char* const KeyDerivationTooWeak;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);

@@ -24,7 +24,7 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
             return loaded;
         const std::int64_t start = verifierStart - static_cast<std::int64_t>(block.storedSize);
         std::string bytes;
-        if (!InflateBlockInto(image,
+        if (!InflateIndexInto(image,
                               {start, static_cast<std::int64_t>(block.storedSize),
                                static_cast<std::int64_t>(block.size)},
                               bytes))
@@ -57,6 +57,10 @@ OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
         case SealedOpening::Stopped: opened.opening = IndexOpening::Stopped; return opened;
         case SealedOpening::Damaged: return opened;
         case SealedOpening::Unavailable: opened.opening = IndexOpening::NoEncryption; return opened;
+        case SealedOpening::TooCostly:
+            opened.opening = IndexOpening::KeyDerivationTooCostly;
+            return opened;
+        case SealedOpening::TooWeak: opened.opening = IndexOpening::KeyDerivationTooWeak; return opened;
         }
     }
     switch (opened.loaded.status) {

@@ -34,6 +34,9 @@ enum class SealedOpening {
     Opened,         // loaded holds the index (Read or TooNew) and the key
     WrongPassword,  // the password is not the archive's, or the sealed index is not intact
     Damaged,        // the record asks for what no reader gives (see sealing_scheme.h)
+    TooCostly,      // the key derivation asked for costs more than a reader gives it
+    TooWeak,        // the key derivation asked for is weaker than any this version writes,
+                    // or the salt is all zero
     Stopped,        // stopFlag was raised during the key derivation
     Unavailable,    // this build has no encryption
 };
@@ -51,6 +54,9 @@ enum class IndexOpening {
     WrongPassword,  // a sealed index that the password does not open
     Stopped,        // stopFlag was raised during a sealed index's key derivation
     NoEncryption,   // a sealed index, and this build has no encryption
+    KeyDerivationTooCostly,  // a sealed index whose key derivation costs more than a
+                             // reader gives it (refused before deriving)
+    KeyDerivationTooWeak,    // a sealed index whose key derivation or salt is too weak
 };
 
 // Where an archive's index is: the image, the offset its index area was probed at, and

@@ -63,6 +63,10 @@ enum class ExtractStatus {
     IndexDamaged,   // the index's extension or index block is damaged (Error shown)
     WrongPassword,  // the password does not match, or no verifier was found (Error shown)
     NoEncryption,   // a sealed archive in a build without encryption (Error shown)
+    KeyDerivationTooCostly,  // a sealed archive asks for a costlier key derivation than a
+                             // reader gives it (Error shown; nothing derived)
+    KeyDerivationTooWeak,    // a sealed archive's key derivation or salt is too weak
+                             // (Error shown; nothing derived)
     OutOfMemory,    // memory ran out outside any single entry (Error shown)
     Stopped,        // the run was asked to stop
 };
@@ -97,6 +101,8 @@ enum class ListStatus {
     Stopped,        // stopped during the key's derivation
     TooNew,         // the archive needs a newer reader, or sealing this build lacks
     IndexDamaged,
+    KeyDerivationTooCostly,  // as ExtractStatus says; nothing derived
+    KeyDerivationTooWeak,
 };
 
 struct ListResult {
