@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     const program::platform::LoadedWindowPart part =
         program::platform::LoadWindowPart(WindowPartImage(), WindowMainName);
     if (!part.entry)
-        return program::WindowUnavailable(part.error, programName);
+        return program::WindowUnavailable(part, programName);
     const auto windowMain = reinterpret_cast<QuillpackWindowMainFunction>(part.entry);
     std::vector<const char*> files;
     for (const std::string& file : commandLine.operands)

@@ -265,13 +265,28 @@ std::string MissingForWindow(const std::string& loaderError)
     return library + " " + loaderError.substr(from, loaderError.find('\'', from) - from);
 }
 
+namespace {
+
+std::string InATerminal(const std::string& programName, bool isArchive)
+{
+    return "to unpack in a terminal: " + programName + " -d DIR" + (isArchive ? "" : " ARCHIVE") +
+           " (see " + programName + " --help)";
+}
+
+}  // namespace
+
 std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
                              bool isArchive)
 {
     return "the window cannot open without " + MissingForWindow(loaderError) +
-           "; on Debian and Ubuntu: sudo apt install libqt6widgets6; to unpack in a terminal: " +
-           programName + " -d DIR" + (isArchive ? "" : " ARCHIVE") + " (see " + programName +
-           " --help)";
+           "; on Debian and Ubuntu: sudo apt install libqt6widgets6; " +
+           InATerminal(programName, isArchive);
+}
+
+std::string WindowCannotStart(const std::string& reason, const std::string& programName,
+                              bool isArchive)
+{
+    return "the window cannot open: " + reason + "; " + InATerminal(programName, isArchive);
 }
 
 const char* const UnpackHereQuestion = "Unpack here in the terminal instead? [y/N] ";

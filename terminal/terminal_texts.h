@@ -118,6 +118,10 @@ std::string ArchiveTakesNoFiles(const std::string& programName);
 std::string MissingForWindow(const std::string& loaderError);
 std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
                              bool isArchive);
+// Where the window part could not be put anywhere to load it from, or is damaged (reason
+// says which): no library is missing.
+std::string WindowCannotStart(const std::string& reason, const std::string& programName,
+                              bool isArchive);
 extern const char* const UnpackHereQuestion;
 extern const char* const UnpackFolderPrompt;
 
