@@ -11,6 +11,7 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
 #include "engine/extract/index_loading.h"
+#include "engine/platform/private_memory.h"
 #include "engine/run/engine_texts.h"
 #include "engine/seal/archive_key.h"
 #include "engine/write/archive_writer.h"
@@ -66,6 +67,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
             return Ended(BuildStatus::NoEncryption);
         }
         // The key is derived once, before any worker starts and before the output is made.
+        KeepMemoryPrivate();
         seal::Salt salt = seal::RandomSalt();
         if (options.saltForTests && options.saltForTests->size() == sizeof salt.bytes)
             std::memcpy(salt.bytes, options.saltForTests->data(), sizeof salt.bytes);

@@ -11,6 +11,7 @@
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
+#include "engine/platform/private_memory.h"
 #include "engine/seal/wipe.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
@@ -97,6 +98,8 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                                   const StopSignals& signals, bool confirm,
                                   std::string& password)
 {
+    // From here to the end of the process a password is held, or was.
+    ::KeepMemoryPrivate();
     std::string error;
     PasswordRead read = line.passwordFile
                             ? platform::ReadPasswordFile(*line.passwordFile, password, error)

@@ -8,6 +8,7 @@
 #include "engine/extract/block_bytes.h"
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/index_loading.h"
+#include "engine/platform/private_memory.h"
 #include "engine/seal/sealing_scheme.h"
 
 namespace {
@@ -70,6 +71,7 @@ SealedOpening OpenSealedIndex(const InputFile& image, const std::string& passwor
 
     seal::Salt salt;
     std::memcpy(salt.bytes, record.salt, sizeof salt.bytes);
+    KeepMemoryPrivate();
     std::unique_ptr<seal::ArchiveKey> key;
     switch (seal::DeriveArchiveKey(password, salt, parameters, stopFlag, key)) {
     case seal::Derivation::Derived: break;
