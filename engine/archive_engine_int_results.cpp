@@ -69,7 +69,7 @@ std::int16_t ResultOf(ListStatus status)
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window)
+                                         std::string_view password, ProgressWindow* window)
 {
     return BuildArchive(list, outputPath, failedFiles, password, window, BuildOptions{});
 }
@@ -77,7 +77,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window,
+                                         std::string_view password, ProgressWindow* window,
                                          const BuildOptions& options)
 {
     BuildReport dropped;
@@ -87,7 +87,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window,
+                                         std::string_view password, ProgressWindow* window,
                                          const BuildOptions& options, BuildReport& report)
 {
     BuildResult result = Build(list, outputPath, password, window, options);
@@ -108,14 +108,14 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
     return ResultOf(result.status);
 }
 
-std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, std::string_view password,
                                            ProgressWindow* window)
 {
     std::vector<EntryReport> reports;
     return ExtractArchive(folder, password, window, ExtractOptions{}, reports);
 }
 
-std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, std::string_view password,
                                            ProgressWindow* window, const ExtractOptions& options,
                                            std::vector<EntryReport>& reports)
 {
@@ -137,7 +137,7 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
     return ListEntries(entries, std::string());
 }
 
-std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, const std::string& password)
+std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, std::string_view password)
 {
     ListResult result = List(password);
     for (EntryInfo& entry : result.entries)

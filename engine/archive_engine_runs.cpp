@@ -40,7 +40,7 @@ RunContext ArchiveEngine::ContextFor(ProgressWindow& window) const
 }
 
 BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
-                                 const std::string& outputPath, const std::string& password,
+                                 const std::string& outputPath, std::string_view password,
                                  ProgressWindow* window, const BuildOptions& options)
 {
     if (list.empty()) {
@@ -85,7 +85,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
     }
 }
 
-ExtractResult ArchiveEngine::Extract(const std::string& folder, const std::string& password,
+ExtractResult ArchiveEngine::Extract(const std::string& folder, std::string_view password,
                                      ProgressWindow* window, const ExtractOptions& options)
 {
     progressWindow = window;

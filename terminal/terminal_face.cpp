@@ -12,7 +12,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
 #include "engine/platform/private_memory.h"
-#include "engine/seal/wipe.h"
+#include "engine/seal/locked_text.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
@@ -96,7 +96,7 @@ std::string PathIn(const std::string& folder, const std::string& entry)
 // exit status to end with, the reason said.
 std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& presenter,
                                   const StopSignals& signals, bool confirm,
-                                  std::string& password)
+                                  seal::LockedText& password)
 {
     // From here to the end of the process a password is held, or was.
     ::KeepMemoryPrivate();
@@ -105,13 +105,12 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
                             ? platform::ReadPasswordFile(*line.passwordFile, password, error)
                             : platform::AskPassword(texts::PasswordPrompt, password, error);
     if (read == PasswordRead::Read) {
-        if (const std::optional<std::string> refusal = PasswordRefusal(password))
+        if (const std::optional<std::string> refusal = PasswordRefusal(password.View()))
             return Refuse(presenter, *refusal, WrongUsage);
         if (confirm && !line.passwordFile) {
-            std::string repeated;
-            const seal::WipedOnExit wipeRepeated(repeated);
+            seal::LockedText repeated(platform::PasswordRoom);
             read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
-            if (read == PasswordRead::Read && repeated != password)
+            if (read == PasswordRead::Read && repeated.View() != password.View())
                 return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
         }
     }
@@ -166,8 +165,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
-    std::string password;
-    const seal::WipedOnExit wipePassword(password);
+    seal::LockedText password(platform::PasswordRoom);
     if (const std::optional<int> status = ObtainPassword(line, presenter, signals, true, password))
         return *status;
 
@@ -182,7 +180,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.encrypt = !line.noEncrypt;
         options.windowsNames = line.windows;
         run.Hold();
-        result = engine.Build(line.operands, line.output, password, &progress, options);
+        result = engine.Build(line.operands, line.output, password.View(), &progress, options);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
@@ -273,12 +271,11 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     std::vector<EntryInfo> entries;
     if (sealed) {
         const StopSignals signals(*engine);
-        std::string password;
-        const seal::WipedOnExit wipePassword(password);
+        seal::LockedText password(platform::PasswordRoom);
         if (const std::optional<int> refused =
                 ObtainPassword(line, presenter, signals, false, password))
             return *refused;
-        ListResult listed = engine->List(password);
+        ListResult listed = engine->List(password.View());
         switch (listed.status) {
         case ListStatus::Stopped: return signals.ExitStatus();
         case ListStatus::WrongPassword:
@@ -324,8 +321,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
         return status;
 
     const StopSignals signals(*engine);
-    std::string password;
-    const seal::WipedOnExit wipePassword(password);
+    seal::LockedText password(platform::PasswordRoom);
     if (const std::optional<int> refused =
             ObtainPassword(line, presenter, signals, false, password))
         return *refused;
@@ -339,7 +335,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
         run.Hold();
-        result = engine->Extract(writeFiles ? line.extractTo : std::string(), password, &progress,
+        result = engine->Extract(writeFiles ? line.extractTo : std::string(), password.View(), &progress,
                                  options);
         held = run.Release();
         presenter.SetProgress(nullptr);

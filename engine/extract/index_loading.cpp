@@ -46,7 +46,7 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
     return loaded;
 }
 
-OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag)
 {
     OpenedIndex opened{IndexOpening::Damaged, LoadIndex(place.image, place.offset, place.area)};

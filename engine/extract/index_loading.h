@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/format/archive_index.h"
@@ -42,7 +43,7 @@ enum class SealedOpening {
 };
 
 // Derives the key of a Sealed index from password (once) and opens the index with it.
-SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
                               const std::atomic<bool>& stopFlag, LoadedIndex& loaded);
 
 // How opening an archive's index ended: the one place that tells the ways apart, for
@@ -74,7 +75,7 @@ struct OpenedIndex {
 
 // Loads the index at place and, when it is sealed, opens it with password (one key
 // derivation; the password is not needed otherwise).
-OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag);
 
 // The chunks of entry number entry of an opened sealed archive are bound to this.

@@ -38,7 +38,7 @@ seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry)
     return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed), entry};
 }
 
-SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
                               const std::atomic<bool>& stopFlag, LoadedIndex& loaded)
 {
     if (!seal::Available())
