@@ -36,6 +36,8 @@ struct BoundRow {
     bool taken;  // every piece taken
 };
 
+void PrintTo(const BoundRow& row, std::ostream* out) { *out << row.name; }
+
 std::string LineFeeds(std::uint64_t count)
 {
     return std::string(static_cast<std::size_t>(count), '\n');
@@ -97,6 +99,8 @@ struct BombRow {
     std::function<std::string()> archive;
     Verb verb;
 };
+
+void PrintTo(const BombRow& row, std::ostream* out) { *out << row.name; }
 
 constexpr rlim_t AddressSpaceLimit = rlim_t{512} << 20;
 

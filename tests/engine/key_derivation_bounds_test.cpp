@@ -30,6 +30,8 @@ struct BoundRow {
     ListStatus listed;
 };
 
+void PrintTo(const BoundRow& row, std::ostream* out) { *out << row.name; }
+
 class KeyDerivationBounds : public ExtractorTest, public ::testing::WithParamInterface<BoundRow> {
 protected:
     // The writer's sealed archive of two files, its record changed as change says.

@@ -28,6 +28,8 @@ struct PrivacyRow {
     bool sealing = true;  // the row needs a build with encryption
 };
 
+void PrintTo(const PrivacyRow& row, std::ostream* out) { *out << row.name; }
+
 bool Private()
 {
     rlimit core{};
