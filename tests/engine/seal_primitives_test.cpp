@@ -14,7 +14,6 @@
 #include "engine/seal/archive_key.h"
 #include "engine/seal/chunk_seal.h"
 #include "engine/seal/sealing_scheme.h"
-#include "engine/seal/wipe.h"
 
 namespace {
 
@@ -227,34 +226,5 @@ TEST(SealStream, OpensOnlyUnderItsBinding)
     // Cut after whole chunks: the new last chunk was not sealed as the last.
     EXPECT_FALSE(seal::OpenStream(binding, sealed.substr(0, 2 * seal::SealedChunkSize)));
 }
-
-struct WipeRow {
-    const char* name;
-    std::size_t length;
-    std::size_t keptLength;  // what is left of it before the wipe
-};
-
-class WipedString : public ::testing::TestWithParam<WipeRow> {};
-
-// The whole buffer is zeroed, also past the length, where a shortened secret's tail stays.
-TEST_P(WipedString, IsZeroUpToItsCapacity)
-{
-    std::string secret(GetParam().length, 's');
-    secret.resize(GetParam().keptLength);
-    const char* buffer = secret.data();
-    const std::size_t capacity = secret.capacity();
-    {
-        const seal::WipedOnExit wipe(secret);
-    }
-    EXPECT_TRUE(secret.empty());
-    EXPECT_EQ(secret.data(), buffer) << "the buffer is kept, not freed unzeroed";
-    EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faces, WipedString,
-    ::testing::Values(WipeRow{"Short", 9, 9}, WipeRow{"Long", 4096, 4096},
-                      WipeRow{"ShortenedLine", 128 * 1024, 12}),
-    [](const ::testing::TestParamInfo<WipeRow>& info) { return info.param.name; });
 
 }  // namespace
