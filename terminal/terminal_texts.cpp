@@ -174,6 +174,10 @@ const char* const ListEncrypted =
 const char* const ListNotEncrypted =
     "Encrypted: no (compressed only: readable without the password)\n";
 const char* const IncorrectPassword = "Incorrect password supplied.";
+const char* const NeedsNewerVersion = "This archive needs a newer version of Quillpack.";
+const char* const IndexDamaged = "The archive's index is damaged.";
+const char* const NoEncryptionHere =
+    "This Quillpack was built without encryption: it cannot make or open encrypted archives.";
 const char* const KeyDerivationTooCostly = engine_text::KeyDerivationTooCostly;
 const char* const KeyDerivationTooWeak = engine_text::KeyDerivationTooWeak;
 
