@@ -77,7 +77,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
         case seal::Derivation::Stopped: return Ended(BuildStatus::Stopped);
         case seal::Derivation::Failed: return Ended(BuildStatus::KeyNotDerived);
         }
-        const ArchiveSealing sealing{*key, salt, seal::WriterKdf};
+        const ArchiveSealing sealing{*key, salt, seal::WriterKdf, options.chunkLogForTests};
         return WriteArchive(ContextFor(*window), {selfImage, fileList, outputPath,
                                                   SealedVerifierWords(*key), options, &sealing});
     } catch (...) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace seal {
+class ChunkLog;
+}
+
 // The terminal face's choice for writing an archive; the window always replaces (its
 // file dialog has asked).
 struct BuildOptions {
@@ -21,6 +25,8 @@ struct BuildOptions {
     // Tests only: this salt (16 bytes) instead of a fresh random one, to show that a sealed
     // archive depends on nothing else but its inputs and password.
     std::optional<std::string> saltForTests;
+    // Tests only: notes every (block number, chunk) a sealed run seals.
+    seal::ChunkLog* chunkLogForTests = nullptr;
 };
 
 // What BuildArchive hands on beyond failedFiles, of what the run's result says it left out

@@ -92,8 +92,12 @@ OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
     }
     switch (opened.loaded.status) {
     case format::IndexStatus::Read:
-        opened.opening = BlocksAccountedFor(place.image, opened.loaded) ? IndexOpening::Opened
-                                                                        : IndexOpening::Damaged;
+        // Block numbers bind sealed chunks: a plain index block that holds them is none the
+        // writer made.
+        opened.opening = BlocksAccountedFor(place.image, opened.loaded) &&
+                                 (opened.loaded.key || opened.loaded.index.blockNumbers.empty())
+                             ? IndexOpening::Opened
+                             : IndexOpening::Damaged;
         break;
     case format::IndexStatus::TooNew: opened.opening = IndexOpening::TooNew; break;
     case format::IndexStatus::Damaged:

@@ -78,5 +78,6 @@ struct OpenedIndex {
 OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag);
 
-// The chunks of entry number entry of an opened sealed archive are bound to this.
+// The chunks of entry number entry (its position in the index) of an opened sealed archive
+// are bound to this: its block's number, which the index's block numbers give.
 seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry);

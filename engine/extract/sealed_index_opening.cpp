@@ -35,7 +35,8 @@ std::string SaltOf(const format::SealedIndexRecord& record)
 
 seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry)
 {
-    return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed), entry};
+    return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed),
+                              format::BlockNumberOf(loaded.index.blockNumbers, entry)};
 }
 
 SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,

@@ -14,7 +14,7 @@ namespace {
 const std::vector<RecordType> KnownTypes{RecordType::RelativePaths, RecordType::Folder,
                                          RecordType::EntryAttributes, RecordType::SymbolicLink,
                                          RecordType::IndexBlock, RecordType::PieceTable,
-                                         RecordType::SealedIndex};
+                                         RecordType::SealedIndex, RecordType::BlockNumbers};
 
 // Takes one record into the index; false when it cannot be (damaged, out of range, or a
 // block where none may be).
@@ -52,6 +52,15 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
             if (table->entry < lineCount)
                 index.pieceTables.push_back(std::move(*table));
         return true;
+    case RecordType::BlockNumbers:
+        // Only a sealed index binds chunks to numbers; it is read as a block is.
+        if (!inBlock || !index.blockNumbers.empty())
+            return false;
+        if (std::optional<std::vector<BlockNumberRun>> runs = DecodeBlockNumbers(record)) {
+            index.blockNumbers = std::move(*runs);
+            return BlockNumbersFit(index.blockNumbers, lineCount);
+        }
+        return false;
     case RecordType::IndexBlock:
         if (inBlock)
             return false;

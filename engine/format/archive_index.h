@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/block_numbers_record.h"
 #include "engine/format/index_extension.h"
 #include "engine/format/index_reader.h"
 #include "engine/format/sealed_index_record.h"
@@ -36,6 +37,9 @@ struct ArchiveIndex {
     // way to inflate faster: one that cannot be read is passed over, and the extractor
     // checks the others against their entries before it uses one.
     std::vector<PieceTableRecord> pieceTables;
+    // The numbers a sealed archive's blocks are bound to, where they are not the entries'
+    // positions (block_numbers_record.h); empty: every block has its entry's position.
+    std::vector<BlockNumberRun> blockNumbers;
 };
 
 enum class IndexStatus {

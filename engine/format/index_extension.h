@@ -35,6 +35,8 @@ enum class RecordType : std::uint16_t {
     IndexBlock = 5,       // the whole index lies in a block before the verifier (critical)
     PieceTable = 6,       // the compressed length of each piece of one entry's block
     SealedIndex = 16,     // blocks and index are sealed (critical; sealed_index_record.h)
+    BlockNumbers = 17,    // sealed blocks' numbers where they run ahead of the entries'
+                          // positions (critical; in the sealed index; block_numbers_record.h)
 };
 
 struct Record {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/seal/aead.h"
+#include "engine/seal/chunk_log.h"
 #include "engine/seal/sealing_scheme.h"
 
 namespace seal {
@@ -24,10 +25,10 @@ struct ChunkFrame {
 ChunkFrame FrameOf(const ChunkBinding& binding, std::uint64_t chunk, bool last)
 {
     ChunkFrame frame;
-    StoreLittle(binding.entry, 8, frame.nonce);
+    StoreLittle(binding.block, 8, frame.nonce);
     StoreLittle(chunk, 4, frame.nonce + 8);
     unsigned char tail[8 + 8 + 1];
-    StoreLittle(binding.entry, 8, tail);
+    StoreLittle(binding.block, 8, tail);
     StoreLittle(chunk, 8, tail + 8);
     tail[16] = last ? 1 : 0;
     frame.data = binding.context;
@@ -46,6 +47,8 @@ void SealChunk(const ChunkBinding& binding, std::uint64_t chunk, bool last,
                const unsigned char* plain, std::size_t length, unsigned char* out)
 {
     const ChunkFrame frame = FrameOf(binding, chunk, last);
+    if (binding.log)
+        binding.log->Note(binding.block, chunk);
     AeadSeal(binding.key, frame.nonce, Bytes(frame.data), frame.data.size(), plain, length, out);
 }
 

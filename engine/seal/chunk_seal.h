@@ -7,14 +7,17 @@
 #include <string>
 
 // Chunks sealed so that none can be dropped, reordered, truncated or moved unnoticed: the
-// nonce is the entry's number and the chunk's, the associated data the archive's context
-// (its salt, or the index record's fields), the entry's number, the chunk's and whether
-// it is the last. Keys differ per archive (its salt) and per purpose (blocks, index), so
-// no nonce repeats under one key.
+// nonce is the block's number and the chunk's, the associated data the archive's context
+// (its salt, or the index record's fields), the block's number, the chunk's and whether
+// it is the last. Keys differ per archive (its salt) and per purpose (blocks, index), and
+// the writer never gives two blocks one number (a block dropped after some of its chunks
+// were sealed keeps its number), so no nonce repeats under one key.
 //
-//   nonce (12 bytes): entry (u64 LE) | chunk (u32 LE)
-//   associated data:  context | entry (u64 LE) | chunk (u64 LE) | last (u8: 0 or 1)
+//   nonce (12 bytes): block (u64 LE) | chunk (u32 LE)
+//   associated data:  context | block (u64 LE) | chunk (u64 LE) | last (u8: 0 or 1)
 namespace seal {
+
+class ChunkLog;
 
 // At most this many chunks in one block (the nonce's chunk field).
 constexpr std::uint64_t MostChunks = std::uint64_t{1} << 32;
@@ -22,7 +25,8 @@ constexpr std::uint64_t MostChunks = std::uint64_t{1} << 32;
 struct ChunkBinding {
     const unsigned char* key = nullptr;  // KeySize bytes
     std::string context;
-    std::uint64_t entry = 0;
+    std::uint64_t block = 0;
+    ChunkLog* log = nullptr;  // tests only: notes every chunk sealed under this binding
 };
 
 // Seals length (at most ChunkSize) bytes of chunk number chunk into out (length + TagSize).

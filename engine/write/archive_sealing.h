@@ -3,6 +3,7 @@
 
 #include "engine/blowfish/password_verifier.h"
 #include "engine/seal/archive_key.h"
+#include "engine/seal/chunk_log.h"
 #include "engine/seal/sealing_scheme.h"
 
 // What a writer run seals its archive with: the keys derived before the run, and the salt
@@ -11,6 +12,7 @@ struct ArchiveSealing {
     const seal::ArchiveKey& key;
     seal::Salt salt;
     seal::KdfParameters kdf;
+    seal::ChunkLog* log = nullptr;  // tests only: every block chunk sealed (chunk_log.h)
 };
 
 // A sealed archive's verifier words: bytes of a subkey of its own, which test no password

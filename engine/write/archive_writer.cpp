@@ -16,6 +16,7 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
+#include "engine/format/block_numbers_record.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/engine_texts.h"
 #include "engine/write/block_writer.h"
@@ -92,6 +93,8 @@ BuildStatus WriteInto(ArchiveOutput& output, const RunContext& run, const Archiv
     surveyed.listed = ListedFiles();
     std::vector<format::Record> records =
         IndexRecords(blocks.attributes, surveyed.folders, surveyed.links);
+    if (!blocks.blockNumbers.empty())
+        records.push_back(format::EncodeBlockNumbers(blocks.blockNumbers));
     std::vector<format::EntryAttributes>().swap(blocks.attributes);
     switch (WriteIndexTail(output,
                            {std::move(blocks.indexText), std::move(records), blocks.pieceTables,

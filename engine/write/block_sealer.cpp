@@ -25,14 +25,14 @@ BlockSealer::BlockSealer(const ArchiveSealing& sealing, SealedOutput& output)
 
 void BlockSealer::Start(std::uint64_t number)
 {
-    entry = number;
+    block = number;
     chunk = 0;
     pendingLength = 0;
 }
 
 seal::ChunkBinding BlockSealer::Binding() const
 {
-    return {sealing.key.BlockKey(), context, entry};
+    return {sealing.key.BlockKey(), context, block, sealing.log};
 }
 
 bool BlockSealer::SealPending(bool last)

@@ -19,8 +19,8 @@ public:
 
     // False when memory ran out.
     bool Ready() const { return pending && sealed; }
-    // Begins the block of entry number entry.
-    void Start(std::uint64_t entry);
+    // Begins the block numbered number (block_writer.h says how blocks are numbered).
+    void Start(std::uint64_t number);
     // Adds length bytes at bytes; when owner holds them, their whole chunks may be sealed
     // on the workers and owner is taken. False when the output broke or memory ran out.
     bool Add(const unsigned char* bytes, std::size_t length,
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<unsigned char[]> pending;
     std::unique_ptr<unsigned char[]> sealed;
     std::size_t pendingLength = 0;
-    std::uint64_t entry = 0;
+    std::uint64_t block = 0;
     std::uint64_t chunk = 0;
     std::string context;
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "engine/write/block_writer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "engine/format/archive_format.h"
+#include "engine/format/block_numbers_record.h"
 #include "engine/run/capped_messages.h"
 #include "engine/run/engine_texts.h"
 #include "engine/seal/chunk_seal.h"
@@ -33,13 +33,10 @@ struct BlockInHand {
     bool sealedWhole = false;  // written as a worker sealed it, trailer and all
 };
 
-// A file of one piece, sealed whole on the worker that deflated it, for the entry number it
-// would have if no file before it failed beyond those the writer had dropped by then. The
-// writer uses it only when that guess holds, and seals the piece itself otherwise, so the
-// bytes never depend on the threads.
+// A file of one piece, sealed whole on the worker that deflated it: its block's number is
+// its place in the list, known before any file fails, so the writer always uses it.
 struct WorkerSealed {
     bool made = false;
-    std::uint64_t entry = 0;
     std::string bytes;
 };
 
@@ -51,7 +48,7 @@ struct ProducedJob {
 
 // On a worker: seals the chunks queued so far, then makes the job's pieces.
 ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* sealing,
-                    const std::atomic<std::uint64_t>& dropped, SealedOutput& sealedOutput)
+                    SealedOutput& sealedOutput)
 {
     if (!sealing)
         return {source.Produce(job), {}};
@@ -66,17 +63,14 @@ ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* 
         const PieceSource::Piece& piece = result.pieces[i];
         if (unit.piece != 0 || !unit.last || piece.outcome != PieceSource::Outcome::Deflated)
             continue;
-        const std::uint64_t before = dropped.load(std::memory_order_relaxed);
-        if (before > unit.file)
-            continue;
         std::string stream(reinterpret_cast<const char*>(piece.deflated.bytes.get()),
                            piece.deflated.length);
         unsigned char trailer[BlockTrailerSize];
         StoreBlockTrailer(piece.deflated.adler, trailer);
         stream.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
         WorkerSealed& sealed = produced.sealed[i];
-        sealed.entry = unit.file - before;
-        sealed.bytes = seal::SealStream({sealing->key.BlockKey(), context, sealed.entry}, stream);
+        sealed.bytes =
+            seal::SealStream({sealing->key.BlockKey(), context, unit.file, sealing->log}, stream);
         sealed.made = true;
     }
     return produced;
@@ -136,8 +130,6 @@ public:
     }
 
     BlocksOutcome outcome = BlocksOutcome::Written;
-    // Files dropped so far, for the workers' guess of an entry's number.
-    std::atomic<std::uint64_t> dropped{0};
 
 private:
     bool ConsumePiece(const PieceSource::Unit& unit, PieceSource::Piece& piece,
@@ -145,16 +137,17 @@ private:
     {
         if (unit.piece == 0) {
             block = BlockInHand{false, sealedOutput.Position(), 0, {}, false};
-            // Entries are numbered as the index will list them: one per block ended.
+            // A block's number is its file's place in the list: it never goes back, so a
+            // file dropped after some of its chunks were sealed keeps its own.
             if (sealer)
-                sealer->Start(attributes.size());
+                sealer->Start(unit.file);
         }
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
             outcome = BlocksOutcome::Stopped;
             return false;
         case PieceSource::Outcome::Deflated:
-            if (sealed && sealed->made && sealed->entry == attributes.size()) {
+            if (sealed && sealed->made) {
                 if (!sealedOutput.Write(reinterpret_cast<const unsigned char*>(sealed->bytes.data()),
                                         sealed->bytes.size()))
                     return Broken();
@@ -203,7 +196,6 @@ private:
     bool DropBlock(const PieceSource::Unit& unit, LeftOutReason reason)
     {
         block.failed = true;
-        dropped.fetch_add(1, std::memory_order_relaxed);
         written.leftOut.push_back({listed.PathOf(files[unit.file]), reason, {}});
         if (!sealedOutput.Drain())
             return Broken();
@@ -222,6 +214,9 @@ private:
             written.pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
                                    std::move(block.pieceLengths)});
         }
+        if (sealer)
+            format::NoteBlockNumber(written.blockNumbers, static_cast<std::uint32_t>(attributes.size()),
+                                    unit.file);
         format::AppendEntryLine(written.indexText, listed.NameOf(file), file.size,
                                 sealedOutput.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
@@ -274,7 +269,7 @@ BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
     RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) {
-            return Produce(source, job, sealing, consumer.dropped, sealedOutput);
+            return Produce(source, job, sealing, sealedOutput);
         },
         [&](std::size_t, ProducedJob& produced) { return consumer.Consume(produced); });
     consumer.Finish();

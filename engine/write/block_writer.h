@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/block_numbers_record.h"
 #include "engine/format/index_extension.h"
 #include "engine/platform/archive_output.h"
 #include "engine/run/run_context.h"
@@ -28,6 +29,8 @@ struct WrittenBlocks {
     std::string indexText;  // one entry line per block, appended
     std::vector<format::EntryAttributes> attributes;
     std::vector<format::PieceTableRecord> pieceTables;
+    // Sealed: where the blocks' numbers run ahead of their entries' positions.
+    std::vector<format::BlockNumberRun> blockNumbers;
     std::vector<LeftOutInput> leftOut;  // appended
 };
 
@@ -42,8 +45,10 @@ struct WrittenBlocks {
 // of its block was written is taken back. WriteFailed: the output broke, or a failed block
 // could not be taken back from an output that is written in place. With sealing, each
 // block's compressed stream is written sealed in chunks (block_sealer.h), bound to its
-// entry's number in the index; the workers seal what they can (sealed_output.h), and the
-// bytes do not depend on it.
+// block's number: its file's place in the list, so that a number is never sealed for two
+// files, a failed one's included; where numbers run ahead of the entries' positions they go
+// to written.blockNumbers. The workers seal what they can (sealed_output.h), and the bytes
+// do not depend on it.
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, const ArchiveSealing* sealing,
                           WrittenBlocks& written);

@@ -421,10 +421,9 @@ TEST_F(SealedArchive, DependsOnlyOnItsSaltBesideItsInputs)
     EXPECT_EQ(ReadFile(third).size(), ReadFile(archivePath).size());
 }
 
-// Workers seal a file of one piece for the entry number it has when no file before it
-// fails; a missing file first makes every guess after it wrong, even with one worker, so
-// the writer seals those files again itself. A file of many pieces after them has its
-// whole chunks sealed on the workers. Either way the bytes are those of one worker.
+// Workers seal a file of one piece whole, under its block's number (its place in the
+// list), which a missing file before it does not change. A file of many pieces after them
+// has its whole chunks sealed on the workers. Either way the bytes are those of one worker.
 TEST_F(SealedArchive, FilesAfterOneThatFailsAreSealedForTheirEntries)
 {
     std::vector<Entry> entries;
