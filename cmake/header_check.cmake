@@ -6,11 +6,15 @@
 #
 # The headers are found anew at every build (a header added anywhere in the project is
 # covered): every top-level folder of the source tree is searched except hidden ones and
-# build trees. A Linux build checks all but the Windows ones (folders named windows/, and
-# winui/); a Windows build checks just those. Headers that include the toolkit are
-# checked where the build has it.
+# build trees. A Linux build with the window checks all but the Windows ones (folders
+# named windows/, and winui/); a Windows build checks just those. A Linux build without
+# the window has no check: some headers lean on the toolkit or on what only the window's
+# build defines, and the full build checks them all.
 
 function(quillpack_add_header_check)
+  if(NOT WIN32 AND NOT QUILLPACK_UI)
+    return()
+  endif()
   file(GLOB entries LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
   set(headers "")
   foreach(entry ${entries})
@@ -35,12 +39,6 @@ function(quillpack_add_header_check)
 
   set(sources "")
   foreach(header ${headers})
-    if(NOT QUILLPACK_UI)
-      file(STRINGS ${PROJECT_SOURCE_DIR}/${header} toolkit_includes REGEX "^#include <Q")
-      if(toolkit_includes)
-        continue()
-      endif()
-    endif()
     string(REGEX REPLACE "\\.h$" ".cpp" source ${header})
     set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${source})
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
