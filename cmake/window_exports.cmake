@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Writes the linker's dynamic list for the program: every symbol the window part PART
-# needs and no library gives (those without a version: the engine's and the command
-# line's), so that the program exports what the part calls and nothing more.
+# needs and no library gives (those without a version: the engine's), so that the
+# program exports what the part calls and nothing more.
 #   cmake -DNM=nm -DPART=window.so -DLIST=exports.list -P window_exports.cmake
 execute_process(COMMAND ${NM} -D --undefined-only --format=posix ${PART}
   OUTPUT_VARIABLE listing RESULT_VARIABLE result)

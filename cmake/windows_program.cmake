@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
-# The Windows program for the Linux program's --windows: winui's quillpack.exe, cross-built
+# The Windows program for the Linux program's --windows: program/'s quillpack.exe, cross-built
 # with MinGW-w64 in a build of its own (the program only, no tests), with the parent's
 # jobs. It is copied beside the Linux program, and its SHA-256 is compiled into it.
 include(ExternalProject)
 set(QUILLPACK_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows-program)
-set(QUILLPACK_WINDOWS_BUILT ${QUILLPACK_WINDOWS_BUILD}/winui/quillpack.exe)
+set(QUILLPACK_WINDOWS_BUILT ${QUILLPACK_WINDOWS_BUILD}/program/quillpack.exe)
 if(CMAKE_GENERATOR MATCHES "Makefiles")
   # The sub-make joins the parent's job server.
   set(QUILLPACK_WINDOWS_BUILD_COMMAND $(MAKE) quillpack_windows)

@@ -23,7 +23,7 @@ deb=$work/quillpack_${version}_$(dpkg --print-architecture).deb
 
 # The Windows program for --windows, where the build cross-built it.
 windows_program=()
-[[ -f $build/ui/quillpack.exe ]] && windows_program=(./usr/lib/quillpack/quillpack.exe)
+[[ -f $build/program/quillpack.exe ]] && windows_program=(./usr/lib/quillpack/quillpack.exe)
 expected=(
     ./usr/bin/quillpack
     "${windows_program[@]}"
@@ -40,8 +40,8 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
     fail "the package holds: $files"
 
 dpkg-deb -x "$deb" "$work/root"
-if [[ -f $build/ui/quillpack.exe ]]; then
-    cmp -s "$build/ui/quillpack.exe" "$work/root/usr/lib/quillpack/quillpack.exe" ||
+if [[ -f $build/program/quillpack.exe ]]; then
+    cmp -s "$build/program/quillpack.exe" "$work/root/usr/lib/quillpack/quillpack.exe" ||
         fail "the package's Windows program is not the one whose digest the program knows"
 fi
 file "$work/root/usr/bin/quillpack" | grep -q ', stripped' || fail "the program is not stripped"

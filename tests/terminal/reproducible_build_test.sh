@@ -29,7 +29,7 @@ build "$work/second-folder"
 diff -r "$work/first/root" "$work/second-folder/root" >"$work/diff" ||
     fail "the packages differ: $(head -n 5 "$work/diff")"
 for folder in "$work/first" "$work/second-folder"; do
-    for file in "$folder/ui/quillpack" "$folder/ui/qt.conf"; do
+    for file in "$folder/program/quillpack" "$folder/ui/qt.conf"; do
         ! grep -qaF -e "$folder" -e "$source_tree" "$file" ||
             fail "$file names the build or the source folder"
     done

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/platform/windows/terminal_entry.h"
+#include "program/platform/windows/terminal_entry.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -10,23 +10,23 @@
 #include <cstdio>
 
 #include "engine/platform/windows/wide_path.h"
+#include "program/platform/window_part_loader.h"
 #include "terminal/command_line.h"
 #include "terminal/exit_status.h"
 #include "terminal/platform/file_size_limit.h"
-#include "terminal/platform/window_part_loader.h"
 #include "terminal/platform/windows/console_session.h"
 #include "terminal/stderr_presenter.h"
 #include "terminal/terminal_face.h"
 
-namespace terminal::platform {
+namespace program::platform {
 namespace {
 
 // The last part of the path the program was started by, either separator counting.
 std::string StartedAs(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("\\/");
-    return ProgramName(separator == std::string::npos ? path.c_str()
-                                                      : path.c_str() + separator + 1);
+    return terminal::ProgramName(separator == std::string::npos ? path.c_str()
+                                                                : path.c_str() + separator + 1);
 }
 
 }  // namespace
@@ -82,20 +82,20 @@ void AttachParentConsole()
 
 int RunTerminalFace(const std::vector<std::string>& arguments)
 {
-    const ConsoleSession session;
-    FailWritesPastFileSizeLimit();
-    const CommandLine line = ReadCommandLine(
+    const terminal::platform::ConsoleSession session;
+    terminal::platform::FailWritesPastFileSizeLimit();
+    const terminal::CommandLine line = terminal::ReadCommandLine(
         arguments.empty() ? std::vector<std::string>()
                           : std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     const std::string programName = StartedAs(arguments.empty() ? std::string() : arguments[0]);
-    if (line.action != Action::Window)
-        return RunInTerminal(line, programName);
-    if (const std::optional<int> status = RefuseWindow(line, programName))
+    if (line.action != terminal::Action::Window)
+        return terminal::RunInTerminal(line, programName);
+    if (const std::optional<int> status = terminal::RefuseWindow(line, programName))
         return *status;
     // A toolkit option chose a display: there is still no window here to show on it.
-    StderrPresenter presenter(programName);
+    terminal::StderrPresenter presenter(programName);
     presenter.Present(LoadWindowPart({}, "").error, MessageKind::Error);
-    return WrongUsage;
+    return terminal::WrongUsage;
 }
 
-}  // namespace terminal::platform
+}  // namespace program::platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/platform/window_part_loader.h"
+#include "program/platform/window_part_loader.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 
 #include "engine/platform/posix/write_all.h"
 
-namespace terminal::platform {
+namespace program::platform {
 namespace {
 
 // The loaded part's entry, or null with the loader's reason in error.
@@ -103,4 +103,4 @@ LoadedWindowPart LoadWindowPart(const std::vector<unsigned char>& image, const c
     return part;
 }
 
-}  // namespace terminal::platform
+}  // namespace program::platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/window_part_image.h"
+#include "program/window_part_image.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/platform/window_part_loader.h"
+#include "program/platform/window_part_loader.h"
 
-namespace terminal::platform {
+namespace program::platform {
 
 // On Windows no window part is carried or loaded: the window is the window program's own
 // (winui/), linked into it, and the terminal face never opens it.
@@ -12,4 +12,4 @@ LoadedWindowPart LoadWindowPart(const std::vector<unsigned char>&, const char*)
     return part;
 }
 
-}  // namespace terminal::platform
+}  // namespace program::platform

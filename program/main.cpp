@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "program/platform/window_part_loader.h"
+#include "program/window_part.h"
+#include "program/window_part_image.h"
+#include "program/window_unavailable.h"
 #include "terminal/command_line.h"
 #include "terminal/exit_status.h"
 #include "terminal/platform/file_size_limit.h"
 #include "terminal/platform/stop_signals.h"
-#include "terminal/platform/window_part_loader.h"
 #include "terminal/terminal_face.h"
-#include "terminal/window_unavailable.h"
-#include "ui/window_part.h"
-#include "ui/window_part_image.h"
 
 namespace {
 
@@ -48,10 +48,14 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = terminal::RefuseWindow(commandLine, programName))
         return *status;
 
-    const terminal::platform::LoadedWindowPart part =
-        terminal::platform::LoadWindowPart(WindowPartImage(), WindowMainName);
+    const program::platform::LoadedWindowPart part =
+        program::platform::LoadWindowPart(WindowPartImage(), WindowMainName);
     if (!part.entry)
-        return terminal::WindowUnavailable(part.error, programName);
+        return program::WindowUnavailable(part.error, programName);
     const auto windowMain = reinterpret_cast<QuillpackWindowMainFunction>(part.entry);
-    return windowMain(argc, argv, RefuseWithoutDisplay);
+    std::vector<const char*> files;
+    for (const std::string& file : commandLine.operands)
+        files.push_back(file.c_str());
+    return windowMain(argc, argv, static_cast<int>(files.size()), files.data(),
+                      RefuseWithoutDisplay);
 }

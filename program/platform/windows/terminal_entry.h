@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal::platform {
+namespace program::platform {
 
 // The program's command line as UTF-8 arguments, the name it was started by first: from
 // GetCommandLineW through CommandLineToArgvW, not the C library's argv, which holds them
@@ -25,4 +25,4 @@ void AttachParentConsole();
 // for any other start, once attached to its parent's console.
 int RunTerminalFace(const std::vector<std::string>& arguments);
 
-}  // namespace terminal::platform
+}  // namespace program::platform

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "program/platform/windows/terminal_entry.h"
 #include "terminal/command_line.h"
-#include "terminal/platform/windows/terminal_entry.h"
 #include "winui/file_dialogs.h"
 #include "winui/message_box_presenter.h"
 #include "winui/window_program.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
-    const std::vector<std::string> arguments = terminal::platform::CommandArguments();
+    const std::vector<std::string> arguments = program::platform::CommandArguments();
     const std::vector<std::string> operands(arguments.begin() + (arguments.empty() ? 0 : 1),
                                             arguments.end());
     if (terminal::ReadCommandLine(operands).action != terminal::Action::Window) {
-        terminal::platform::AttachParentConsole();
-        return terminal::platform::RunTerminalFace(arguments);
+        program::platform::AttachParentConsole();
+        return program::platform::RunTerminalFace(arguments);
     }
     winui::MessageBoxPresenter presenter;
     winui::SystemFileDialogs dialogs;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace terminal {
+namespace program {
 
 // Where the window part cannot be loaded (loaderError: the loader's reason): says what is
 // missing in one line on standard error, and in the system log too where standard error
@@ -13,4 +13,4 @@ namespace terminal {
 // password as -d does and returns -d's status.
 int WindowUnavailable(const std::string& loaderError, const std::string& programName);
 
-}  // namespace terminal
+}  // namespace program

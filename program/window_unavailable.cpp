@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "terminal/window_unavailable.h"
+#include "program/window_unavailable.h"
 
 #include <iostream>
 
@@ -12,7 +12,7 @@
 #include "terminal/terminal_face.h"
 #include "terminal/terminal_texts.h"
 
-namespace terminal {
+namespace program {
 namespace {
 
 // One line read from standard input after the prompt on standard error; false at its end.
@@ -26,24 +26,26 @@ bool Ask(const char* prompt, std::string& answer)
 
 int WindowUnavailable(const std::string& loaderError, const std::string& programName)
 {
-    const bool isArchive = RunningProgramIsArchive();
+    namespace texts = terminal::texts;
+    namespace platform = terminal::platform;
+    const bool isArchive = terminal::RunningProgramIsArchive();
     const std::string line = texts::WindowCannotLoad(loaderError, programName, isArchive);
-    StderrPresenter presenter(programName);
+    terminal::StderrPresenter presenter(programName);
     presenter.Present(line, MessageKind::Error);
     const bool fromTerminal =
         platform::StandardInputIsTerminal() && platform::StandardErrorIsTerminal();
     if (!platform::StandardErrorIsTerminal())
         platform::LogError(programName, line);
     if (!isArchive || !fromTerminal)
-        return WrongUsage;
+        return terminal::WrongUsage;
     std::string answer;
     if (!Ask(texts::UnpackHereQuestion, answer) || (answer != "y" && answer != "yes"))
-        return WrongUsage;
-    CommandLine extract;
-    extract.action = Action::Extract;
+        return terminal::WrongUsage;
+    terminal::CommandLine extract;
+    extract.action = terminal::Action::Extract;
     if (!Ask(texts::UnpackFolderPrompt, extract.extractTo))
-        return WrongUsage;
-    return RunInTerminal(extract, programName);
+        return terminal::WrongUsage;
+    return terminal::RunInTerminal(extract, programName);
 }
 
-}  // namespace terminal
+}  // namespace program

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal::platform {
+namespace program::platform {
 
 // entry: the address of the named function; null where the part could not be loaded, and
 // error then holds the loader's reason.
@@ -20,4 +20,4 @@ struct LoadedWindowPart {
 // the process ends.
 LoadedWindowPart LoadWindowPart(const std::vector<unsigned char>& image, const char* entryName);
 
-}  // namespace terminal::platform
+}  // namespace program::platform
