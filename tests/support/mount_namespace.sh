@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # For the tests written in shell that mount, sourced (after skip.sh): sets the array
 # mount_namespace to the command that runs a program in a private mount namespace of its
-# own: directly as root, otherwise inside a user namespace of its own with root mapped
-# (which a chroot refuses). Skips where neither can be made.
+# own: directly as root, otherwise inside a user namespace of its own with root mapped.
+# Skips where it cannot be made: a chroot refuses user namespaces, and makes no private
+# mount namespace where its / is no mount point.
 if [[ $(id -u) -eq 0 ]]; then
     mount_namespace=(unshare --mount --propagation private)
 else
