@@ -28,7 +28,7 @@ void ArchiveEngine::LoadSelfImage(std::string path)
     // Kept open, never read whole: starting over a large archive costs what starting the
     // plain program costs.
     const InputFile::OpenResult opened = selfImage.Open(modulePath);
-    if (opened == InputFile::OpenResult::Missing)
+    if (opened == InputFile::OpenResult::Missing || opened == InputFile::OpenResult::Refused)
         ShowMessage(engine_text::CannotBeOpenedForReading(modulePath), MessageKind::Error);
     // An empty image, or one that is no regular file, holds no program: no message here,
     // as for a read that delivers nothing.

@@ -16,12 +16,17 @@
 #include "engine/platform/input_file.h"
 #include "engine/progress_window.h"
 #include "engine/run/run_context.h"
+#include "engine/run/run_result.h"
 
 // The one non-visual object of the program. It keeps the running executable's own file
 // (the self image) open for its whole life and reads it by position only, tells whether
-// that image carries an archive, writes archives and extracts them. Operations return 0
-// for success and small negative numbers for failures; the user learns of problems only
-// through ShowMessage.
+// that image carries an archive, writes archives and extracts them. Each run (Build,
+// Extract, List) returns one value (run_result.h): its status by name, what became of each
+// input or entry and why, and the system's reason for its own failure. The design's
+// operations (BuildArchive, ExtractArchive, ListEntries and the rest) return 0 for success
+// and small negative numbers for failures, as thin adapters over those runs
+// (archive_engine_int_results.cpp); the window learns of problems only through
+// ShowMessage.
 class ArchiveEngine {
 public:
     // Loads the running executable as the self image.
@@ -76,6 +81,25 @@ public:
     std::int16_t CheckPassword(const std::string& password,
                                const std::vector<const unsigned char*>& locations);
 
+    // A writer run: an archive of the listed files and folders to outputPath, as options
+    // say, sealed under password when options.encrypt. An outputPath of StandardOutputPath
+    // ("-", archive_output.h) writes the archive into standard output in place, whatever
+    // it is and whatever the choice. Messages go out during the run; the result says what
+    // was left out and why, and the system's reason when the output could not be created
+    // or written.
+    BuildResult Build(const std::vector<std::string>& list, const std::string& outputPath,
+                      const std::string& password, ProgressWindow* window,
+                      const BuildOptions& options);
+    // An extraction run into folder (or a test of every entry, as options say): the
+    // password tested, the index opened (a sealed one with the password), every entry
+    // inflated. The result has one report per entry when the run went through.
+    ExtractResult Extract(const std::string& folder, const std::string& password,
+                          ProgressWindow* window, const ExtractOptions& options);
+    // The entries of the probed index, in index order, names as stored (relative paths
+    // where the archive says so); a sealed index is opened with password (one key
+    // derivation). No message.
+    ListResult List(const std::string& password);
+
     // Writes an archive of the listed files to outputPath. 0 written (failed files are
     // in failedFiles); -1 no window, or the image or a block could not be written, or
     // the self image was never loaded; -2 the output could not be created; -6 the
@@ -86,8 +110,6 @@ public:
                               ProgressWindow* window);
     // As above, with the terminal face's choice; OutputExists when the output is to be
     // kept and something is there, before the run or when it ends (nothing written then).
-    // An outputPath of StandardOutputPath ("-", archive_output.h) writes the archive into
-    // standard output in place, whatever it is and whatever the choice.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
                               std::vector<std::string>& failedFiles, const std::string& password,
                               ProgressWindow* window, const BuildOptions& options);
@@ -159,11 +181,6 @@ public:
     // The self image, kept open for the engine's life and read by position.
     const InputFile& SelfImage() const { return selfImage; }
     bool LoadFailed() const { return loadFailed; }
-    // The system's reason ("No space left on device", "File name too long") for the last
-    // file operation that failed in the last BuildArchive or ExtractArchive: why the
-    // output could not be created or written, or why the last NotWritten entry was not.
-    // Empty when the system gave none. No engine message carries it; a face may show it.
-    const std::string& FailureReason() const { return failureReason; }
     ProgressWindow* CurrentProgressWindow() const { return progressWindow; }
 
 private:
@@ -183,6 +200,5 @@ private:
     ProgressWindow* progressWindow = nullptr;
     std::atomic<bool> stopRequested{false};
     unsigned workerCount = 0;
-    std::string failureReason;
     static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 };

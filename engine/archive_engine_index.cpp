@@ -60,33 +60,24 @@ bool ArchiveEngine::ProbedArchiveSealed() const
                format::IndexStatus::Sealed;
 }
 
-std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
+ListResult ArchiveEngine::List(const std::string& password)
 {
-    return ListEntries(entries, std::string());
-}
-
-std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, const std::string& password)
-{
+    ListResult result;
     if (!carriesArchive)
-        return NoArchive;
-    LoadedIndex loaded = LoadIndex(selfImage, indexOffset.value_or(0), indexArea);
-    if (loaded.status == format::IndexStatus::Sealed) {
-        switch (OpenSealedIndex(selfImage, password, stopRequested, loaded)) {
-        case SealedOpening::Opened: break;
-        case SealedOpening::WrongPassword: return WrongPassword;
-        case SealedOpening::Stopped: return Stopped;
-        case SealedOpening::Damaged: return IndexDamaged;
-        case SealedOpening::Unavailable: return NeedsNewerVersion;
-        }
+        return result;
+    OpenedIndex opened =
+        OpenIndex({selfImage, indexOffset.value_or(0), indexArea}, password, stopRequested);
+    switch (opened.opening) {
+    case IndexOpening::Opened: break;
+    case IndexOpening::TooNew:
+    case IndexOpening::NoEncryption: result.status = ListStatus::TooNew; return result;
+    case IndexOpening::Damaged: result.status = ListStatus::IndexDamaged; return result;
+    case IndexOpening::WrongPassword: result.status = ListStatus::WrongPassword; return result;
+    case IndexOpening::Stopped: result.status = ListStatus::Stopped; return result;
     }
-    switch (loaded.status) {
-    case format::IndexStatus::TooNew: return NeedsNewerVersion;
-    case format::IndexStatus::Damaged:
-    case format::IndexStatus::InBlock:
-    case format::IndexStatus::Sealed: return IndexDamaged;
-    case format::IndexStatus::Read: break;
-    }
-    format::ArchiveIndex& index = loaded.index;
+    result.status = ListStatus::Listed;
+    std::vector<EntryInfo>& entries = result.entries;
+    format::ArchiveIndex& index = opened.loaded.index;
     for (std::size_t i = 0; i < index.entries.size(); ++i) {
         format::IndexEntry& entry = index.entries[i];
         EntryInfo info;
@@ -117,5 +108,5 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, const s
         info.linkTarget = std::move(link.target);
         entries.push_back(std::move(info));
     }
-    return Succeeded;
+    return result;
 }

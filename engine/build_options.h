@@ -16,16 +16,16 @@ struct BuildOptions {
     // unreadable without it. The window writes the plain layout.
     bool encrypt = false;
     // The archive is bound for Windows: a file or folder whose stored path has a part that
-    // Windows cannot hold is left out (in failedFiles), as the stored-path rule's refusals
-    // are.
+    // Windows cannot hold is left out, as the stored-path rule's refusals are.
     bool windowsNames = false;
     // Tests only: this salt (16 bytes) instead of a fresh random one, to show that a sealed
     // archive depends on nothing else but its inputs and password.
     std::optional<std::string> saltForTests;
 };
 
-// What a writer run left out beyond failedFiles, for the terminal face to name (the window
-// says nothing of the first kind, and lists the paths of the second in failedFiles too).
+// What BuildArchive hands on beyond failedFiles, of what the run's result says it left out
+// (run_result.h): the window says nothing of the first kind, and lists the paths of the
+// second in failedFiles too.
 struct BuildReport {
     // Devices, FIFOs and sockets found inside a chosen folder: never stored.
     std::vector<std::string> notFiles;

@@ -13,7 +13,7 @@ std::int16_t ArchiveEngine::ReadWholeFile(const std::string& path,
 {
     InputFile in;
     const InputFile::OpenResult opened = in.Open(path);
-    if (opened == InputFile::OpenResult::Missing) {
+    if (opened == InputFile::OpenResult::Missing || opened == InputFile::OpenResult::Refused) {
         ShowMessage(engine_text::CannotBeOpenedForReading(path), MessageKind::Error);
         return -2;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
+#include "engine/run/run_result.h"
 
 namespace terminal {
 
@@ -15,13 +15,13 @@ enum ExitStatus : int {
     CouldNotWrite = 4,
 };
 
-// How the face ends a run for which ExtractArchive returned neither Succeeded nor Stopped:
+// How the face ends an extraction that ended neither Done, NoEntries nor Stopped:
 // the exit status, and whether it still says that the archive could not be unpacked. The
 // engine has said why for a wrong password (3) and for memory running out (4, never 3).
 struct FailedExtraction {
     ExitStatus status;
     bool sayNotUnpacked;
 };
-FailedExtraction ExtractionFailure(std::int16_t result);
+FailedExtraction ExtractionFailure(ExtractStatus status);
 
 }  // namespace terminal

@@ -6,15 +6,12 @@
 #include "terminal/terminal_face.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
-#include "engine/format/stored_path.h"
 #include "engine/platform/file_status.h"
 #include "engine/seal/wipe.h"
-#include "engine/text/windows_names.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
@@ -71,20 +68,20 @@ void SayErrors(StderrPresenter& presenter, const std::vector<std::string>& texts
         presenter.Present(text, MessageKind::Error);
 }
 
-// Why the writer left a file out, as it is now; windows: the archive was bound for Windows.
-texts::LeftOutBecause WhyLeftOut(const std::string& path, bool windows)
+// The words for why the writer left an input out (one that is no name taken).
+texts::LeftOutBecause Because(LeftOutReason reason)
 {
-    const std::string name = format::StoredName(path);
-    if (name.find_first_of("\t\n") != std::string::npos)
-        return texts::LeftOutBecause::TabOrLineFeedInName;
-    if (!format::IsStorablePath(name))
-        return texts::LeftOutBecause::UnstorableName;
-    if (windows && !WindowsCanHoldName(name))
-        return texts::LeftOutBecause::WindowsCannotHoldName;
-    if (::platform::RegularFileSize(path))
-        return texts::LeftOutBecause::Unreadable;
-    return ::platform::SizeAt(path) ? texts::LeftOutBecause::NotRegular
-                                    : texts::LeftOutBecause::Missing;
+    switch (reason) {
+    case LeftOutReason::Missing: return texts::LeftOutBecause::Missing;
+    case LeftOutReason::NotRegular:
+    case LeftOutReason::NotAFile: return texts::LeftOutBecause::NotRegular;
+    case LeftOutReason::TabOrLineFeedInName: return texts::LeftOutBecause::TabOrLineFeedInName;
+    case LeftOutReason::UnstorableName: return texts::LeftOutBecause::UnstorableName;
+    case LeftOutReason::WindowsCannotHoldName: return texts::LeftOutBecause::WindowsCannotHoldName;
+    case LeftOutReason::Unreadable:
+    case LeftOutReason::NameTaken: break;
+    }
+    return texts::LeftOutBecause::Unreadable;
 }
 
 // The path an entry is written to in folder.
@@ -171,9 +168,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     if (const std::optional<int> status = ObtainPassword(line, presenter, signals, true, password))
         return *status;
 
-    std::vector<std::string> failedFiles;
-    BuildReport report;
-    std::int16_t status;
+    BuildResult result;
     std::vector<std::string> held;
     {
         TerminalProgress progress(!line.quiet);
@@ -184,45 +179,42 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.encrypt = !line.noEncrypt;
         options.windowsNames = line.windows;
         run.Hold();
-        status = engine.BuildArchive(line.operands, line.output, failedFiles, password, &progress,
-                                     options, report);
+        result = engine.Build(line.operands, line.output, password, &progress, options);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
     // The writer's own messages name files that did not open, which are named below with
     // the others left out, and the failures that end the run: the output that could not
     // be created (said here with the system's reason) and an index that does not fit.
-    if (status == ArchiveEngine::Stopped)
-        return signals.ExitStatus();
+    switch (result.status) {
+    case BuildStatus::Written:
+    case BuildStatus::ListEmpty: break;
+    case BuildStatus::Stopped: return signals.ExitStatus();
     // Something came to the output path while the archive was made.
-    if (status == ArchiveEngine::OutputExists)
-        return Refuse(presenter, outputExists, CouldNotWrite);
-    if (status == ArchiveEngine::OutputNotCreated)
-        return Refuse(presenter, texts::ArchiveNotCreated(output, engine.FailureReason()),
+    case BuildStatus::OutputExists: return Refuse(presenter, outputExists, CouldNotWrite);
+    case BuildStatus::OutputNotCreated:
+        return Refuse(presenter, texts::ArchiveNotCreated(output, result.systemReason),
                       CouldNotWrite);
-    if (status != ArchiveEngine::Succeeded) {
+    default:
         SayErrors(presenter, held);
-        return Refuse(presenter,
-                      texts::ArchiveNotWrittenCompletely(output, engine.FailureReason()),
+        return Refuse(presenter, texts::ArchiveNotWrittenCompletely(output, result.systemReason),
                       CouldNotWrite);
     }
-    // A file whose name was taken is in failedFiles too; it is named once, with the input
-    // that has its name.
-    std::set<std::string> namedBelow;
-    for (const BuildReport::NameTaken& taken : report.namesTaken)
-        namedBelow.insert(taken.path);
-    for (const std::string& path : failedFiles)
-        if (namedBelow.count(path) == 0)
-            presenter.Present(texts::FileLeftOut(path, WhyLeftOut(path, line.windows)), MessageKind::Warning);
-    for (const BuildReport::NameTaken& taken : report.namesTaken)
-        presenter.Present(texts::NameTakenLeftOut(taken.path, taken.takenBy),
-                          MessageKind::Warning);
-    for (const std::string& path : report.notFiles)
-        presenter.Present(texts::FileLeftOut(path, texts::LeftOutBecause::NotRegular),
-                          MessageKind::Warning);
-    const bool allStored =
-        failedFiles.empty() && report.namesTaken.empty() && report.notFiles.empty();
-    return allStored ? Done : DoneWithProblems;
+    // Named in three groups: what the run could not store, then the names taken (each
+    // with the input that has its name), then what is no file.
+    for (const LeftOutInput& left : result.leftOut)
+        if (left.reason != LeftOutReason::NameTaken && left.reason != LeftOutReason::NotAFile)
+            presenter.Present(texts::FileLeftOut(left.path, Because(left.reason)),
+                              MessageKind::Warning);
+    for (const LeftOutInput& left : result.leftOut)
+        if (left.reason == LeftOutReason::NameTaken)
+            presenter.Present(texts::NameTakenLeftOut(left.path, left.takenBy),
+                              MessageKind::Warning);
+    for (const LeftOutInput& left : result.leftOut)
+        if (left.reason == LeftOutReason::NotAFile)
+            presenter.Present(texts::FileLeftOut(left.path, Because(left.reason)),
+                              MessageKind::Warning);
+    return result.leftOut.empty() ? Done : DoneWithProblems;
 }
 
 // The engine over the archive to read: the one named, read as data (standard input for
@@ -283,14 +275,16 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         if (const std::optional<int> refused =
                 ObtainPassword(line, presenter, signals, false, password))
             return *refused;
-        switch (engine->ListEntries(entries, password)) {
-        case ArchiveEngine::Stopped: return signals.ExitStatus();
-        case ArchiveEngine::WrongPassword:
+        ListResult listed = engine->List(password);
+        switch (listed.status) {
+        case ListStatus::Stopped: return signals.ExitStatus();
+        case ListStatus::WrongPassword:
             return Refuse(presenter, texts::IncorrectPassword, NotAnArchiveOrWrongPassword);
         default: break;
         }
+        entries = std::move(listed.entries);
     } else {
-        engine->ListEntries(entries);
+        entries = engine->List(std::string()).entries;
     }
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
@@ -332,32 +326,34 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     ExtractOptions options;
     options.writeFiles = writeFiles;
     options.replaceExisting = line.overwrite;
-    std::vector<EntryReport> reports;
-    std::int16_t result;
+    ExtractResult result;
     std::vector<std::string> held;
     {
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
         run.Hold();
-        result = engine->ExtractArchive(writeFiles ? line.extractTo : std::string(), password,
-                                        &progress, options, reports);
+        result = engine->Extract(writeFiles ? line.extractTo : std::string(), password, &progress,
+                                 options);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
     // The extractor's messages are a wrong password, memory that ran out, and entries that
     // could not be extracted, which are named below from the reports: the damaged ones as
     // warnings, the ones not written as errors with the system's reason.
-    if (result == ArchiveEngine::Stopped)
-        return signals.ExitStatus();
-    if (result != ArchiveEngine::Succeeded) {
+    switch (result.status) {
+    case ExtractStatus::Done:
+    case ExtractStatus::NoEntries: break;
+    case ExtractStatus::Stopped: return signals.ExitStatus();
+    default: {
         SayErrors(presenter, held);
-        const FailedExtraction failed = ExtractionFailure(result);
+        const FailedExtraction failed = ExtractionFailure(result.status);
         return failed.sayNotUnpacked ? Refuse(presenter, texts::ArchiveNotUnpacked, failed.status)
                                      : failed.status;
     }
+    }
 
     status = Done;
-    for (const EntryReport& report : reports) {
+    for (const EntryResult& report : result.entries) {
         switch (report.outcome) {
         case EntryOutcome::Extracted: break;
         case EntryOutcome::Damaged:
@@ -374,9 +370,8 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::NotWritten:
-            // The reason is the run's last: entries not written seldom fail differently.
             presenter.Present(texts::EntryNotWritten(PathIn(line.extractTo, report.name),
-                                                     engine->FailureReason()),
+                                                     report.systemReason),
                               MessageKind::Error);
             status = CouldNotWrite;
             break;

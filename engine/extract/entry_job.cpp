@@ -30,6 +30,15 @@ EntryOutcome OutcomeOf(InflateOutcome inflation)
     return EntryOutcome::Damaged;
 }
 
+// result, once the rest of the entry's size beyond the inflated bytes is added to the run's.
+InflatedEntry Counted(InflatedEntry result, const PlannedEntry& planned,
+                      const InflationSetting& setting, std::int64_t inflated)
+{
+    setting.bytesDone.fetch_add(static_cast<std::uint64_t>(planned.block.size - inflated),
+                                std::memory_order_relaxed);
+    return result;
+}
+
 }  // namespace
 
 WorkerState& StateOf(std::unique_ptr<WorkerState>& state, const Destination& destination)
@@ -51,27 +60,30 @@ std::unique_ptr<BlockBytes> BytesOfBlock(const PlannedEntry& planned, const Infl
     return sealed;
 }
 
-std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
-                                                  const Destination& destination, HeldWay& way,
-                                                  bool& skipped)
+TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& destination,
+                               HeldWay& way)
 {
+    TemporaryFile made;
     const std::vector<std::string> parts = PartsOf(*planned.name);
     for (;;) {
         std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
         if (!parent)
-            return nullptr;
+            return made;
         if (destination.existing == platform::Existing::Keep &&
             planned.block.size >= LookedUpBeforeInflating && parent->IdentityAt(parts.back())) {
-            skipped = true;
-            return nullptr;
+            made.skipped = true;
+            return made;
         }
         auto file = std::make_unique<ReplacementFile>();
-        if (file->Create(std::move(parent), parts.back(), planned.mode))
-            return file;
+        if (file->Create(std::move(parent), parts.back(), planned.mode)) {
+            made.file = std::move(file);
+            return made;
+        }
+        made.systemReason = file->FailureReason();
         // A folder held since an earlier entry may have been removed meanwhile: its way
         // is opened again, once, from the chosen folder.
         if (!way.ReachedHeld())
-            return nullptr;
+            return made;
         way.Forget();
     }
 }
@@ -82,31 +94,39 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
     InflatedEntry result;
     if (!planned.inflatable) {
         result.outcome = planned.refusal;
+        result.damagedAt = planned.damage;
         return result;
     }
     const Destination& destination = setting.destination;
     std::int64_t inflated = 0;
     try {
         WorkerState& worker = StateOf(state, destination);
-        bool skipped = false;
         if (destination.writing && !destination.root->IsOpen()) {
             result.outcome = EntryOutcome::NotWritten;
-        } else if (destination.writing &&
-                   !(result.file = TemporaryFileFor(planned, destination, worker.way, skipped))) {
-            result.outcome = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
-        } else {
-            const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
-            const InflateResult inflation =
-                bytes ? InflateBytes(*bytes, planned.block.size, result.file.get(), worker.scratch,
-                                     setting.bytesDone, setting.stopRequested)
-                      : InflateResult();
-            inflated = inflation.inflated;
-            result.outcome = OutcomeOf(inflation.outcome);
-            if (result.outcome != EntryOutcome::Extracted)
-                result.file.reset();
-            else if (result.file)
-                result.outcome = PlaceCompleteFile(result.file, planned.time, destination.existing);
+            return Counted(std::move(result), planned, setting, inflated);
         }
+        if (destination.writing) {
+            TemporaryFile temporary = TemporaryFileFor(planned, destination, worker.way);
+            if (!temporary.file) {
+                result.outcome = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
+                result.systemReason = std::move(temporary.systemReason);
+                return Counted(std::move(result), planned, setting, inflated);
+            }
+            result.file = std::move(temporary.file);
+        }
+        const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
+        const InflateResult inflation =
+            bytes ? InflateBytes(*bytes, planned.block.size, result.file.get(), worker.scratch,
+                                 setting.bytesDone, setting.stopRequested)
+                  : InflateResult();
+        inflated = inflation.inflated;
+        result.outcome = OutcomeOf(inflation.outcome);
+        if (result.outcome == EntryOutcome::NotWritten)
+            FailWriting(result, result.file);
+        else if (result.outcome != EntryOutcome::Extracted)
+            result.file.reset();
+        else if (result.file)
+            PlaceCompleteFile(result, planned.time, destination.existing);
     } catch (const std::bad_alloc&) {
         // No memory for the file's bookkeeping: the entry cannot be extracted, and the
         // way may be half walked.
@@ -114,7 +134,5 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         if (state)
             state->way.Forget();
     }
-    setting.bytesDone.fetch_add(static_cast<std::uint64_t>(planned.block.size - inflated),
-                                std::memory_order_relaxed);
-    return result;
+    return Counted(std::move(result), planned, setting, inflated);
 }

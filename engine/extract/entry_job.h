@@ -12,6 +12,7 @@
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/index_loading.h"
 #include "engine/extract/tree_places.h"
+#include "engine/extract/entry_placing.h"
 #include "engine/extraction_report.h"
 #include "engine/platform/held_folder.h"
 #include "engine/platform/input_file.h"
@@ -21,12 +22,6 @@
 // Both ways end in the same InflatedEntry, whose complete file the worker has placed
 // where its name is free (entry_placing.h), for the calling thread to confirm in turn.
 
-// What a worker hands the calling thread for one entry.
-struct InflatedEntry {
-    EntryOutcome outcome = EntryOutcome::Damaged;
-    // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
-    std::unique_ptr<ReplacementFile> file;
-};
 
 // Where the workers write, when they write: the chosen folder as held (closed when it
 // could not be opened), what becomes of what is there already, and how many folders
@@ -68,12 +63,17 @@ WorkerState& StateOf(std::unique_ptr<WorkerState>& state, const Destination& des
 // has no length a stream seals to, or memory ran out.
 std::unique_ptr<BlockBytes> BytesOfBlock(const PlannedEntry& planned, const InflationSetting& setting);
 
-// The temporary file for the entry in its folder, reached along the worker's way; none
-// when that folder cannot be reached or the file cannot be created there. skipped:
-// something is at the entry's name and existing files are kept.
-std::unique_ptr<ReplacementFile> TemporaryFileFor(const PlannedEntry& planned,
-                                                  const Destination& destination, HeldWay& way,
-                                                  bool& skipped);
+// The temporary file for the entry in its folder, reached along the worker's way.
+struct TemporaryFile {
+    // None when that folder cannot be reached or the file cannot be created there.
+    std::unique_ptr<ReplacementFile> file;
+    // Something is at the entry's name and existing files are kept.
+    bool skipped = false;
+    // Why the file could not be created, as the system said.
+    std::string systemReason;
+};
+TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& destination,
+                               HeldWay& way);
 
 // Inflates one entry from its block in one go: into a temporary file beside its final
 // name, which it then places, when writing, else into nothing. Adds every inflated byte

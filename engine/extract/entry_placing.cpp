@@ -15,23 +15,36 @@ EntryOutcome OutcomeOf(ReplacementFile::CommitResult result)
 
 }  // namespace
 
-EntryOutcome PlaceCompleteFile(std::unique_ptr<ReplacementFile>& file,
-                               const std::optional<std::int64_t>& time,
-                               platform::Existing existing)
+void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file)
+{
+    entry.outcome = EntryOutcome::NotWritten;
+    if (file)
+        entry.systemReason = file->FailureReason();
+    file.reset();
+}
+
+void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& time,
+                       platform::Existing existing)
 {
     // A time before 1970 or after 2038 is kept where the file system can hold it; where
     // it cannot, the file keeps the time of its writing.
     if (time)
-        file->SetTime(*time);
-    const ReplacementFile::CommitResult placed = file->PlaceIfFree(existing);
-    if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace)
-        return EntryOutcome::Extracted;
-    if (placed != ReplacementFile::CommitResult::Committed)
-        file.reset();
-    return OutcomeOf(placed);
+        entry.file->SetTime(*time);
+    const ReplacementFile::CommitResult placed = entry.file->PlaceIfFree(existing);
+    if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace) {
+        entry.outcome = EntryOutcome::Extracted;
+        return;
+    }
+    entry.outcome = OutcomeOf(placed);
+    if (entry.outcome == EntryOutcome::NotWritten)
+        FailWriting(entry, entry.file);
+    else if (placed != ReplacementFile::CommitResult::Committed)
+        entry.file.reset();
 }
 
-EntryOutcome ConfirmPlacing(ReplacementFile& file, platform::Existing existing)
+void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing)
 {
-    return OutcomeOf(file.Commit(existing));
+    entry.outcome = OutcomeOf(entry.file->Commit(existing));
+    if (entry.outcome == EntryOutcome::NotWritten)
+        entry.systemReason = entry.file->FailureReason();
 }

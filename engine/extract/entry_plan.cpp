@@ -285,8 +285,12 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
         }
         const std::int64_t start = blocksEnd - distance;
         planned.refusal = refusals[i].value_or(EntryOutcome::Damaged);
-        planned.inflatable = !refusals[i] && entry.size && entry.storedSize && start >= 0 &&
-                             CouldInflateTo(*entry.storedSize, *entry.size);
+        const bool sizesUsable =
+            entry.size && entry.storedSize && CouldInflateTo(*entry.storedSize, *entry.size);
+        planned.inflatable = !refusals[i] && sizesUsable && start >= 0;
+        planned.damage = refusals[i] ? DamagedAt::Name
+                         : !sizesUsable ? DamagedAt::Sizes
+                                        : DamagedAt::Block;
         if (planned.inflatable) {
             planned.block = {start, *entry.storedSize, *entry.size};
             if (i < tables.size() && tables[i] && TableHolds(*tables[i], planned.block, sealed))

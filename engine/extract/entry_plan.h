@@ -9,6 +9,7 @@
 
 #include "engine/extract/entry_inflation.h"
 #include "engine/extraction_report.h"
+#include "engine/run/run_result.h"
 #include "engine/format/archive_index.h"
 #include "engine/platform/file_permissions.h"
 
@@ -21,6 +22,7 @@ struct PlannedEntry {
     const std::string* name = nullptr;
     bool inflatable = false;  // usable sizes, a block inside the image, a name of its own
     EntryOutcome refusal = EntryOutcome::Damaged;  // the outcome when not inflatable
+    DamagedAt damage = DamagedAt::Block;            // where, for a Damaged refusal
     platform::Permissions mode = 0666;              // before the umask
     std::optional<std::int64_t> time;
     BlockPlace block;

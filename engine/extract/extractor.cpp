@@ -102,34 +102,25 @@ std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan, unsigned
 
 }  // namespace
 
-ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archive,
-                             const std::string& password, const std::string& folder,
-                             const ExtractOptions& options, std::vector<EntryReport>& reports)
+ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archive,
+                             const ExtractionAsked& asked)
 {
-    reports.clear();
-    switch (archive.index.status) {
-    case format::IndexStatus::TooNew:
-        run.ShowMessage(engine_text::NeedsNewerVersion, MessageKind::Error);
-        return ExtractStatus::TooNew;
-    case format::IndexStatus::Damaged:
-    case format::IndexStatus::InBlock:
-    case format::IndexStatus::Sealed:
-        run.ShowMessage(engine_text::IndexDamaged, MessageKind::Error);
-        return ExtractStatus::IndexDamaged;
-    case format::IndexStatus::Read: break;
-    }
+    ExtractResult result;
     const std::vector<format::IndexEntry>& entries = archive.index.index.entries;
     if (entries.empty()) {
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
-        return ExtractStatus::NoEntries;
+        result.status = ExtractStatus::NoEntries;
+        return result;
     }
     // A verifier that cannot be located cannot confirm any password. A sealed archive's
     // password was proven by opening its index.
     if (!archive.index.key &&
-        (!archive.verifier || !VerifierMatches(password, *archive.verifier))) {
+        (!archive.verifier || !VerifierMatches(asked.password, *archive.verifier))) {
         run.ShowMessage(engine_text::IncorrectPassword, MessageKind::Error);
-        return ExtractStatus::WrongPassword;
+        result.status = ExtractStatus::WrongPassword;
+        return result;
     }
+    const ExtractOptions& options = asked.options;
 
     ProgressWindow& progress = run.progress;
     progress.SetProgressMaximum(static_cast<int>(entries.size()));
@@ -141,7 +132,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const std::vector<PlannedEntry>& plan = whole.entries;
     auto chosen = std::make_shared<HeldFolder>();
     if (options.writeFiles)
-        HeldFolder::OpenChosen(folder, *chosen);
+        HeldFolder::OpenChosen(asked.folder, *chosen);
     const std::shared_ptr<const HeldFolder> root = std::move(chosen);
     const unsigned workers = run.workers;
     const std::size_t slots = std::max(workers, 1u);
@@ -189,7 +180,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
         return true;
     };
 
-    std::vector<EntryReport> decided(entries.size());
+    std::vector<EntryResult> decided(entries.size());
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
     const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {
         const InflationJob& job = jobs[index];
@@ -206,15 +197,16 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
             if (run.StopRequested())
                 return false;
             const PlannedEntry& planned = plan[i];
-            InflatedEntry& result = inflated[i];
-            if (result.file)
-                result.outcome = ConfirmPlacing(*result.file, existing);
-            decided[planned.index] = {*planned.name, result.outcome};
-            if (result.outcome == EntryOutcome::Extracted)
+            InflatedEntry& entry = inflated[i];
+            if (entry.file)
+                ConfirmPlacing(entry, existing);
+            decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
+                                      std::move(entry.systemReason)};
+            if (entry.outcome == EntryOutcome::Extracted)
                 progress.StepProgress();
-            else if (result.outcome != EntryOutcome::Skipped)
+            else if (entry.outcome != EntryOutcome::Skipped)
                 messages.Show(engine_text::CannotBeExtracted(*planned.name));
-            result.file.reset();
+            entry.file.reset();
             reportBytes();
         }
         return true;
@@ -227,8 +219,10 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
     largeEntries.running = std::max(1u, workers / 2);
     largeEntries.held = jobsAhead;
     if (!RunOrdered<bool>(jobs.size(), workers, jobsAhead, produce, consume, reportBytes,
-                          largeEntries))
-        return ExtractStatus::Stopped;
+                          largeEntries)) {
+        result.status = ExtractStatus::Stopped;
+        return result;
+    }
     // The workers' ways let go, for the links' and the folders' own.
     states.clear();
     if (root->IsOpen()) {
@@ -241,6 +235,7 @@ ExtractStatus ExtractEntries(const RunContext& run, const ArchiveContents& archi
                       platform::ProcessUmask().value_or(UnknownUmask), workers, messages);
     }
     messages.Finish();
-    reports = std::move(decided);
-    return ExtractStatus::Done;
+    result.status = ExtractStatus::Done;
+    result.entries = std::move(decided);
+    return result;
 }

@@ -45,3 +45,26 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
     loaded.index = std::move(read.index);
     return loaded;
 }
+
+OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+                      const std::atomic<bool>& stopFlag)
+{
+    OpenedIndex opened{IndexOpening::Damaged, LoadIndex(place.image, place.offset, place.area)};
+    if (opened.loaded.status == format::IndexStatus::Sealed) {
+        switch (OpenSealedIndex(place.image, password, stopFlag, opened.loaded)) {
+        case SealedOpening::Opened: break;
+        case SealedOpening::WrongPassword: opened.opening = IndexOpening::WrongPassword; return opened;
+        case SealedOpening::Stopped: opened.opening = IndexOpening::Stopped; return opened;
+        case SealedOpening::Damaged: return opened;
+        case SealedOpening::Unavailable: opened.opening = IndexOpening::NoEncryption; return opened;
+        }
+    }
+    switch (opened.loaded.status) {
+    case format::IndexStatus::Read: opened.opening = IndexOpening::Opened; break;
+    case format::IndexStatus::TooNew: opened.opening = IndexOpening::TooNew; break;
+    case format::IndexStatus::Damaged:
+    case format::IndexStatus::InBlock:
+    case format::IndexStatus::Sealed: break;
+    }
+    return opened;
+}

@@ -42,5 +42,34 @@ enum class SealedOpening {
 SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
                               const std::atomic<bool>& stopFlag, LoadedIndex& loaded);
 
+// How opening an archive's index ended: the one place that tells the ways apart, for
+// every run that reads an index.
+enum class IndexOpening {
+    Opened,         // loaded holds a Read index (and, when sealed, its key)
+    TooNew,         // the archive needs a newer reader
+    Damaged,        // the index, its block or its sealing record is damaged
+    WrongPassword,  // a sealed index that the password does not open
+    Stopped,        // stopFlag was raised during a sealed index's key derivation
+    NoEncryption,   // a sealed index, and this build has no encryption
+};
+
+// Where an archive's index is: the image, the offset its index area was probed at, and
+// that area as read.
+struct IndexPlace {
+    const InputFile& image;
+    std::int64_t offset;
+    const std::vector<unsigned char>& area;
+};
+
+struct OpenedIndex {
+    IndexOpening opening = IndexOpening::Damaged;
+    LoadedIndex loaded;
+};
+
+// Loads the index at place and, when it is sealed, opens it with password (one key
+// derivation; the password is not needed otherwise).
+OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+                      const std::atomic<bool>& stopFlag);
+
 // The chunks of entry number entry of an opened sealed archive are bound to this.
 seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry);

@@ -64,14 +64,18 @@ bool SplitEntry::FileReady(const InflationSetting& setting, WorkerState& worker,
     if (!fileTried) {
         fileTried = true;
         if (destination.writing) {
-            bool skipped = false;
+            TemporaryFile temporary;
             if (destination.root->IsOpen())
-                file = TemporaryFileFor(planned, destination, worker.way, skipped);
+                temporary = TemporaryFileFor(planned, destination, worker.way);
+            file = std::move(temporary.file);
+            refusalReason = std::move(temporary.systemReason);
             // The pieces' blocks of zeros stay holes where the file system keeps them.
-            if (file && !file->Reserve(static_cast<std::uint64_t>(planned.block.size)))
+            if (file && !file->Reserve(static_cast<std::uint64_t>(planned.block.size))) {
+                refusalReason = file->FailureReason();
                 file.reset();
+            }
             if (!file)
-                refusal = skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
+                refusal = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
         }
     }
     out = file.get();
@@ -126,12 +130,12 @@ void SplitEntry::Settle(const InflationSetting& setting, std::unique_ptr<WorkerS
 {
     if (refusal) {
         settled.outcome = *refusal;
+        settled.systemReason = std::move(refusalReason);
     } else if (!failed.load(std::memory_order_relaxed) && WholeHolds()) {
         settled.outcome = EntryOutcome::Extracted;
         settled.file = std::move(file);
         if (settled.file)
-            settled.outcome = PlaceCompleteFile(settled.file, planned.time,
-                                                setting.destination.existing);
+            PlaceCompleteFile(settled, planned.time, setting.destination.existing);
         inflatedInPieces.fetch_add(1, std::memory_order_relaxed);
     } else {
         file.reset();

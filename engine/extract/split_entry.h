@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/extract/entry_job.h"
@@ -57,6 +58,7 @@ private:
     bool fileTried = false;
     std::unique_ptr<ReplacementFile> file;
     std::optional<EntryOutcome> refusal;
+    std::string refusalReason;  // the system's, for a refusal NotWritten
 
     std::atomic<std::size_t> piecesLeft;
     std::atomic<bool> failed{false};

@@ -10,11 +10,16 @@ ArchiveOutput::~ArchiveOutput()
     Discard();
 }
 
+std::string ArchiveOutput::FailureReason() const
+{
+    return failure.Recorded() ? failure.Reason() : replacement.FailureReason();
+}
+
 bool ArchiveOutput::Write(const void* data, std::size_t length)
 {
     bool written = false;
     if (inPlace != platform::NoHandle) {
-        inPlaceFailed = inPlaceFailed || !platform::WriteAllTo(inPlace, data, length);
+        inPlaceFailed = inPlaceFailed || !platform::WriteAllTo(inPlace, data, length, failure);
         written = !inPlaceFailed;
     } else {
         written = replacement.Write(data, length);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/failure_note.h"
 #include "engine/platform/file_permissions.h"
-
 #include "engine/platform/replacement_file.h"
 
 // Where an archive is written. A regular file at the output path (or at the end of the
@@ -44,11 +44,15 @@ public:
     Result Finish();
     // Drops what was written; the output path stays as it was.
     void Discard();
+    // The system's reason ("No space left on device", "Permission denied") for the failure
+    // that Open, Write or Finish last gave; empty when the system gave none.
+    std::string FailureReason() const;
 
 private:
     bool OpenInPlace(const std::string& target);
 
     ReplacementFile replacement;
+    platform::FailureNote failure;  // what failed outside the replacement
     platform::NativeHandle inPlace = platform::NoHandle;
     bool inPlaceFailed = false;
     bool replacing = false;

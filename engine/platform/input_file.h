@@ -19,12 +19,15 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    enum class OpenResult { Opened, Missing, NotRegular };
-    // Missing: the path could not be opened at all (absent, no permission).
+    enum class OpenResult { Opened, Missing, Refused, NotRegular };
+    // Missing: nothing is at the path (absent, a part of it no folder, a name too long).
+    // Refused: the system would not open it (no permission, no descriptor left, a file
+    // held by another program).
     // NotRegular: it opened, but is not a regular file; it is closed again.
     OpenResult Open(const std::string& path);
     // Opens the file name (one part) in folder, never through a link: a link there, even
-    // to a regular file, is NotRegular, so a file swapped for a link is refused.
+    // to a regular file, is NotRegular, so a file swapped for a link is refused. Never
+    // Refused: what does not open is Missing.
     OpenResult Open(const HeldFolder& folder, const std::string& name);
     bool IsOpen() const { return handle != platform::NoHandle; }
     // The size when it was opened.

@@ -8,14 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/failure_note.h"
 #include "engine/platform/file_permissions.h"
-
-namespace platform {
-// The system's reason ("No space left on device", "File name too long") for the last
-// failure that a ReplacementFile or an ArchiveOutput, on any thread, gave its caller;
-// empty when none failed since the last call, which forgets it.
-std::string TakeFailureReason();
-}  // namespace platform
 
 class HeldFolder;
 
@@ -94,6 +88,10 @@ public:
     // cannot be read.
     std::optional<platform::Permissions> CurrentPermissions() const;
 
+    // The system's reason ("No space left on device") for the last failure this file gave
+    // its caller, kept after Discard; empty when none has failed or the system gave none.
+    std::string FailureReason() const { return failure.Reason(); }
+
 private:
     CommitResult KeepExisting();
     bool SettleSize();
@@ -106,6 +104,7 @@ private:
     std::string hiddenName;  // empty while the file has no name
     platform::NativeHandle handle = platform::NoHandle;  // closed once complete (POSIX)
     std::atomic<bool> failed{false};  // WriteAt may fail on any of several threads
+    platform::FailureNote failure;
     // Placed by PlaceIfFree and not yet confirmed: what is to be withdrawn.
     bool placed = false;
     platform::FileIdentity placedIdentity;

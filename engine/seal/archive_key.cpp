@@ -6,7 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "engine/work/thread_group.h"
 
 namespace seal {
 
@@ -113,7 +114,7 @@ Derivation DeriveArchiveKey(const std::string& password, const Salt& salt,
     auto made = std::make_unique<ArchiveKey>();
     if (!shared->password || !shared->master || !made->Ready())
         return Derivation::Failed;
-    std::thread([shared, salt, parameters] {
+    StartUnjoined([shared, salt, parameters] {
         const bool derived =
             crypto_pwhash(shared->master, KeySize, shared->password, shared->passwordLength,
                           salt.bytes, parameters.passes,
@@ -124,7 +125,7 @@ Derivation DeriveArchiveKey(const std::string& password, const Salt& salt,
         shared->derived = derived;
         shared->finished = true;
         shared->done.notify_all();
-    }).detach();
+    });
 
     std::unique_lock<std::mutex> lock(shared->mutex);
     while (!shared->finished) {

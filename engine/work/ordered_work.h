@@ -9,10 +9,10 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "engine/work/early_lane.h"
+#include "engine/work/thread_group.h"
 
 // RunOrdered runs produce(i) for every i in [0, count) on up to `workers` threads and
 // hands each result to consume(i, result) on the calling thread, strictly in the order of
@@ -83,7 +83,7 @@ public:
         try {
             for (std::size_t i = 0; i < count; ++i) {
                 Outcome outcome =
-                    threads.empty() ? Outcome::Of(produce, i, 0) : AwaitResult(i, waiting);
+                    threads.Empty() ? Outcome::Of(produce, i, 0) : AwaitResult(i, waiting);
                 if (outcome.error)
                     std::rethrow_exception(outcome.error);
                 if (!consume(i, *outcome.result)) {
@@ -127,14 +127,7 @@ private:
     {
         const unsigned wanted =
             static_cast<unsigned>(std::min<std::size_t>(std::max(workers, 1u), count));
-        threads.reserve(wanted);
-        for (unsigned worker = 0; worker < wanted; ++worker) {
-            try {
-                threads.emplace_back([this, worker] { Work(worker); });
-            } catch (const std::exception&) {
-                break;
-            }
-        }
+        threads.StartNumbered(wanted, [this](unsigned worker) { Work(worker); });
     }
 
     void StopAndJoin()
@@ -144,8 +137,7 @@ private:
             stopping = true;
         }
         jobAvailable.notify_all();
-        for (std::thread& thread : threads)
-            thread.join();
+        threads.Join();
     }
 
     // A worker: runs the jobs it may take until none is left or the run stops. Nothing
@@ -256,7 +248,7 @@ private:
     std::size_t idleWorkers = 0;  // waiting for a job to take
     std::size_t unannounced = 0;  // room made since idle workers were last woken
     bool stopping = false;
-    std::vector<std::thread> threads;
+    ThreadGroup threads;  // the workers; last, so that they end before the rest goes
 };
 
 // The entry points; see the top of this file.

@@ -2,8 +2,8 @@
 // The archive writer: the self image, one zlib block per stored file, the two verifier
 // words and the index (in the area, or in a block before the words), in that order. Nothing is held whole: the self image and
 // every file go through in pieces, and the archive takes the output's place only once
-// it is complete. One failing file never stops a run: it goes to failedFiles and the
-// run goes on.
+// it is complete. One failing file never stops a run: it is left out, with its reason,
+// and the run goes on.
 
 #include "engine/write/archive_writer.h"
 
@@ -53,71 +53,84 @@ std::uint64_t TotalSize(const std::vector<ListedFile>& files)
     return total;
 }
 
-}  // namespace
-
-WriteStatus WriteArchive(const RunContext& run, const InputFile& selfImage,
-                         const std::vector<std::string>& inputs, const std::string& outputPath,
-                         VerifierWords verifier, const BuildOptions& options,
-                         std::vector<std::string>& failedFiles, BuildReport& report,
-                         const ArchiveSealing* sealing)
+// The run inside the opened output; leftOut gets what is left out.
+BuildStatus WriteInto(ArchiveOutput& output, const RunContext& run, const ArchiveToWrite& archive,
+                      std::vector<LeftOutInput>& leftOut)
 {
-    ArchiveOutput output;
-    switch (output.Open(outputPath, !options.replaceExisting)) {
-    case ArchiveOutput::Result::Done: break;
-    case ArchiveOutput::Result::Exists: return WriteStatus::OutputExists;
-    case ArchiveOutput::Result::Failed:
-        run.ShowMessage(engine_text::CannotCreateOutput, MessageKind::Warning);
-        return WriteStatus::OutputNotCreated;
-    }
-
-    const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
     // Refused before any file is read, counted after the walk; an index too large for
     // the area goes into an index block, itself capped (checked when it is made).
     SurveyedInputs surveyed;
-    if (inputs.size() <= format::MostEntries)
-        surveyed = SurveyInputs(inputs, options.windowsNames, run.workers, report);
-    if (inputs.size() > format::MostEntries || surveyed.StoredCount() > format::MostEntries) {
+    if (archive.inputs.size() <= format::MostEntries)
+        surveyed = SurveyInputs(archive.inputs, archive.options.windowsNames, run.workers);
+    if (archive.inputs.size() > format::MostEntries ||
+        surveyed.StoredCount() > format::MostEntries) {
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
-        return WriteStatus::IndexTooLong;
+        return BuildStatus::IndexTooLong;
     }
-    failedFiles.insert(failedFiles.end(), surveyed.failed.begin(), surveyed.failed.end());
+    leftOut = std::move(surveyed.leftOut);
     run.progress.SetByteTotal(TotalSize(surveyed.listed.files));
 
-    switch (CopySelfImage(run, selfImage, output)) {
+    switch (CopySelfImage(run, archive.selfImage, output)) {
     case CopyOutcome::Copied: break;
-    case CopyOutcome::Failed: return WriteStatus::NotWritten;
-    case CopyOutcome::Stopped: return WriteStatus::Stopped;
+    case CopyOutcome::Failed: return BuildStatus::NotWritten;
+    case CopyOutcome::Stopped: return BuildStatus::Stopped;
     }
 
-    std::string index = format::IndexHeader;
-    std::vector<format::EntryAttributes> attributes;
-    std::vector<format::PieceTableRecord> pieceTables;
-    switch (WriteBlocks(run, surveyed.listed, output, failedFiles, index, attributes,
-                        pieceTables, sealing)) {
+    WrittenBlocks blocks;
+    blocks.indexText = format::IndexHeader;
+    blocks.leftOut = std::move(leftOut);
+    const BlocksOutcome written =
+        WriteBlocks(run, surveyed.listed, output, archive.sealing, blocks);
+    leftOut = std::move(blocks.leftOut);
+    switch (written) {
     case BlocksOutcome::Written: break;
-    case BlocksOutcome::WriteFailed: return WriteStatus::NotWritten;
-    case BlocksOutcome::Stopped: return WriteStatus::Stopped;
+    case BlocksOutcome::WriteFailed: return BuildStatus::NotWritten;
+    case BlocksOutcome::Stopped: return BuildStatus::Stopped;
     }
     // What only the blocks needed goes before the index is ended and deflated: a million
     // entries' list and attributes weigh more than their index.
     surveyed.listed = ListedFiles();
-    std::vector<format::Record> records = IndexRecords(attributes, surveyed.folders, surveyed.links);
-    std::vector<format::EntryAttributes>().swap(attributes);
-    switch (WriteIndexTail(output, std::move(index), std::move(records), pieceTables, verifier,
-                           areaSize, sealing, run.workers)) {
+    std::vector<format::Record> records =
+        IndexRecords(blocks.attributes, surveyed.folders, surveyed.links);
+    std::vector<format::EntryAttributes>().swap(blocks.attributes);
+    switch (WriteIndexTail(output,
+                           {std::move(blocks.indexText), std::move(records), blocks.pieceTables,
+                            archive.verifier},
+                           archive.sealing, run.workers)) {
     case TailOutcome::Written: break;
     case TailOutcome::TooLarge:
         run.ShowMessage(engine_text::IndexTooLong, MessageKind::Warning);
-        return WriteStatus::IndexTooLong;
-    case TailOutcome::WriteFailed: return WriteStatus::TailNotWritten;
+        return BuildStatus::IndexTooLong;
+    case TailOutcome::WriteFailed: return BuildStatus::TailNotWritten;
     }
     if (run.StopRequested())
-        return WriteStatus::Stopped;
+        return BuildStatus::Stopped;
     // An archive that was not completely flushed, closed and made executable is no archive.
     switch (output.Finish()) {
-    case ArchiveOutput::Result::Done: return WriteStatus::Written;
-    case ArchiveOutput::Result::Exists: return WriteStatus::OutputExists;
+    case ArchiveOutput::Result::Done: return BuildStatus::Written;
+    case ArchiveOutput::Result::Exists: return BuildStatus::OutputExists;
     case ArchiveOutput::Result::Failed: break;
     }
-    return WriteStatus::TailNotWritten;
+    return BuildStatus::TailNotWritten;
+}
+
+}  // namespace
+
+BuildResult WriteArchive(const RunContext& run, const ArchiveToWrite& archive)
+{
+    BuildResult result;
+    ArchiveOutput output;
+    switch (output.Open(archive.outputPath, !archive.options.replaceExisting)) {
+    case ArchiveOutput::Result::Done:
+        result.status = WriteInto(output, run, archive, result.leftOut);
+        break;
+    case ArchiveOutput::Result::Exists: result.status = BuildStatus::OutputExists; break;
+    case ArchiveOutput::Result::Failed:
+        run.ShowMessage(engine_text::CannotCreateOutput, MessageKind::Warning);
+        result.status = BuildStatus::OutputNotCreated;
+        break;
+    }
+    if (result.status != BuildStatus::Written)
+        result.systemReason = output.FailureReason();
+    return result;
 }

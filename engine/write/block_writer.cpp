@@ -12,10 +12,8 @@
 #include "engine/run/engine_texts.h"
 #include "engine/seal/chunk_seal.h"
 #include "engine/work/ordered_work.h"
-#include "engine/write/block_sealer.h"
 #include "engine/write/piece_deflate.h"
 #include "engine/write/piece_source.h"
-#include "engine/write/sealed_output.h"
 
 namespace {
 
@@ -84,17 +82,29 @@ ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* 
     return produced;
 }
 
+// Why a file that failed in its block was left out.
+LeftOutReason LeftOutBecause(PieceSource::Outcome outcome)
+{
+    switch (outcome) {
+    case PieceSource::Outcome::Missing: return LeftOutReason::Missing;
+    case PieceSource::Outcome::NotRegular: return LeftOutReason::NotRegular;
+    case PieceSource::Outcome::Deflated:
+    case PieceSource::Outcome::CannotOpen:
+    case PieceSource::Outcome::Unusable:
+    case PieceSource::Outcome::Skipped:
+    case PieceSource::Outcome::Stopped: break;
+    }
+    return LeftOutReason::Unreadable;
+}
+
 class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
-                  ArchiveOutput& output, SealedOutput& sealedOutput,
-                  std::vector<std::string>& failedFiles, std::string& indexText,
-                  std::vector<format::EntryAttributes>& attributes,
-                  std::vector<format::PieceTableRecord>& pieceTables, BlockSealer* sealer)
-        : run(run), listed(listed), files(listed.files), source(source), output(output),
-          sealedOutput(sealedOutput), failedFiles(failedFiles), indexText(indexText), attributes(attributes),
-          pieceTables(pieceTables), cannotOpen(run, engine_text::MoreCannotBeOpenedForReading),
-          sealer(sealer)
+                  const BlockSinks& sinks, WrittenBlocks& written)
+        : run(run), listed(listed), files(listed.files), source(source), output(sinks.output),
+          sealedOutput(sinks.sealedOutput), sealer(sinks.sealer), written(written),
+          attributes(written.attributes),
+          cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
     {
     }
 
@@ -154,13 +164,15 @@ private:
                 return false;
             }
             break;
+        case PieceSource::Outcome::Missing:
         case PieceSource::Outcome::CannotOpen:
             if (!block.failed)
                 cannotOpen.Show(engine_text::CannotBeOpenedForReading(listed.PathOf(files[unit.file])));
             [[fallthrough]];
+        case PieceSource::Outcome::NotRegular:
         case PieceSource::Outcome::Unusable:
         case PieceSource::Outcome::Skipped:
-            if (!block.failed && !DropBlock(unit))
+            if (!block.failed && !DropBlock(unit, LeftOutBecause(piece.outcome)))
                 return false;
             break;
         }
@@ -188,11 +200,11 @@ private:
         return true;
     }
 
-    bool DropBlock(const PieceSource::Unit& unit)
+    bool DropBlock(const PieceSource::Unit& unit, LeftOutReason reason)
     {
         block.failed = true;
         dropped.fetch_add(1, std::memory_order_relaxed);
-        failedFiles.push_back(listed.PathOf(files[unit.file]));
+        written.leftOut.push_back({listed.PathOf(files[unit.file]), reason, {}});
         if (!sealedOutput.Drain())
             return Broken();
         return output.Position() == block.start || output.TruncateTo(block.start) || Broken();
@@ -207,10 +219,10 @@ private:
         const ListedFile& file = files[unit.file];
         if (block.pieceLengths.size() > 1) {
             block.pieceLengths.back() += static_cast<std::uint32_t>(BlockTrailerSize);
-            pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
+            written.pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
                                    std::move(block.pieceLengths)});
         }
-        format::AppendEntryLine(indexText, listed.NameOf(file), file.size,
+        format::AppendEntryLine(written.indexText, listed.NameOf(file), file.size,
                                 sealedOutput.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
                               file.modified});
@@ -236,22 +248,18 @@ private:
     PieceSource& source;
     ArchiveOutput& output;
     SealedOutput& sealedOutput;
-    std::vector<std::string>& failedFiles;
-    std::string& indexText;
-    std::vector<format::EntryAttributes>& attributes;
-    std::vector<format::PieceTableRecord>& pieceTables;
-    CappedMessages cannotOpen;
     BlockSealer* sealer;
+    WrittenBlocks& written;
+    std::vector<format::EntryAttributes>& attributes;  // numbers the entries as they end
+    CappedMessages cannotOpen;
     BlockInHand block;
 };
 
 }  // namespace
 
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
-                          ArchiveOutput& output, std::vector<std::string>& failedFiles,
-                          std::string& indexText, std::vector<format::EntryAttributes>& attributes,
-                          std::vector<format::PieceTableRecord>& pieceTables,
-                          const ArchiveSealing* sealing)
+                          ArchiveOutput& output, const ArchiveSealing* sealing,
+                          WrittenBlocks& written)
 {
     const unsigned workers = run.workers;
     SealedOutput sealedOutput(output, static_cast<std::size_t>(workers) * PiecesSealingPerWorker);
@@ -262,8 +270,7 @@ BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
             return BlocksOutcome::WriteFailed;
     }
     PieceSource source(listed, run.stopFlag);
-    BlockConsumer consumer(run, listed, source, output, sealedOutput, failedFiles, indexText,
-                           attributes, pieceTables, sealer.get());
+    BlockConsumer consumer(run, listed, source, {output, sealedOutput, sealer.get()}, written);
     RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) {

@@ -127,12 +127,13 @@ std::vector<format::Record> WithTables(std::vector<format::Record>&& records,
 
 }  // namespace
 
-TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
-                           std::vector<format::Record> records,
-                           const std::vector<format::PieceTableRecord>& pieceTables,
-                           VerifierWords verifier, std::size_t areaSize,
-                           const ArchiveSealing* sealing, unsigned workers)
+TailOutcome WriteIndexTail(ArchiveOutput& output, IndexTail tail, const ArchiveSealing* sealing,
+                           unsigned workers)
 {
+    const std::size_t areaSize = static_cast<std::size_t>(format::IndexAreaSize);
+    std::string& index = tail.index;
+    std::vector<format::Record>& records = tail.records;
+    const std::vector<format::PieceTableRecord>& pieceTables = tail.pieceTables;
     const std::size_t linesEnd = index.size();
     format::EndIndex(index, records);
     if (index.size() > format::MostIndexBlockBytes)
@@ -164,6 +165,6 @@ TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
             return TailOutcome::WriteFailed;
         area = format::AreaPointingAt({block.size(), index.size()}, areaSize);
     }
-    const std::string tail = VerifierAndArea(verifier, area, areaSize);
-    return output.Write(tail.data(), tail.size()) ? TailOutcome::Written : TailOutcome::WriteFailed;
+    const std::string end = VerifierAndArea(tail.verifier, area, areaSize);
+    return output.Write(end.data(), end.size()) ? TailOutcome::Written : TailOutcome::WriteFailed;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,16 @@ enum class TailOutcome {
     Written,
     TooLarge,     // the index would need an index block beyond its cap; nothing written
     WriteFailed,  // the output broke
+};
+
+// What goes after the last file block. index holds format::IndexHeader and the entry
+// lines; the rest of the index is made in it, so that a run holds one index text at a time
+// (a million entries' is tens of megabytes).
+struct IndexTail {
+    std::string index;
+    std::vector<format::Record> records;  // of its extension, the piece tables apart
+    const std::vector<format::PieceTableRecord>& pieceTables;
+    VerifierWords verifier;
 };
 
 // Writes everything after the last file block. An index (the entry lines and the records
@@ -30,12 +39,7 @@ enum class TailOutcome {
 // block (or sealed) takes them as far as the block's cap allows. An entry without its table
 // is inflated in one go.
 //
-// index holds format::IndexHeader and the entry lines; the rest of the index is made in it,
-// so that a run holds one index text at a time (a million entries' is tens of megabytes).
-// The pieces of an index block (or of a sealed index) are deflated on up to `workers`
-// threads; its bytes do not depend on them.
-TailOutcome WriteIndexTail(ArchiveOutput& output, std::string index,
-                           std::vector<format::Record> records,
-                           const std::vector<format::PieceTableRecord>& pieceTables,
-                           VerifierWords verifier, std::size_t areaSize,
-                           const ArchiveSealing* sealing, unsigned workers);
+// The area is format::IndexAreaSize bytes. The pieces of an index block (or of a sealed
+// index) are deflated on up to `workers` threads; its bytes do not depend on them.
+TailOutcome WriteIndexTail(ArchiveOutput& output, IndexTail tail, const ArchiveSealing* sealing,
+                           unsigned workers);

@@ -46,9 +46,8 @@ std::uint16_t StoredBits(platform::Permissions bits)
 
 class Survey {
 public:
-    Survey(BuildReport& report, bool windowsNames, unsigned workers)
-        : report(report),
-          windowsNames(windowsNames),
+    Survey(bool windowsNames, unsigned workers)
+        : windowsNames(windowsNames),
           listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
                    [this](const std::string& folder, const std::string& name) {
                        return StorableInside(folder, name);
@@ -69,7 +68,7 @@ public:
             if (Storable(name))
                 AddFile(input, std::move(name), isFile ? &*status : nullptr);
             else
-                result.failed.push_back(result.listed.PathOf(input, name));
+                LeaveOut(result.listed.PathOf(input, name), UnstorableBecause(name));
             return;
         }
         if (std::find(walkedFolders.begin(), walkedFolders.end(), status->identity) !=
@@ -78,9 +77,12 @@ public:
         walkedFolders.push_back(status->identity);
         const std::string name = platform::ResolvedLastPart(path);
         const auto folder = std::make_shared<HeldFolder>();
-        if (!Storable(name) ||
-            HeldFolder::OpenChosen(path, *folder) != HeldFolder::OpenResult::Opened) {
-            result.failed.push_back(path);
+        if (!Storable(name)) {
+            LeaveOut(path, UnstorableBecause(name));
+            return;
+        }
+        if (HeldFolder::OpenChosen(path, *folder) != HeldFolder::OpenResult::Opened) {
+            LeaveOut(path, LeftOutReason::NotRegular);
             return;
         }
         const std::optional<std::vector<platform::FolderItem>> items = platform::ItemsOf(*folder);
@@ -125,6 +127,24 @@ private:
         }
     }
 
+    // Why Storable refused a name, judged by its last part as the user reads it: a
+    // tab or a line feed first, then the stored-path rule, then Windows's rule. A path
+    // refused for its length alone counts as the stored-path rule's.
+    LeftOutReason UnstorableBecause(const std::string& path) const
+    {
+        const std::string last = path.substr(path.rfind('/') + 1);
+        if (last.find_first_of("\t\n") != std::string::npos)
+            return LeftOutReason::TabOrLineFeedInName;
+        if (!format::IsStorablePath(last) || !windowsNames || WindowsCanHoldName(last))
+            return LeftOutReason::UnstorableName;
+        return LeftOutReason::WindowsCannotHoldName;
+    }
+
+    void LeaveOut(std::string path, LeftOutReason reason)
+    {
+        result.leftOut.push_back({std::move(path), reason, {}});
+    }
+
     // Storable(folder + "/" + name) for a folder found storable, looking at name only.
     bool StorableInside(const std::string& folder, const std::string& name) const
     {
@@ -156,7 +176,7 @@ private:
                    const platform::ItemStatus& status)
     {
         if (!items) {
-            result.failed.push_back(result.listed.PathOf(input, name));
+            LeaveOut(result.listed.PathOf(input, name), LeftOutReason::NotRegular);
             return;
         }
         Note(Kind::Folder, result.folders.size());
@@ -166,7 +186,7 @@ private:
             const platform::FolderItem& item = (*items)[i];
             std::string inside = name + '/' + item.name;
             if (!StorableInside(name, item.name)) {
-                result.failed.push_back(result.listed.PathOf(input, inside));
+                LeaveOut(result.listed.PathOf(input, inside), UnstorableBecause(item.name));
                 continue;
             }
             switch (item.status.kind) {
@@ -179,7 +199,7 @@ private:
                 linkInputs.push_back(input);
                 break;
             case platform::ItemKind::Other:
-                report.notFiles.push_back(result.listed.PathOf(input, inside));
+                LeaveOut(result.listed.PathOf(input, inside), LeftOutReason::NotAFile);
                 break;
             case platform::ItemKind::Folder: {
                 const ListingAhead::Place childPlace = ListingAhead::Inside(place, i);
@@ -187,7 +207,7 @@ private:
                 if (child.opened == HeldFolder::OpenResult::Opened)
                     AddFolder(child.folder, child.items, childPlace, input, inside, item.status);
                 else
-                    result.failed.push_back(result.listed.PathOf(input, inside));
+                    LeaveOut(result.listed.PathOf(input, inside), LeftOutReason::NotRegular);
                 break;
             }
             }
@@ -278,9 +298,8 @@ private:
         std::sort(byWalk.begin(), byWalk.end(),
                   [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
         for (const std::size_t i : byWalk) {
-            const std::string path = PathOf(found[taken[i]]);
-            result.failed.push_back(path);
-            report.namesTaken.push_back({path, PathOf(found[owners[i]])});
+            result.leftOut.push_back(
+                {PathOf(found[taken[i]]), LeftOutReason::NameTaken, PathOf(found[owners[i]])});
         }
         if (leftOutFolders.empty())
             return;
@@ -307,7 +326,6 @@ private:
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     }
 
-    BuildReport& report;
     const bool windowsNames;
     SurveyedInputs result;
     std::vector<std::uint32_t> folderInputs;
@@ -320,9 +338,9 @@ private:
 }  // namespace
 
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
-                            unsigned workers, BuildReport& report)
+                            unsigned workers)
 {
-    Survey survey(report, windowsNames, workers);
+    Survey survey(windowsNames, workers);
     for (const std::string& path : paths)
         survey.AddInput(path);
     return survey.Finish();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/build_options.h"
 #include "engine/format/index_extension.h"
+#include "engine/run/run_result.h"
 #include "engine/write/listed_file.h"
 
 // What a run will store, learnt before any file is read.
@@ -13,10 +13,10 @@ struct SurveyedInputs {
     ListedFiles listed;
     std::vector<format::FolderRecord> folders;  // parents before children
     std::vector<format::SymbolicLinkRecord> links;
-    // Paths left out already: a stored path that the stored-path rule (or, for Windows, its
-    // name rule) refuses, a folder that cannot be read, a name an earlier input has. Walk
-    // order.
-    std::vector<std::string> failed;
+    // What is left out already, with why: a stored path that the stored-path rule (or,
+    // for Windows, its name rule) refuses, a folder that cannot be read, a device, FIFO or
+    // socket inside a folder, in walk order; then the names an earlier input has.
+    std::vector<LeftOutInput> leftOut;
 
     std::size_t StoredCount() const { return listed.files.size() + folders.size() + links.size(); }
 };
@@ -26,12 +26,12 @@ struct SurveyedInputs {
 // each folder's items in byte order of their names, a sub-folder's content at its place,
 // and everything found stored under "<last part of the folder's resolved path>/<path
 // inside>"; a link inside is stored as a link, never followed, and a device, FIFO or
-// socket inside goes to report.notFiles. The same file (device and inode) twice, and a
+// socket inside is left out (NotAFile). The same file (device and inode) twice, and a
 // folder named twice, are kept once, silently; two folders with one stored name are one;
-// any other thing whose stored name an earlier one has is left out, with both paths in
-// report.namesTaken. windowsNames: a path with a part that Windows cannot hold
+// any other thing whose stored name an earlier one has is left out (NameTaken, with the
+// path of the one stored). windowsNames: a path with a part that Windows cannot hold
 // (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is. The
 // folders are opened and listed on up to `workers` threads ahead of the walk
 // (listing_ahead.h); what is found, and its order, does not depend on them.
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,
-                            unsigned workers, BuildReport& report);
+                            unsigned workers);

@@ -7,15 +7,8 @@
 ListingAhead::ListingAhead(unsigned helperCount, Entered enteredFolder)
     : entered(std::move(enteredFolder))
 {
-    helpers.reserve(helperCount);
-    for (unsigned i = 0; i < helperCount; ++i) {
-        try {
-            helpers.emplace_back([this] { Help(); });
-        } catch (const std::exception&) {
-            // No thread to spare: the walk lists what no helper does.
-            break;
-        }
-    }
+    // Fewer when the system has no thread to spare: the walk lists what no helper does.
+    helpers.StartNumbered(helperCount, [this](unsigned) { Help(); });
 }
 
 ListingAhead::~ListingAhead()
@@ -25,15 +18,14 @@ ListingAhead::~ListingAhead()
         stopping = true;
     }
     jobReady.notify_all();
-    for (std::thread& helper : helpers)
-        helper.join();
+    helpers.Join();
 }
 
 void ListingAhead::ListInside(const std::shared_ptr<const HeldFolder>& folder,
                               const std::vector<platform::FolderItem>& items, const Place& place,
                               const std::string& path)
 {
-    if (helpers.empty())
+    if (helpers.Empty())
         return;
     Jobs inside;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
+#include "engine/work/thread_group.h"
 
 // A child folder opened and listed, for the walk to go into.
 struct FolderListing {
@@ -99,5 +99,5 @@ private:
     std::size_t idle = 0;               // helpers waiting for a job to start
     std::size_t unannounced = 0;        // jobs taken since idle helpers were last woken
     bool stopping = false;
-    std::vector<std::thread> helpers;
+    ThreadGroup helpers;
 };

@@ -70,8 +70,9 @@ PieceSource::Outcome PieceSource::OpenListed(std::size_t file, InputFile& input)
 {
     const ListedFile& listedFile = files[file];
     switch (input.Open(listed.PathOf(listedFile))) {
-    case InputFile::OpenResult::Missing: return Outcome::CannotOpen;
-    case InputFile::OpenResult::NotRegular: return Outcome::Unusable;
+    case InputFile::OpenResult::Missing: return Outcome::Missing;
+    case InputFile::OpenResult::Refused: return Outcome::CannotOpen;
+    case InputFile::OpenResult::NotRegular: return Outcome::NotRegular;
     case InputFile::OpenResult::Opened: break;
     }
     // The pieces were planned on the surveyed size, and the file is the one the survey

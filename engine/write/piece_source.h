@@ -31,10 +31,12 @@ public:
 
     enum class Outcome {
         Deflated,
-        CannotOpen,  // the file does not open: the user is told
-        Unusable,    // not a regular file, not the file the survey saw (another file or a
-                     // link put in its place, or of another size), unreadable, or out of
-                     // memory: it fails without a message
+        Missing,     // nothing to open at its path: the user is told
+        CannotOpen,  // something is there that does not open: the user is told
+        NotRegular,  // no regular file: it fails without a message
+        Unusable,    // not the file the survey saw (another file or a link put in its
+                     // place, or of another size), unreadable, or out of memory: it fails
+                     // without a message
         Skipped,     // another piece of the file failed
         Stopped,     // the run was asked to stop
     };

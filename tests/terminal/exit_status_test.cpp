@@ -4,18 +4,17 @@
 // memory or writing ended.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "engine/archive_engine.h"
+#include "engine/run/run_result.h"
 #include "terminal/exit_status.h"
 
 namespace {
 
 struct FailureCase {
     const char* name;
-    std::int16_t result;
+    ExtractStatus result;
     terminal::ExitStatus status;
     bool sayNotUnpacked;
 };
@@ -32,11 +31,11 @@ TEST_P(ExtractionFailureTest, MapsTheEngineResult)
 }
 
 const FailureCase Failures[] = {
-    {"WrongPasswordSaidByTheEngine", ArchiveEngine::WrongPassword,
+    {"WrongPasswordSaidByTheEngine", ExtractStatus::WrongPassword,
      terminal::NotAnArchiveOrWrongPassword, false},
-    {"OutOfMemorySaidByTheEngineIsNotAWrongPassword", ArchiveEngine::OutOfMemory,
+    {"OutOfMemorySaidByTheEngineIsNotAWrongPassword", ExtractStatus::OutOfMemory,
      terminal::CouldNotWrite, false},
-    {"AnyOtherFailureSaidByTheFace", std::int16_t{-6}, terminal::CouldNotWrite, true},
+    {"AnyOtherFailureSaidByTheFace", ExtractStatus::NotStarted, terminal::CouldNotWrite, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Results, ExtractionFailureTest, testing::ValuesIn(Failures),

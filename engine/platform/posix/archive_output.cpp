@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/platform/posix/executable_mode.h"
-#include "engine/platform/posix/failure_reason.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ constexpr int MaxLinkHops = 40;
 constexpr platform::Permissions CreatedMode = 0666;
 
 // The path at the end of the symbolic links that path names, or path itself. False for
-// a loop of links.
-bool FollowLinks(std::string path, std::string& target)
+// a loop of links, its reason in failure.
+bool FollowLinks(std::string path, std::string& target, platform::FailureNote& failure)
 {
     for (int hop = 0; hop < MaxLinkHops; ++hop) {
         struct stat info;
@@ -32,7 +31,7 @@ bool FollowLinks(std::string path, std::string& target)
         std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
-            RecordFailure(length < 0 ? errno : ENAMETOOLONG);
+            failure.Record(length < 0 ? errno : ENAMETOOLONG);
             return false;
         }
         const std::string next(link.data(), static_cast<std::size_t>(length));
@@ -42,7 +41,7 @@ bool FollowLinks(std::string path, std::string& target)
                    ? next
                    : path.substr(0, slash + 1) + next;
     }
-    RecordFailure(ELOOP);
+    failure.Record(ELOOP);
     return false;
 }
 
@@ -52,7 +51,7 @@ bool ArchiveOutput::OpenInPlace(const std::string& target)
 {
     const int opened = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) {
-        RecordFailure(errno);
+        failure.Record(errno);
         return false;
     }
     struct stat info;
@@ -71,7 +70,7 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
     position = 0;
     if (outputPath == StandardOutputPath) {
         inPlace = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        RecordFailure(inPlace < 0 ? errno : 0);
+        failure.Record(inPlace < 0 ? errno : 0);
         return inPlace < 0 ? Result::Failed : Result::Done;
     }
     struct stat info;
@@ -83,11 +82,11 @@ ArchiveOutput::Result ArchiveOutput::Open(const std::string& outputPath, bool ke
         return replacement.Create(outputPath, CreatedMode) ? Result::Done : Result::Failed;
     }
     std::string target;
-    if (!FollowLinks(outputPath, target))
+    if (!FollowLinks(outputPath, target, failure))
         return Result::Failed;
     if (stat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            RecordFailure(EISDIR);
+            failure.Record(EISDIR);
             return Result::Failed;
         }
         if (!S_ISREG(info.st_mode)) {
@@ -108,7 +107,7 @@ ArchiveOutput::Result ArchiveOutput::Finish()
     if (inPlace != platform::NoHandle) {
         const bool closed = close(static_cast<int>(inPlace)) == 0;
         if (!closed)
-            RecordFailure(errno);
+            failure.Record(errno);
         inPlace = platform::NoHandle;
         return closed && !inPlaceFailed ? Result::Done : Result::Failed;
     }

@@ -12,7 +12,7 @@
 // a block could be left out (a caller writing from several threads looks it up first with
 // HoleBlockOf). writtenEnd: the end of the last byte this call wrote (offset when none),
 // so that a caller whose file ends in a hole can set its size when done (ftruncate).
-// False on any error, recorded as the layer's failure reason.
+// False on any error, whose code errno then holds.
 bool WriteLeavingHoles(int descriptor, std::uint64_t offset, const void* data,
                        std::size_t length, std::size_t& blockSize, std::uint64_t& writtenEnd);
 

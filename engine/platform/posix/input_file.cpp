@@ -27,7 +27,19 @@ InputFile::OpenResult InputFile::Open(const std::string& path)
 {
     Close();
     const int opened = open(path.c_str(), ReadFlags);
-    return opened < 0 ? OpenResult::Missing : Adopt(opened);
+    if (opened >= 0)
+        return Adopt(opened);
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case EIO:
+        return OpenResult::Refused;
+    default:
+        return OpenResult::Missing;
+    }
 }
 
 InputFile::OpenResult InputFile::Open(const HeldFolder& folder, const std::string& name)

@@ -13,7 +13,6 @@
 
 #include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
-#include "engine/platform/posix/failure_reason.h"
 #include "engine/platform/posix/hole_write.h"
 #include "engine/platform/posix/identity_of.h"
 #include "engine/platform/posix/write_all.h"
@@ -101,37 +100,31 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
 
 // Sets the file's length (a hole where it grows); false, the reason recorded, when the
 // system refuses.
-bool SetLength(platform::NativeHandle handle, std::uint64_t length)
+bool SetLength(platform::NativeHandle handle, std::uint64_t length, platform::FailureNote& failure)
 {
     if (handle == platform::NoHandle) {
-        RecordFailure(EBADF);
+        failure.Record(EBADF);
         return false;
     }
     if (ftruncate(DescriptorOf(handle), static_cast<off_t>(length)) == 0)
         return true;
-    RecordFailure(errno);
+    failure.Record(errno);
     return false;
 }
 
 // Closes the file's descriptor, which is then gone either way; false (the reason
 // recorded) when the close reports that what was written may not be complete.
-bool CloseWritten(platform::NativeHandle& handle)
+bool CloseWritten(platform::NativeHandle& handle, platform::FailureNote& failure)
 {
     const int closed = close(DescriptorOf(handle));
     handle = platform::NoHandle;
     if (closed == 0)
         return true;
-    RecordFailure(errno);
+    failure.Record(errno);
     return false;
 }
 
 }  // namespace
-
-std::string platform::TakeFailureReason()
-{
-    const int code = lastFailure.exchange(0, std::memory_order_relaxed);
-    return code == 0 ? std::string() : std::string(std::strerror(code));
-}
 
 ReplacementFile::~ReplacementFile()
 {
@@ -145,7 +138,7 @@ bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions
     SplitPath(finalPath, folderPath, name);
     HeldFolder held;
     if (HeldFolder::OpenChosen(folderPath, held) != HeldFolder::OpenResult::Opened) {
-        RecordFailure(errno);
+        failure.Record(errno);
         Discard();
         return false;
     }
@@ -157,7 +150,7 @@ bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, pl
     Discard();
     auto copy = std::make_shared<HeldFolder>();
     if (!held.Duplicate(*copy)) {
-        RecordFailure(held.IsOpen() ? errno : EBADF);
+        failure.Record(held.IsOpen() ? errno : EBADF);
         return false;
     }
     return Create(std::move(copy), name, mode);
@@ -193,7 +186,7 @@ bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::
         if (errno != EEXIST)
             break;
     }
-    RecordFailure(errno);
+    failure.Record(errno);
     Discard();
     return false;
 }
@@ -204,6 +197,7 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
         return false;
     std::uint64_t writtenEnd = 0;
     if (!WriteLeavingHoles(DescriptorOf(handle), size, data, length, holeBlock, writtenEnd)) {
+        failure.Record(errno);
         failed = true;
         return false;
     }
@@ -217,7 +211,7 @@ bool ReplacementFile::Reserve(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!SetLength(handle, length)) {
+    if (!SetLength(handle, length, failure)) {
         failed = true;
         return false;
     }
@@ -236,8 +230,10 @@ bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_
     const bool written =
         reserved ? WriteLeavingHoles(DescriptorOf(handle), offset, data, length, block, writtenEnd)
                  : WriteAllAt(DescriptorOf(handle), data, length, offset);
-    if (!written)
+    if (!written) {
+        failure.Record(errno);
         failed = true;
+    }
     return !failed;
 }
 
@@ -245,7 +241,7 @@ bool ReplacementFile::TruncateTo(std::uint64_t length)
 {
     if (handle == platform::NoHandle || failed)
         return false;
-    if (!SetLength(handle, length)) {
+    if (!SetLength(handle, length, failure)) {
         failed = true;
         return false;
     }
@@ -260,7 +256,7 @@ bool ReplacementFile::SettleSize()
 {
     if (!endsInHole)
         return true;
-    if (!SetLength(handle, size)) {
+    if (!SetLength(handle, size, failure)) {
         failed = true;
         return false;
     }
@@ -271,7 +267,7 @@ bool ReplacementFile::SettleSize()
 bool ReplacementFile::SetMode(platform::Permissions mode)
 {
     if (handle == platform::NoHandle || fchmod(DescriptorOf(handle), mode) != 0) {
-        RecordFailure(errno);
+        failure.Record(errno);
         failed = true;
         return false;
     }
@@ -284,7 +280,7 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
     if (!SettleSize())
         return false;
     if (handle == platform::NoHandle || futimens(DescriptorOf(handle), times) != 0) {
-        RecordFailure(errno);
+        failure.Record(errno);
         failed = true;
         return false;
     }
@@ -315,7 +311,7 @@ ReplacementFile::CommitResult ReplacementFile::KeepExisting()
     if (placeholder < 0) {
         if (errno == EEXIST)
             return CommitResult::Exists;
-        RecordFailure(errno);
+        failure.Record(errno);
         return CommitResult::Failed;
     }
     struct stat made;
@@ -325,7 +321,7 @@ ReplacementFile::CommitResult ReplacementFile::KeepExisting()
         hiddenName.clear();
         return CommitResult::Committed;
     }
-    RecordFailure(errno);
+    failure.Record(errno);
     // Take back the placeholder, unless something else has come in its place.
     struct stat now;
     if (known && fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && IdentityOf(now) == IdentityOf(made))
@@ -338,7 +334,7 @@ bool ReplacementFile::NoteIdentity()
 {
     struct stat made;
     if (fstat(DescriptorOf(handle), &made) != 0) {
-        RecordFailure(errno);
+        failure.Record(errno);
         return false;
     }
     placedIdentity = IdentityOf(made);
@@ -362,19 +358,19 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
         if (!LinkNameless(DescriptorOf(handle), dir, finalName)) {
             if (errno == EEXIST)
                 return WaitToReplace(existing);
-            RecordFailure(errno);
+            failure.Record(errno);
             Discard();
             return CommitResult::Failed;
         }
         placed = true;
-        if (!CloseWritten(handle)) {
+        if (!CloseWritten(handle, failure)) {
             // What may be incomplete is taken back.
             Discard();
             return CommitResult::Failed;
         }
         return CommitResult::Committed;
     }
-    if (handle != platform::NoHandle && !CloseWritten(handle)) {
+    if (handle != platform::NoHandle && !CloseWritten(handle, failure)) {
         Discard();
         return CommitResult::Failed;
     }
@@ -403,11 +399,11 @@ ReplacementFile::CommitResult ReplacementFile::WaitToReplace(Existing existing)
     }
     if (hiddenName.empty() &&
         !LinkUnderHiddenName(DescriptorOf(handle), DescriptorOf(folder->Handle()), hiddenName)) {
-        RecordFailure(errno);
+        failure.Record(errno);
         Discard();
         return CommitResult::Failed;
     }
-    if (handle != platform::NoHandle && !CloseWritten(handle)) {
+    if (handle != platform::NoHandle && !CloseWritten(handle, failure)) {
         Discard();
         return CommitResult::Failed;
     }
@@ -440,7 +436,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
     // through a hidden name, since a link cannot replace anything.
     if (hiddenName.empty()) {
         if (LinkNameless(DescriptorOf(handle), dir, finalName)) {
-            if (!CloseWritten(handle)) {
+            if (!CloseWritten(handle, failure)) {
                 // The name was free and is this run's: take back what may be incomplete.
                 unlinkat(dir, finalName.c_str(), 0);
                 Discard();
@@ -453,7 +449,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         if (!taken || existing == Existing::Keep ||
             !LinkUnderHiddenName(DescriptorOf(handle), dir, hiddenName)) {
             if (!(taken && existing == Existing::Keep))
-                RecordFailure(errno);
+                failure.Record(errno);
             Discard();
             return taken && existing == Existing::Keep ? CommitResult::Exists : CommitResult::Failed;
         }
@@ -464,7 +460,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
         closed = close(DescriptorOf(handle)) == 0;
         handle = platform::NoHandle;
         if (!closed)
-            RecordFailure(errno);
+            failure.Record(errno);
     }
     CommitResult result = CommitResult::Failed;
     if (closed) {
@@ -474,7 +470,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
             hiddenName.clear();
             result = CommitResult::Committed;
         } else {
-            RecordFailure(errno);
+            failure.Record(errno);
         }
     }
     Discard();

@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "engine/platform/handle_write.h"
-#include "engine/platform/posix/failure_reason.h"
 
 namespace {
 
 // Puts all of length bytes with put(bytes, length, done), which writes some of them after
 // done bytes already written and answers as write(2) does; retried on EINTR. A put that
-// writes nothing and says nothing means the device is full.
+// writes nothing and says nothing means the device is full (ENOSPC in errno then).
 template <typename Put>
 bool PutAll(const void* data, std::size_t length, Put put)
 {
@@ -24,7 +23,8 @@ bool PutAll(const void* data, std::size_t length, Put put)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            RecordFailure(wrote < 0 ? errno : ENOSPC);
+            if (wrote == 0)
+                errno = ENOSPC;
             return false;
         }
         bytes += wrote;
@@ -52,7 +52,11 @@ bool WriteAllAt(int descriptor, const void* data, std::size_t length, std::uint6
     });
 }
 
-bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
+bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length,
+                          FailureNote& failure)
 {
-    return WriteAll(static_cast<int>(handle), data, length);
+    if (WriteAll(static_cast<int>(handle), data, length))
+        return true;
+    failure.Record(errno);
+    return false;
 }

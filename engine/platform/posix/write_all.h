@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Writes all length bytes to the descriptor, going on after short writes and
-// interruptions. False on any error, recorded as the layer's failure reason.
+// interruptions. False on any error, whose code errno then holds.
 bool WriteAll(int descriptor, const void* data, std::size_t length);
 
 // The same at offset, by positional writes that leave the file position alone.

@@ -33,8 +33,18 @@ InputFile::OpenResult InputFile::Open(const std::string& path)
     const HANDLE opened =
         CreateFileW(wide->c_str(), GENERIC_READ, windows::ShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return OpenResult::Missing;
+    if (opened == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NOT_ENOUGH_MEMORY:
+            return OpenResult::Refused;
+        default:
+            return OpenResult::Missing;
+        }
+    }
     return Adopt(windows::AsNative(opened));
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/platform/replacement_file.h"
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "engine/platform/windows/child_handle.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
-#include "engine/platform/windows/system_reason.h"
 #include "engine/platform/windows/wide_path.h"
 #include "engine/platform/windows/write_all.h"
 
@@ -115,24 +113,7 @@ DWORD ReplaceOpenTarget(HANDLE handle, const std::wstring& longPath, HANDLE fold
     return 0;
 }
 
-// The code of the last failure this layer handed on, on any thread; 0 once taken.
-std::atomic<DWORD> lastFailure{0};
-
-void RecordFailure(DWORD code)
-{
-    if (code != 0)
-        lastFailure.store(code, std::memory_order_relaxed);
-}
-
 }  // namespace
-
-std::string platform::TakeFailureReason()
-{
-    const DWORD code = lastFailure.exchange(0, std::memory_order_relaxed);
-    if (code == 0)
-        return std::string();
-    return windows::SystemReason(code);
-}
 
 ReplacementFile::~ReplacementFile()
 {
@@ -150,7 +131,7 @@ bool ReplacementFile::Create(const std::string& finalPath, platform::Permissions
     SplitPath(*full, folderPath, name);
     HeldFolder held;
     if (HeldFolder::OpenChosen(windows::Utf8(folderPath), held) != HeldFolder::OpenResult::Opened) {
-        RecordFailure(GetLastError());
+        failure.Record(GetLastError());
         return false;
     }
     return Create(held, windows::Utf8(name), mode);
@@ -161,7 +142,7 @@ bool ReplacementFile::Create(const HeldFolder& held, const std::string& name, pl
     Discard();
     auto copy = std::make_shared<HeldFolder>();
     if (!held.Duplicate(*copy)) {
-        RecordFailure(held.IsOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
+        failure.Record(held.IsOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
         return false;
     }
     return Create(std::move(copy), name, mode);
@@ -192,12 +173,12 @@ bool ReplacementFile::Create(std::shared_ptr<const HeldFolder> held, const std::
         }
         const DWORD error = GetLastError();
         if (!IsTaken(error)) {
-            RecordFailure(error);
+            failure.Record(error);
             Discard();
             return false;
         }
     }
-    RecordFailure(ERROR_FILE_EXISTS);
+    failure.Record(ERROR_FILE_EXISTS);
     Discard();
     return false;
 }
@@ -207,7 +188,7 @@ bool ReplacementFile::Write(const void* data, std::size_t length)
     if (handle == platform::NoHandle || failed)
         return false;
     if (!WriteAll(windows::AsHandle(handle), data, length)) {
-        RecordFailure(GetLastError());
+        failure.Record(GetLastError());
         failed = true;
     }
     return !failed;
@@ -225,7 +206,7 @@ bool ReplacementFile::WriteAt(std::uint64_t offset, const void* data, std::size_
     if (handle == platform::NoHandle || failed)
         return false;
     if (!WriteAllAt(windows::AsHandle(handle), data, length, offset)) {
-        RecordFailure(GetLastError());
+        failure.Record(GetLastError());
         failed = true;
     }
     return !failed;
@@ -257,7 +238,7 @@ bool ReplacementFile::SetTime(std::int64_t seconds)
     FILETIME time;
     if (handle == platform::NoHandle || !windows::ToFileTime(seconds, time) ||
         !SetFileTime(windows::AsHandle(handle), nullptr, nullptr, &time)) {
-        RecordFailure(handle == platform::NoHandle ? ERROR_INVALID_HANDLE : GetLastError());
+        failure.Record(handle == platform::NoHandle ? ERROR_INVALID_HANDLE : GetLastError());
         failed = true;
         return false;
     }
@@ -282,7 +263,7 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
         return CommitResult::Exists;
     }
     if (error != 0) {
-        RecordFailure(error);
+        failure.Record(error);
         Discard();
         return CommitResult::Failed;
     }
@@ -290,7 +271,7 @@ ReplacementFile::CommitResult ReplacementFile::PlaceIfFree(Existing existing)
     placed = true;
     // Still hidden where it stands: withdrawn, as no complete file of the user's is.
     if (!Unhide(windows::AsHandle(handle))) {
-        RecordFailure(GetLastError());
+        failure.Record(GetLastError());
         Discard();
         return CommitResult::Failed;
     }
@@ -327,7 +308,7 @@ ReplacementFile::CommitResult ReplacementFile::Commit(Existing existing)
     else
         result = !replace && IsTaken(error) ? CommitResult::Exists : CommitResult::Failed;
     if (result == CommitResult::Failed)
-        RecordFailure(error);
+        failure.Record(error);
     // Closing reports no write errors on Windows (the writes did), so the file stays.
     Discard();
     return result;

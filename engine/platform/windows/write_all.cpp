@@ -45,7 +45,8 @@ bool WriteAllAt(HANDLE handle, const void* data, std::size_t length, std::uint64
     return true;
 }
 
-bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length)
+// An output written in place on Windows gives no reason of its own.
+bool platform::WriteAllTo(NativeHandle handle, const void* data, std::size_t length, FailureNote&)
 {
     return WriteAll(windows::AsHandle(handle), data, length);
 }

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/extraction_report.h"
+
+// What a run of the engine ends with, as one value: its status by name, what became of
+// each input or entry and why, and the system's reason for the run's own failure. The
+// faces word their messages from it; the engine's own messages went out during the run.
+
+// Why the writer left an input out.
+enum class LeftOutReason {
+    Missing,                // nothing is at its path
+    NotRegular,             // no regular file (a device, FIFO or socket named, or put in
+                            // its place), or a folder that could not be opened or listed
+    Unreadable,             // a file that did not open or could not be read in full
+    TabOrLineFeedInName,    // its stored name holds a tab or a line feed
+    UnstorableName,         // the stored-path rule refuses its stored name
+    WindowsCannotHoldName,  // bound for Windows, and Windows cannot hold its name
+    NameTaken,              // an earlier input is stored under its name (takenBy)
+    NotAFile,               // a device, FIFO or socket found inside a chosen folder
+};
+
+struct LeftOutInput {
+    std::string path;
+    LeftOutReason reason = LeftOutReason::Unreadable;
+    std::string takenBy;  // for NameTaken: the path of the input stored under the name
+};
+
+enum class BuildStatus {
+    Written,           // the archive is in place; leftOut says what is not in it
+    ListEmpty,         // nothing was listed (Information shown); nothing written
+    NotStarted,        // no progress window, or the self image was never loaded
+    NoEncryption,      // sealing asked of a build without it (Error shown)
+    KeyNotDerived,     // the archive key could not be derived
+    OutOfMemory,       // the run's bookkeeping could not be had; the output is untouched
+    NotWritten,        // the self image or a block could not be written (no message)
+    OutputNotCreated,  // the output could not be created (Warning shown)
+    IndexTooLong,      // more files than one archive holds (Warning shown); nothing written
+    TailNotWritten,    // the verifier, the index or the filler could not be written, or the
+                       // archive could not be flushed, closed or made executable
+    Stopped,           // the run was asked to stop
+    OutputExists,      // the output was to be kept and something is there (no message)
+};
+
+struct BuildResult {
+    BuildStatus status = BuildStatus::NotStarted;
+    // What the run left out, in the order it decided so: the survey's refusals in walk
+    // order (the names taken last among them), then the files that failed in the blocks.
+    std::vector<LeftOutInput> leftOut;
+    // The system's reason when the output could not be created or written; empty when the
+    // system gave none.
+    std::string systemReason;
+};
+
+enum class ExtractStatus {
+    Done,           // the run went through; single entries may have failed, each named
+    NoEntries,      // the index holds no entry (Information shown)
+    NotStarted,     // no progress window
+    TooNew,         // the archive needs a newer reader (Error shown)
+    IndexDamaged,   // the index's extension or index block is damaged (Error shown)
+    WrongPassword,  // the password does not match, or no verifier was found (Error shown)
+    NoEncryption,   // a sealed archive in a build without encryption (Error shown)
+    OutOfMemory,    // memory ran out outside any single entry (Error shown)
+    Stopped,        // the run was asked to stop
+};
+
+// Where an entry is Damaged.
+enum class DamagedAt {
+    Name,   // its name breaks the stored-path rule
+    Sizes,  // its sizes are no usable pair (missing, or more than its block could give)
+    Block,  // its block lies outside the image, or does not inflate to its size and sum
+};
+
+// What became of one entry; name is the stored path.
+struct EntryResult {
+    std::string name;
+    EntryOutcome outcome = EntryOutcome::Damaged;
+    DamagedAt damagedAt = DamagedAt::Block;  // for Damaged
+    // NotWritten: the system's reason ("No space left on device") for the failure that
+    // kept the file from being written; empty when the system gave none.
+    std::string systemReason;
+};
+
+struct ExtractResult {
+    ExtractStatus status = ExtractStatus::NotStarted;
+    // One per entry in index order when the run went through (Done); empty otherwise.
+    std::vector<EntryResult> entries;
+};
+
+enum class ListStatus {
+    Listed,
+    NoArchive,      // the image carries no archive
+    WrongPassword,  // a sealed index that the password does not open
+    Stopped,        // stopped during the key's derivation
+    TooNew,         // the archive needs a newer reader, or sealing this build lacks
+    IndexDamaged,
+};
+
+struct ListResult {
+    ListStatus status = ListStatus::NoArchive;
+    // The entries in index order, then the folders, then the links (Listed only).
+    std::vector<EntryInfo> entries;
+};
