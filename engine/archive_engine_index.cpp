@@ -69,8 +69,8 @@ ListResult ArchiveEngine::List(const std::string& password)
         OpenIndex({selfImage, indexOffset.value_or(0), indexArea}, password, stopRequested);
     switch (opened.opening) {
     case IndexOpening::Opened: break;
-    case IndexOpening::TooNew:
-    case IndexOpening::NoEncryption: result.status = ListStatus::TooNew; return result;
+    case IndexOpening::TooNew: result.status = ListStatus::TooNew; return result;
+    case IndexOpening::NoEncryption: result.status = ListStatus::NoEncryption; return result;
     case IndexOpening::Damaged: result.status = ListStatus::IndexDamaged; return result;
     case IndexOpening::WrongPassword: result.status = ListStatus::WrongPassword; return result;
     case IndexOpening::Stopped: result.status = ListStatus::Stopped; return result;

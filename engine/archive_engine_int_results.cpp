@@ -54,7 +54,8 @@ std::int16_t ResultOf(ListStatus status)
     case ListStatus::NoArchive: return ArchiveEngine::NoArchive;
     case ListStatus::WrongPassword: return ArchiveEngine::WrongPassword;
     case ListStatus::Stopped: return ArchiveEngine::Stopped;
-    case ListStatus::TooNew: return ArchiveEngine::NeedsNewerVersion;
+    case ListStatus::TooNew:
+    case ListStatus::NoEncryption: return ArchiveEngine::NeedsNewerVersion;
     case ListStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
     }
     return ArchiveEngine::IndexDamaged;

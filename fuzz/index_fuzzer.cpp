@@ -215,15 +215,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool inBlock : {false, true}) {
         const IndexRead read = ReadWhole(input, inBlock);
         ExpectIndexPromisesKept(read, inBlock);
-        // Only the extension is read: what follows its CRC-32, here anything but the zero
-        // filler, changes nothing of what it gave.
+        // After the extension's CRC-32 only zero filler may follow: more of it changes
+        // nothing of what the extension gave, and anything else damages the index.
         const std::optional<std::size_t> end = ExtensionEnd(input, textLength);
-        if (read.status == IndexStatus::Damaged || !end || *end > input.size())
+        if (read.status == IndexStatus::Damaged || read.status == IndexStatus::TooNew || !end ||
+            *end > input.size())
             continue;
+        std::vector<unsigned char> filled(input.begin(), input.begin() + *end);
+        filled.resize(filled.size() + 4096, 0);
+        Expect(SameIndex(read, ReadWhole(filled, inBlock)),
+               "zero filler after the extension's CRC-32 changes nothing");
         std::vector<unsigned char> followed(input.begin(), input.begin() + *end);
         followed.insert(followed.end(), lines.begin(), lines.end());
-        Expect(SameIndex(read, ReadWhole(followed, inBlock)),
-               "bytes after the extension's CRC-32 change nothing");
+        Expect(ReadWhole(followed, inBlock).status == IndexStatus::Damaged,
+               "anything but zero filler after the extension's CRC-32 damages the index");
     }
     return 0;
 }

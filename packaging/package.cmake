@@ -67,7 +67,11 @@ and unpacks (-d) them, and reads an archive named to it as data without
 running it.
 .
 The password gates unpacking and encrypts nothing: the files are only
-compressed.")
+compressed.
+.
+A damaged or tampered archive never passes as a good one: its index is
+refused by every verb alike, and an entry that does not inflate to exactly
+its stated size is named and not written.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

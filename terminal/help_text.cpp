@@ -91,7 +91,11 @@ const Section Unpacking{
          "find a field by its name in the first line"},
         {"-t, --test",
          "check the password and every entry without writing anything (an encrypted "
-         "archive's entries are checked against their seals too)"},
+         "archive's entries are checked against their seals too). An entry passes only "
+         "when it inflates to exactly the size its index gives and its block holds nothing "
+         "after its end; -d writes no other. An index with anything but zero bytes or a "
+         "well-formed extension after its text, or whose entries' blocks do not fill "
+         "exactly what lies between the program's end and the index, is damaged"},
         {"-d, --extract-to DIR",
          "unpack into DIR, which must exist, folders and links included; of two entries "
          "with one name the first is kept and the others are named"},
@@ -160,7 +164,10 @@ const Section ExitStatus{
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
          "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
-        {"3", "wrong password, or the file named is not an archive"},
+        {"3",
+         "wrong password, or the file named is not an archive, its index is damaged, it "
+         "needs a newer version, or it is encrypted and this build cannot decrypt; --list, "
+         "-t and -d refuse the same archives alike"},
         {"4",
          "could not write: the output cannot be created or exists (see --overwrite), a "
          "write failed, the disk is full or the file-size limit is reached, more than "

@@ -258,6 +258,16 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
     return nullptr;
 }
 
+// A sealed archive in a build without encryption is refused before a password is asked,
+// by every verb alike.
+std::optional<int> RefuseSealedWithoutEncryption(const ArchiveEngine& engine,
+                                                 StderrPresenter& presenter)
+{
+    if (engine.ProbedArchiveSealed() && !ArchiveEngine::CanEncrypt())
+        return Refuse(presenter, texts::NoEncryptionHere, NotAnArchiveOrWrongPassword);
+    return std::nullopt;
+}
+
 int ListArchive(const CommandLine& line, StderrPresenter& presenter)
 {
     int status = Done;
@@ -265,9 +275,11 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
     if (!engine)
         return status;
+    if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
+        return *refused;
     // A sealed archive's names are sealed too: only then is a password needed.
     const bool sealed = engine->ProbedArchiveSealed();
-    std::vector<EntryInfo> entries;
+    ListResult listed;
     if (sealed) {
         const StopSignals signals(*engine);
         std::string password;
@@ -275,17 +287,28 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         if (const std::optional<int> refused =
                 ObtainPassword(line, presenter, signals, false, password))
             return *refused;
-        ListResult listed = engine->List(password);
-        switch (listed.status) {
-        case ListStatus::Stopped: return signals.ExitStatus();
-        case ListStatus::WrongPassword:
-            return Refuse(presenter, texts::IncorrectPassword, NotAnArchiveOrWrongPassword);
-        default: break;
-        }
-        entries = std::move(listed.entries);
+        listed = engine->List(password);
+        if (listed.status == ListStatus::Stopped)
+            return signals.ExitStatus();
     } else {
-        entries = engine->List(std::string()).entries;
+        listed = engine->List(std::string());
     }
+    // The same archives are refused, with the same words and status, as -t and -d refuse
+    // them. Only a sealed index's key derivation stops, and that is handled above.
+    switch (listed.status) {
+    case ListStatus::Listed:
+    case ListStatus::Stopped: break;
+    case ListStatus::WrongPassword:
+        return Refuse(presenter, texts::IncorrectPassword, NotAnArchiveOrWrongPassword);
+    case ListStatus::TooNew:
+        return Refuse(presenter, texts::NeedsNewerVersion, NotAnArchiveOrWrongPassword);
+    case ListStatus::NoEncryption:
+        return Refuse(presenter, texts::NoEncryptionHere, NotAnArchiveOrWrongPassword);
+    case ListStatus::NoArchive:
+    case ListStatus::IndexDamaged:
+        return Refuse(presenter, texts::IndexDamaged, NotAnArchiveOrWrongPassword);
+    }
+    std::vector<EntryInfo> entries = std::move(listed.entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
     std::string text = EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns);
@@ -315,6 +338,8 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
     if (!engine)
         return status;
+    if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
+        return *refused;
 
     const StopSignals signals(*engine);
     std::string password;

@@ -172,6 +172,10 @@ const char* const ListEncrypted =
 const char* const ListNotEncrypted =
     "Encrypted: no (compressed only: readable without the password)\n";
 const char* const IncorrectPassword = "Incorrect password supplied.";
+const char* const NeedsNewerVersion = "This archive needs a newer version of Quillpack.";
+const char* const IndexDamaged = "The archive's index is damaged.";
+const char* const NoEncryptionHere =
+    "This Quillpack was built without encryption: it cannot make or open encrypted archives.";
 
 std::string SizesDamaged(const std::string& entry)
 {

@@ -81,6 +81,11 @@ extern const char* const ListEncrypted;
 extern const char* const ListNotEncrypted;
 // A sealed index that does not open: the engine's own text, as -t and -d say it.
 extern const char* const IncorrectPassword;
+// An index that cannot be read, and a sealed archive in a build without encryption: the
+// engine's own texts, as -t and -d say them.
+extern const char* const NeedsNewerVersion;
+extern const char* const IndexDamaged;
+extern const char* const NoEncryptionHere;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);

@@ -109,7 +109,10 @@ InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
             inflatedBytes.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
         }
     }
-    if (status == Z_STREAM_END)
+    // The entry is whole only when the stream gave exactly its stored size and ended with
+    // the block's last byte: a shorter stream is lost data, and bytes after the end are no
+    // part of any entry.
+    if (status == Z_STREAM_END && result.inflated == size && stream.avail_in == 0 && unread == 0)
         result.outcome = InflateOutcome::Inflated;
     return result;
 }
@@ -162,5 +165,5 @@ bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out)
             return true;
         },
         scratch.Held(), inflated, [] { return false; });
-    return result.outcome == InflateOutcome::Inflated && result.inflated == size;
+    return result.outcome == InflateOutcome::Inflated;
 }

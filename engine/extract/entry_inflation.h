@@ -49,9 +49,10 @@ private:
 
 // Inflates the block in pieces (compressed bytes read by position, inflated into a
 // bounded buffer of scratch) and appends what comes out to output, or drops it when
-// output is null. It accepts exactly what one uncompress call into a buffer of the stored size
-// accepts: the stream must end within the block, may end before the stored size (the
-// file is then the stream's length), must not run past it, and its Adler-32 must hold.
+// output is null. The block holds only when its stream inflates to exactly the stored size,
+// its Adler-32 holds and it ends with the block's last byte; a stream that ends short of
+// the size, runs past it, or leaves bytes of the block after its end is Damaged (what came
+// out before that has been written).
 // Every inflated byte is added to inflatedBytes as it comes. stopRequested is asked
 // between pieces. Safe to run on several threads at once over one image.
 InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
@@ -65,6 +66,6 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
                            const std::function<bool()>& stopRequested);
 
 // Inflates a block (an index block) into memory, as InflateBlock accepts it; false when
-// it does not inflate to exactly block.size bytes (size for the second form).
+// it does not hold (block.size bytes, size for the second form).
 bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out);
 bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/extract/entry_inflation.h"
+#include "engine/extract/program_part_end.h"
 #include "engine/format/archive_format.h"
 
 LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
@@ -46,6 +47,32 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
     return loaded;
 }
 
+namespace {
+
+// The entries' blocks fill exactly what lies between the program in front and the end of
+// the blocks: an index without entries leaves nothing there, so an archive whose extension
+// was wiped (a sealed one's, say) does not read as an empty plain one while its blocks are
+// there, and bytes put after the program or a stored size that lies are damage. A front
+// whose end cannot be told, or an entry without a stored size (its own damage), is not
+// held against this.
+bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
+{
+    const std::optional<std::int64_t> programEnd = ProgramPartEnd(image);
+    if (!programEnd)
+        return true;
+    std::int64_t stored = 0;
+    for (const format::IndexEntry& entry : loaded.index.entries) {
+        if (!entry.storedSize)
+            return true;
+        if (*entry.storedSize > loaded.blocksEnd - stored)
+            return false;
+        stored += *entry.storedSize;
+    }
+    return *programEnd + stored == loaded.blocksEnd;
+}
+
+}  // namespace
+
 OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
                       const std::atomic<bool>& stopFlag)
 {
@@ -60,7 +87,10 @@ OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
         }
     }
     switch (opened.loaded.status) {
-    case format::IndexStatus::Read: opened.opening = IndexOpening::Opened; break;
+    case format::IndexStatus::Read:
+        opened.opening = BlocksAccountedFor(place.image, opened.loaded) ? IndexOpening::Opened
+                                                                        : IndexOpening::Damaged;
+        break;
     case format::IndexStatus::TooNew: opened.opening = IndexOpening::TooNew; break;
     case format::IndexStatus::Damaged:
     case format::IndexStatus::InBlock:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/format/archive_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -74,6 +75,12 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
     return false;
 }
 
+// Whether length bytes at bytes are all zero.
+bool AllZero(const unsigned char* bytes, std::size_t length)
+{
+    return std::all_of(bytes, bytes + length, [](unsigned char byte) { return byte == 0; });
+}
+
 }  // namespace
 
 IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool inBlock)
@@ -91,6 +98,12 @@ IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool 
     case ExtensionStatus::Damaged: return read;
     case ExtensionStatus::TooNew: read.status = IndexStatus::TooNew; return read;
     }
+    // After the NUL comes zero filler, or a well-formed extension and then zero filler:
+    // any other byte there (a damaged magic, junk) is damage, never an archive without
+    // an extension.
+    const std::size_t fillerStart = extensionStart + extension.length;
+    if (!AllZero(bytes + fillerStart, length - fillerStart))
+        return read;
 
     // Lines are counted before any record is taken, so that a record can be held against
     // them; the names are cut once the records have said how.

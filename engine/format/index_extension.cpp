@@ -119,7 +119,7 @@ ExtensionContents ReadExtension(const unsigned char* bytes, std::size_t length,
         Record record;
         if (!body.Number(2, type) || !body.Number(1, flags) || !body.Number(4, payloadLength) ||
             !body.Bytes(static_cast<std::size_t>(payloadLength), record.payload))
-            return ExtensionContents{ExtensionStatus::Damaged, {}};
+            return ExtensionContents{ExtensionStatus::Damaged, {}, 0};
         record.type = static_cast<std::uint16_t>(type);
         record.critical = (flags & CriticalFlag) != 0;
         if (!IsKnown(record.type, knownTypes)) {
@@ -129,8 +129,9 @@ ExtensionContents ReadExtension(const unsigned char* bytes, std::size_t length,
         contents.records.push_back(std::move(record));
     }
     if (tooNew)
-        return ExtensionContents{ExtensionStatus::TooNew, {}};
+        return ExtensionContents{ExtensionStatus::TooNew, {}, 0};
     contents.status = ExtensionStatus::Read;
+    contents.length = covered + ExtensionTailLength;
     return contents;
 }
 

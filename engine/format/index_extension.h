@@ -59,6 +59,7 @@ enum class ExtensionStatus {
 struct ExtensionContents {
     ExtensionStatus status = ExtensionStatus::Absent;
     std::vector<Record> records;
+    std::size_t length = 0;  // Read: the bytes the extension takes, its CRC-32 included
 };
 
 // Reads the extension at the start of bytes; bytes after it (the filler) are not looked

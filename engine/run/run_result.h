@@ -95,8 +95,9 @@ enum class ListStatus {
     NoArchive,      // the image carries no archive
     WrongPassword,  // a sealed index that the password does not open
     Stopped,        // stopped during the key's derivation
-    TooNew,         // the archive needs a newer reader, or sealing this build lacks
-    IndexDamaged,
+    TooNew,         // the archive needs a newer reader
+    IndexDamaged,   // the index, its block or its sealing record is damaged
+    NoEncryption,   // a sealed archive in a build without encryption
 };
 
 struct ListResult {

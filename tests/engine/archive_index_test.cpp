@@ -31,6 +31,18 @@ std::string Area(const std::string& lines, const std::vector<Record>& records)
 const std::string TwoLines =
     EntryLine("photos/2024/a.jpg", 10, 12) + EntryLine("photos/b.txt", 3, 11);
 
+// Where the extension starts behind these lines: right after the NUL that ends the text.
+std::size_t ExtensionAt(const std::string& lines)
+{
+    return IndexBytes(lines, {}).size() + 1;
+}
+
+std::string Flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] ^= 1;
+    return bytes;
+}
+
 TEST(ArchiveIndex, WithoutAnExtensionItIsThePlainLayout)
 {
     const std::string area = Area(TwoLines, {});
@@ -43,6 +55,23 @@ TEST(ArchiveIndex, WithoutAnExtensionItIsThePlainLayout)
     EXPECT_EQ(read.index.entries[0].name, "a.jpg");
     EXPECT_EQ(read.index.entries[1].name, "b.txt");
     EXPECT_TRUE(read.index.attributes.empty());
+}
+
+// The area as the writers leave it: the text alone, or with its extension, then zeros up
+// to the area's end; an index block's bytes end with the extension, or may end in zeros.
+TEST(ArchiveIndex, ZeroFillerAfterTheTextOrTheExtensionIsRead)
+{
+    EXPECT_EQ(Read(Area(TwoLines, {})).status, IndexStatus::Read);
+    EXPECT_EQ(Read(Area(TwoLines, {RelativePathsRecord()})).status, IndexStatus::Read);
+    EXPECT_EQ(Read(IndexBytes(TwoLines, {RelativePathsRecord()}), true).status,
+              IndexStatus::Read);
+    EXPECT_EQ(Read(IndexBytes(TwoLines, {RelativePathsRecord()}) + std::string(9, '\0'), true)
+                  .status,
+              IndexStatus::Read);
+    // A text that fills the area has nothing after it.
+    std::string full = "*IDX*\n" + TwoLines + "*EIDX*";
+    full.insert(6, std::string(IndexAreaSize - full.size(), 'n'));
+    EXPECT_EQ(Read(full).status, IndexStatus::Read);
 }
 
 TEST(ArchiveIndex, TheExtensionAddsPathsFoldersAttributesAndLinks)
@@ -139,7 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(100, '\0'),
                    IndexStatus::Damaged},
         RefusedRow{"CriticalRecordOfALaterVersion", Area(TwoLines, {Record{77, true, ""}}),
-                   IndexStatus::TooNew}),
+                   IndexStatus::TooNew},
+        // After the NUL: zero filler, or a well-formed extension and zero filler.
+        RefusedRow{"ExtensionMagicFlipped", Flipped(Area(TwoLines, {RelativePathsRecord()}),
+                                                    ExtensionAt(TwoLines)),
+                   IndexStatus::Damaged},
+        RefusedRow{"JunkInTheFiller", Flipped(Area(TwoLines, {}), IndexAreaSize - 1),
+                   IndexStatus::Damaged},
+        RefusedRow{"JunkRightAfterTheNul", Flipped(Area(TwoLines, {}), ExtensionAt(TwoLines)),
+                   IndexStatus::Damaged},
+        RefusedRow{"JunkAfterTheExtension",
+                   Flipped(Area(TwoLines, {RelativePathsRecord()}),
+                           IndexBytes(TwoLines, {RelativePathsRecord()}).size()),
+                   IndexStatus::Damaged},
+        RefusedRow{"JunkAfterAnIndexBlocksExtension",
+                   IndexBytes(TwoLines, {RelativePathsRecord()}) + "x", IndexStatus::Damaged}),
     [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
 
 struct PathRow {

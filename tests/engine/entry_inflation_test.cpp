@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Inflating a block in pieces accepts exactly what one uncompress call into a buffer of
-// the stored size accepts, and gives the same bytes: a differential table over good and
-// damaged blocks, small ones and ones of many pieces.
+// the stored size accepts when that call fills the buffer and takes the whole block, and
+// gives the same bytes: a differential table over good and damaged blocks, small ones and
+// ones of many pieces. A stream shorter than the stored size, or one with bytes after
+// its end, is damaged.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -24,7 +26,7 @@ struct InflateCase {
     std::string name;
     std::string block;
     std::int64_t storedSize;
-    bool accepted;  // what uncompress says, stated so that each row shows what it covers
+    bool accepted;  // what the whole uncompress says, stated so that each row shows what it covers
 };
 
 std::ostream& operator<<(std::ostream& out, const InflateCase& inflate)
@@ -32,15 +34,17 @@ std::ostream& operator<<(std::ostream& out, const InflateCase& inflate)
     return out << inflate.name;
 }
 
-// uncompress into a buffer of the stored size: the bytes, or nothing when it fails.
+// uncompress into a buffer of the stored size: the bytes, or nothing when it fails, gives
+// fewer bytes than the stored size, or leaves bytes of the block after the stream's end.
 std::optional<std::string> Uncompressed(const std::string& block, std::int64_t storedSize)
 {
     std::string out(static_cast<std::size_t>(storedSize), '\0');
     uLongf length = static_cast<uLongf>(storedSize);
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                   reinterpret_cast<const Bytef*>(block.data()), block.size()) != Z_OK)
+    uLong taken = block.size();
+    if (uncompress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                    reinterpret_cast<const Bytef*>(block.data()), &taken) != Z_OK ||
+        length != static_cast<uLongf>(storedSize) || taken != block.size())
         return std::nullopt;
-    out.resize(length);
     return out;
 }
 
@@ -81,29 +85,34 @@ std::vector<InflateCase> InflateCases()
     const std::string dense = CompressLevel4(zeros);
     return {
         {"ExactSize", small, size(text), true},
-        {"StoredSizeLargerThanTheStream", small, size(text) + 100, true},
+        {"StoredSizeLargerThanTheStream", small, size(text) + 100, false},
         {"StoredSizeOneShort", small, size(text) - 1, false},
-        {"BytesAfterTheStreamEnd", small + "trailing bytes", size(text), true},
+        {"BytesAfterTheStreamEnd", small + "trailing bytes", size(text), false},
+        {"OneByteAfterTheStreamEnd", small + std::string(1, '\0'), size(text), false},
         {"StreamCutShort", small.substr(0, small.size() - 1), size(text), false},
         {"BadAdler32", Flipped(small, small.size() - 1), size(text), false},
         {"BadHeader", Flipped(small, 0), size(text), false},
         {"PresetDictionary", WithDictionary(text), size(text), false},
-        {"EmptyStreamWithStoredSizeOne", CompressLevel4(""), 1, true},
+        {"EmptyStreamWithStoredSizeOne", CompressLevel4(""), 1, false},
+        {"EmptyStreamWithStoredSizeZero", CompressLevel4(""), 0, true},
         {"NotAStream", RandomBytes(5000, 4), 5000, false},
         {"ManyPiecesExact", large, size(mixed), true},
         {"ManyPiecesOneShort", large, size(mixed) - 1, false},
+        {"ManyPiecesClaimed1000More", large, size(mixed) + 1000, false},
+        {"ManyPiecesClaimedTwice", large, 2 * size(mixed), false},
+        {"ManyPiecesBytesAfterTheStreamEnd", large + "trailing", size(mixed), false},
         {"ManyPiecesCutAtAPieceBoundary", large.substr(0, 1 << 20), size(mixed), false},
         {"ManyPiecesDamagedInTheSecondPiece", Flipped(large, (1 << 20) + 5000), size(mixed),
          false},
         {"DenseExact", dense, size(zeros), true},
         {"DenseOneShort", dense, size(zeros) - 1, false},
-        {"DenseOneOver", dense, size(zeros) + 1, true},
+        {"DenseOneOver", dense, size(zeros) + 1, false},
     };
 }
 
 class StreamedInflation : public testing::TestWithParam<InflateCase> {};
 
-TEST_P(StreamedInflation, AcceptsWhatUncompressAccepts)
+TEST_P(StreamedInflation, AcceptsOnlyAWholeStream)
 {
     const InflateCase& inflate = GetParam();
     const std::optional<std::string> expected = Uncompressed(inflate.block, inflate.storedSize);

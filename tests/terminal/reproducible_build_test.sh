@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Two builds of this source in different folders give the same Debian package contents,
 # the stripped program among them, and no path of either folder enters the program or
-# the files configured into it.
+# the files configured into it. The two builds run side by side, each with JOBS jobs.
 #   reproducible_build_test.sh SOURCE_FOLDER JOBS
 set -euo pipefail
 
@@ -23,8 +23,14 @@ build() {
     dpkg-deb -x "$folder"/quillpack_*.deb "$folder/root"
 }
 
-build "$work/first"
-build "$work/second-folder"
+build "$work/first" &
+first=$!
+build "$work/second-folder" &
+second=$!
+built=yes
+wait "$first" || built=""
+wait "$second" || built=""
+[[ -n $built ]] || exit 1
 
 diff -r "$work/first/root" "$work/second-folder/root" >"$work/diff" ||
     fail "the packages differ: $(head -n 5 "$work/diff")"

@@ -3,18 +3,24 @@
 # The terminal face run as a process with no display at all: DISPLAY, WAYLAND_DISPLAY and
 # QT_QPA_PLATFORM unset, and no controlling terminal unless a row gives it one. Each row
 # of the table below makes its own folder, runs the program and checks the exit status,
-# what it printed and what it wrote (or that it wrote nothing).
+# what it printed and what it wrote (or that it wrote nothing). The build runs each row
+# as a test of its own, by the names --list prints; without ROWs every row runs. A row
+# that cannot run here says what it needs and ends with status 77 (skipped).
 #   terminal_face_test.sh PATH_OF_QUILLPACK PATH_OF_MANUAL_PAGE [ROW...]
+#   terminal_face_test.sh --list
 set -uo pipefail
 
-[[ $# -ge 2 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK PATH_OF_MANUAL_PAGE [ROW...]" >&2; exit 2; }
-program=$(realpath "$1")
-manual=$(realpath "$2")
-shift 2
+usage="usage: $0 PATH_OF_QUILLPACK PATH_OF_MANUAL_PAGE [ROW...] | --list"
+if [[ $# -eq 1 && $1 == --list ]]; then
+    listing=yes
+else
+    listing=""
+    [[ $# -ge 2 && -x "$1" ]] || { echo "$usage" >&2; exit 2; }
+    program=$(realpath "$1")
+    manual=$(realpath "$2")
+    shift 2
+fi
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 password="correct horse"
 
 # ---------------------------------------------------------------- helpers
@@ -26,6 +32,12 @@ fail() {
         [[ -s $row/$stream ]] && { echo "    --- std$stream"; sed 's/^/    /' "$row/$stream" | cat -v | head -20; }
     done
     exit 1
+}
+
+# skip NEED: ends the row as skipped, saying what it needs.
+skip() {
+    echo "    SKIP: needs $*"
+    exit 77
 }
 
 # run_as FILE [ARG...]: starts FILE (the program or an archive) in the row's folder
@@ -67,15 +79,18 @@ expect_entries() {
     [[ $listed == "$* " ]] || fail "$archive lists '$listed', expected '$* '"
 }
 
-# Files every row may copy: text, incompressible bytes, an empty file, the password.
-fixtures=$scratch/fixtures
-mkdir -p "$fixtures"
-printf 'hello, world\n%.0s' {1..200} >"$fixtures/a.txt"
-head -c 300000 /dev/urandom >"$fixtures/b.bin"
-: >"$fixtures/empty"
-printf '%s\n' "$password" >"$fixtures/pw"
-"$program" -q -o "$fixtures/ab.run" "$fixtures/a.txt" "$fixtures/b.bin" --password-file "$fixtures/pw" ||
-    { echo "FAIL: cannot make the fixture archive"; exit 1; }
+# Files every row may copy: text, incompressible bytes, an empty file, the password, and
+# an archive of the first two. Made once per run of this script: a run of one row makes
+# them in a tenth of a second.
+make_fixtures() {
+    fixtures=$scratch/fixtures
+    mkdir -p "$fixtures"
+    printf 'hello, world\n%.0s' {1..200} >"$fixtures/a.txt"
+    head -c 300000 /dev/urandom >"$fixtures/b.bin"
+    : >"$fixtures/empty"
+    printf '%s\n' "$password" >"$fixtures/pw"
+    "$program" -q -o "$fixtures/ab.run" "$fixtures/a.txt" "$fixtures/b.bin" --password-file "$fixtures/pw"
+}
 
 # A row's own folder: cwd/ (where the program runs) with a.txt, b.bin, empty, pw and ab.run.
 new_row() {
@@ -90,6 +105,15 @@ last_block_middle() {
     local archive=$1 stored
     stored=$("$program" --list --tab "$archive" --password-file "$fixtures/pw" | tail -n 1 | cut -f2)
     echo $(( $(stat -c %s "$archive") - 102400 - 8 - stored / 2 ))
+}
+
+# damage_last_block ARCHIVE: the byte in the middle of the last entry's block turned into
+# another (its bits inverted: a fixed byte would leave the one byte in 256 that holds it).
+damage_last_block() {
+    local offset byte
+    offset=$(last_block_middle "$1")
+    byte=$(od -An -tu1 -j "$offset" -N1 "$1")
+    printf "\\$(printf '%03o' $((byte ^ 0xff)))" | dd of="$1" bs=1 seek="$offset" conv=notrunc status=none
 }
 
 # Waits until the process has read more than BYTES, or has ended.
@@ -302,7 +326,7 @@ row_test_wrong_password() {
 }
 
 row_test_damaged_entry() {
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     snapshot
     run -t ab.run --password-file pw
     expect_status 1
@@ -329,7 +353,7 @@ row_extract_without_proc_fd() {
     for flags in -m -rm ""; do
         [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
     done
-    [[ -n $flags ]] || { echo "    skipped: no mount namespace to hide /proc/self/fd in"; return 0; }
+    [[ -n $flags ]] || skip "a mount namespace to hide /proc/self/fd in"
     without_proc_fd() {
         (cd "$row/cwd" &&
             unshare $flags sh -c 'mount -t tmpfs none /proc/$$/fd && exec "$0" "$@"' "$program" "$@") \
@@ -416,7 +440,7 @@ row_extract_two_entries_with_one_name() {
 }
 
 row_extract_damaged_entry() {
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     mkdir into
     run -d into ab.run --password-file pw
     expect_status 1
@@ -701,8 +725,14 @@ row_progress_on_a_terminal() {
 
 # ---------------------------------------------------------------- rows: stopping
 
+# big_file [MIB]: the file big, of MIB (768) mebibytes no compressor shrinks: 64 MiB of
+# random bytes over and over. A repeat lies far beyond deflate's 32 KiB window, so it is
+# as costly to pack as random bytes throughout, and quicker to make.
 big_file() {
-    head -c $((768 * 1024 * 1024)) /dev/urandom >big
+    head -c $((64 * 1024 * 1024)) /dev/urandom >big
+    for _ in $(seq $((${1:-768} / 64 - 1))); do
+        head -c $((64 * 1024 * 1024)) big
+    done >>big
 }
 
 # stop_midway SIGNAL ARG...: runs the program with the arguments, and once it has read
@@ -833,7 +863,7 @@ row_failures_name_the_path_and_the_reason() {
     for flags in -m -rm ""; do
         [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
     done
-    [[ -n $flags ]] || { echo "    skipped the read-only case: no mount namespace"; return 0; }
+    [[ -n $flags ]] || { echo "    SKIP: the read-only case needs a mount namespace"; return 0; }
     mkdir readonly
     (cd "$row/cwd" &&
         unshare $flags sh -c 'mount -t tmpfs -o ro none readonly && exec "$0" "$@"' "$program" \
@@ -851,7 +881,7 @@ row_skipped_files_are_warnings_named_once() {
     expect_err_line "quillpack: warning: missing was left out of the archive: it does not exist"
     expect_err_line 'quillpack: warning: tab\tname was left out of the archive: its name holds a tab or a line feed, which an archive cannot store'
     expect_err_lines 2
-    printf 'X' | dd of=ab.run bs=1 seek="$(last_block_middle ab.run)" conv=notrunc status=none
+    damage_last_block ab.run
     mkdir into
     printf 'mine\n' >into/a.txt
     run -d into ab.run --password-file pw
@@ -1020,7 +1050,7 @@ tmux_key() { tmux -S "$row/tmux" send-keys "$1"; }
 # A run long enough for the rate and the time left, at 40 columns: the line is cut to
 # fit, so the erase at the end leaves no row of it behind.
 row_progress_fits_a_narrow_terminal() {
-    head -c $((384 * 1024 * 1024)) /dev/urandom >big
+    big_file 384
     tmux_start 40 "$program -o big.run big --password-file pw"
     tmux_screen
     expect_only_end_on_screen
@@ -1192,21 +1222,43 @@ rows=(
     file_size_limit_ends_with_status list_kinds_bits_and_times make_names_what_it_leaves_out
     tree_round_trip
 )
+
+if [[ -n $listing ]]; then
+    # A row function missing from the table would never run.
+    unlisted=$(comm -23 <(compgen -A function row_ | sed 's/^row_//' | sort) <(printf '%s\n' "${rows[@]}" | sort))
+    [[ -z $unlisted ]] || { echo "rows missing from the table: $unlisted" >&2; exit 1; }
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
 [[ $# -gt 0 ]] && rows=("$@")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+make_fixtures || { echo "FAIL: cannot make the fixture archive"; exit 1; }
 
 passed=0
 failed=0
+skipped=0
 for name in "${rows[@]}"; do
-    if output=$(new_row "$name" && "row_$name" 2>&1); then
-        echo "PASS $name"
-        grep '^    SKIP: ' <<<"$output"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $name"
-        echo "$output"
-        failed=$((failed + 1))
-    fi
+    output=$(new_row "$name" && "row_$name" 2>&1)
+    case $? in
+        0)
+            echo "PASS $name"
+            grep '^    SKIP: ' <<<"$output"
+            passed=$((passed + 1)) ;;
+        77)
+            echo "SKIP $name"
+            echo "$output"
+            skipped=$((skipped + 1)) ;;
+        *)
+            echo "FAIL $name"
+            echo "$output"
+            failed=$((failed + 1)) ;;
+    esac
     rm -rf "$scratch/rows/$name"
 done
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+echo "$passed passed, $failed failed, $skipped skipped"
+[[ $failed -eq 0 ]] || exit 1
+# Only skipped rows: skipped as a whole.
+[[ $passed -eq 0 && $skipped -gt 0 ]] && exit 77
+exit 0

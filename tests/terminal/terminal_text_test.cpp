@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/engine_texts.h"
 #include "terminal/entry_list.h"
 #include "terminal/escaped_text.h"
 #include "terminal/help_text.h"
@@ -16,6 +17,15 @@
 #include "terminal/utc_time.h"
 
 namespace {
+
+// --list refuses an archive with the words -t and -d have from the engine.
+TEST(RefusalTexts, AreTheEnginesWordForWord)
+{
+    EXPECT_STREQ(terminal::texts::IncorrectPassword, engine_text::IncorrectPassword);
+    EXPECT_STREQ(terminal::texts::NeedsNewerVersion, engine_text::NeedsNewerVersion);
+    EXPECT_STREQ(terminal::texts::IndexDamaged, engine_text::IndexDamaged);
+    EXPECT_STREQ(terminal::texts::NoEncryptionHere, engine_text::NoEncryptionHere);
+}
 
 struct EscapeCase {
     const char* name;

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// Tampered archives assembled by hand, and what List and Extract (testing and writing)
+// make of each: a damaged index is refused alike by every run, whatever lies after the
+// index text, and blocks that do not fill exactly what lies between the program's end
+// and the index damage it too; an entry is good only when its block gives exactly its size
+// and ends with its stream, else that entry alone is damaged and nothing is written for it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/format/sealed_index_record.h"
+#include "tests/support/extraction_fixture.h"
+#include "tests/support/hand_extension.h"
+
+namespace {
+
+using namespace extraction;
+
+// A program in front whose end its headers tell: an ELF file of a header and a section
+// table of one empty section, and bytes of its own after them.
+std::string RealFront()
+{
+    std::string elf(64 + 64, '\0');
+    elf.replace(0, 7, "\x7f" "ELF\x02\x01\x01", 7);
+    const auto put = [&elf](std::size_t at, std::uint64_t value, int width) {
+        std::string bytes;
+        hand::Append(bytes, value, width);
+        elf.replace(at, bytes.size(), bytes);
+    };
+    put(40, 64, 8);  // e_shoff
+    put(52, 64, 2);  // e_ehsize
+    put(58, 64, 2);  // e_shentsize
+    put(60, 1, 2);   // e_shnum
+    return elf;
+}
+
+const std::string Six = "hello\n";
+const std::string Notes = TextLike(200);
+
+std::string Text(const std::string& lines, const std::string& afterNul = std::string())
+{
+    return IndexText(lines) + (afterNul.empty() ? std::string() : '\0' + afterNul);
+}
+
+// An area sealed as the terminal seals it, whose sealed index is not one: no password
+// opens it, and a build without encryption cannot try.
+std::string SealedJunkArea()
+{
+    format::SealedIndexRecord record;
+    record.scheme = 1;
+    record.passes = 2;
+    record.memoryBytes = std::uint64_t{19} << 20;
+    for (std::size_t i = 0; i < format::SaltLength; ++i)
+        record.salt[i] = static_cast<unsigned char>(i + 1);
+    record.indexSize = 100;
+    record.storedSize = 116;
+    record.inArea = true;
+    record.sealed = RandomBytes(116, 5);
+    return Text("", format::EncodeExtension({format::Encode(record)}));
+}
+
+struct TamperedRow {
+    const char* name;
+    std::string front;
+    std::string blocks;
+    std::string indexText;
+    ListStatus list;
+    ExtractStatus extract;
+    // For a run that goes through: the outcome of each entry, in index order.
+    std::vector<EntryOutcome> outcomes;
+};
+
+std::ostream& operator<<(std::ostream& out, const TamperedRow& row)
+{
+    return out << row.name;
+}
+
+std::vector<TamperedRow> Rows()
+{
+    const std::string six = CompressLevel4(Six);
+    const std::string notes = CompressLevel4(Notes);
+    const std::string twoLines = Line("six.txt", Sizes(Six, six)) + Line("notes.txt", Sizes(Notes, notes));
+    const std::string extension = hand::Extension({hand::RelativePaths()});
+    std::string flippedMagic = extension;
+    flippedMagic[0] ^= 1;
+    std::string zeroedThenJunk(200, '\0');
+    zeroedThenJunk[150] = 'j';
+    const std::vector<EntryOutcome> good{EntryOutcome::Extracted, EntryOutcome::Extracted};
+    return {
+        {"Untouched", SelfImage, six + notes, Text(twoLines), ListStatus::Listed,
+         ExtractStatus::Done, good},
+        {"UntouchedWithExtension", SelfImage, six + notes, Text(twoLines, extension),
+         ListStatus::Listed, ExtractStatus::Done, good},
+        {"ExtensionMagicFlipped", SelfImage, six + notes, Text(twoLines, flippedMagic),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        {"JunkAfterTheExtension", SelfImage, six + notes, Text(twoLines, extension + "junk"),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        {"JunkInTheFiller", SelfImage, six + notes, Text(twoLines, zeroedThenJunk),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        {"EmptyBehindARealProgram", RealFront(), "", Text(""), ListStatus::Listed,
+         ExtractStatus::NoEntries, {}},
+        {"EntriesBehindARealProgram", RealFront(), six + notes, Text(twoLines, extension),
+         ListStatus::Listed, ExtractStatus::Done, good},
+        {"JunkBetweenTheProgramAndTheBlocks", RealFront(), "junk" + six + notes, Text(twoLines),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        {"StoredSizeThatLies", RealFront(), six + notes,
+         Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        // Where the front's end cannot be told, the entry alone is damaged, as before.
+        {"StoredSizeThatLiesBehindAStandIn", SelfImage, six + notes,
+         Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+        {"BlocksBehindAnIndexWithoutEntries", RealFront(), six + notes, Text(""),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+        // A front whose end cannot be told is not held against the archive.
+        {"BlocksBehindAStandInProgram", SelfImage, six + notes, Text(""), ListStatus::Listed,
+         ExtractStatus::NoEntries, {}},
+        {"SixBytesClaimedAs100", SelfImage, six + notes,
+         Text(Line("six.txt", "100|" + std::to_string(six.size())) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+        {"SealedIndexThatDoesNotOpen", SelfImage, "", SealedJunkArea(),
+         ArchiveEngine::CanEncrypt() ? ListStatus::WrongPassword : ListStatus::NoEncryption,
+         ArchiveEngine::CanEncrypt() ? ExtractStatus::WrongPassword : ExtractStatus::NoEncryption,
+         {}},
+        {"BytesAfterTheStreamEnd", SelfImage, six + "after" + notes,
+         Text(Line("six.txt", "6|" + std::to_string(six.size() + 5)) +
+              Line("notes.txt", Sizes(Notes, notes))),
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+    };
+}
+
+class TamperedArchiveTest : public ExtractorTest, public ::testing::WithParamInterface<TamperedRow> {};
+
+TEST_P(TamperedArchiveTest, EveryRunGivesTheSameAnswer)
+{
+    const TamperedRow& row = GetParam();
+    Open(Image(row.blocks, row.indexText, row.front));
+
+    EXPECT_EQ(engine->List(Password).status, row.list);
+    for (const bool writeFiles : {false, true}) {
+        SCOPED_TRACE(writeFiles ? "-d" : "-t");
+        ExtractOptions options;
+        options.writeFiles = writeFiles;
+        const ExtractResult result = engine->Extract(folder, Password, &progress, options);
+        EXPECT_EQ(result.status, row.extract);
+        std::vector<EntryOutcome> outcomes;
+        for (const EntryResult& entry : result.entries)
+            outcomes.push_back(entry.outcome);
+        EXPECT_EQ(outcomes, row.outcomes);
+    }
+    // Only the entries that came out whole are there.
+    Files expected;
+    const std::vector<std::pair<std::string, std::string>> contents{{"six.txt", Six},
+                                                                    {"notes.txt", Notes}};
+    for (std::size_t i = 0; i < row.outcomes.size(); ++i)
+        if (row.outcomes[i] == EntryOutcome::Extracted)
+            expected[contents[i].first] = contents[i].second;
+    EXPECT_EQ(Extracted(), expected);
+    ExpectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tampered, TamperedArchiveTest, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TamperedRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

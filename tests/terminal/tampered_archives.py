@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Makes the tampered archives of tampered_archives_test.sh from a plain and a sealed
+# archive of the same sources (six.txt, big.bin of several pieces, notes.txt, a folder):
+#   tampered_archives.py PLAIN SEALED FOLDER
+# The layout read and changed here: the index area is the last 102400 bytes; the index
+# text ends at its first NUL; then the extension "QPX\x1a" | version u16 | records'
+# length u32 | records | CRC-32 u32 (records: type u16 | flags u8 | length u32 | payload,
+# little-endian), then zero filler. The eight bytes before the area are the verifier;
+# the blocks lie before it, in the order of the entry lines "name\tsize|stored\n".
+import os
+import struct
+import sys
+import zlib
+
+AREA = 102400
+VERIFIER = 8
+
+
+class Archive:
+    def __init__(self, data):
+        self.front = data[:-AREA]
+        area = data[-AREA:]
+        nul = area.index(0)
+        self.text = area[:nul]
+        rest = area[nul + 1:]
+        assert rest[:4] == b"QPX\x1a", "the archive has an extension"
+        self.version, length = struct.unpack_from("<HI", rest, 4)
+        body = rest[10:10 + length]
+        self.records = []
+        at = 0
+        while at < len(body):
+            kind, flags, size = struct.unpack_from("<HBI", body, at)
+            self.records.append([kind, flags, body[at + 7:at + 7 + size]])
+            at += 7 + size
+
+    def extension(self, version=None, length_change=0):
+        body = b"".join(struct.pack("<HBI", k, f, len(p)) + p for k, f, p in self.records)
+        head = b"QPX\x1a" + struct.pack("<HI", self.version if version is None else version,
+                                        len(body) + length_change)
+        covered = head + body
+        if length_change > 0:
+            covered += b"\0" * length_change
+        return head + body + struct.pack("<I", zlib.crc32(covered))
+
+    def bytes(self, after=None, text=None):
+        after = self.extension() if after is None else after
+        area = (self.text if text is None else text) + b"\0" + after
+        assert len(area) <= AREA
+        return self.front + area + b"\0" * (AREA - len(area))
+
+    # The entry lines: [name, size, stored] in order.
+    def lines(self):
+        body = self.text[len(b"*IDX*\n"):-len(b"*EIDX*")]
+        return [[name, *map(int, sizes.split(b"|"))]
+                for name, sizes in (line.split(b"\t") for line in body.split(b"\n") if line)]
+
+    def blocks_start(self):
+        return len(self.front) - VERIFIER - sum(l[2] for l in self.lines())
+
+    def with_lines(self, lines):
+        self.text = b"*IDX*\n" + b"".join(b"%s\t%d|%d\n" % tuple(l) for l in lines) + b"*EIDX*"
+
+    def entry(self, name):
+        return next(i for i, l in enumerate(self.lines()) if l[0].endswith(name))
+
+    # Puts extra after the block of entry i, whose stored size grows by as much.
+    def bytes_after_block(self, i, extra):
+        lines = self.lines()
+        blocks_end = len(self.front) - VERIFIER
+        start = blocks_end - sum(l[2] for l in lines)
+        end = start + sum(l[2] for l in lines[:i + 1])
+        self.front = self.front[:end] + extra + self.front[end:]
+        lines[i][2] += len(extra)
+        self.with_lines(lines)
+
+
+def load(path):
+    with open(path, "rb") as source:
+        return Archive(source.read())
+
+
+def main():
+    plain_path, sealed_path, folder = sys.argv[1:]
+    os.makedirs(folder, exist_ok=True)
+    rows = {}
+
+    def row(name, data):
+        rows[name] = data
+
+    plain = load(plain_path)
+    sealed = load(sealed_path)
+    row("Untouched_Plain", plain.bytes())
+    row("Untouched_Sealed", sealed.bytes())
+
+    extension = bytearray(plain.extension())
+    extension[-1] ^= 1
+    row("ExtensionCrcFlipped", plain.bytes(bytes(extension)))
+    row("ExtensionLengthsLie", plain.bytes(plain.extension(length_change=1)))
+    row("ExtensionVersion0", plain.bytes(plain.extension(version=0)))
+    row("ExtensionVersion2", plain.bytes(plain.extension(version=2)))
+
+    a = load(plain_path)
+    a.records.append([99, 1, b"x"])
+    row("UnknownCriticalRecord", a.bytes())
+
+    a = load(plain_path)
+    a.records += [r for r in sealed.records if r[0] == 16]
+    row("SealedRecordBesidePlainLines", a.bytes())
+
+    a = load(plain_path)
+    a.records.append([3, 0, struct.pack("<I", 1000) + struct.pack("<Hq", 0o644, 0)])
+    row("AttributesOutOfRange", a.bytes())
+
+    a = load(sealed_path)
+    for record in a.records:
+        if record[0] == 16:
+            record[2] = record[2][:-1]
+    row("SealedRecordMalformed", a.bytes())
+
+    for name, archive in (("Plain", plain), ("Sealed", sealed)):
+        extension = bytearray(archive.extension())
+        extension[0] ^= 1
+        row("ExtensionMagicFlipped_" + name, archive.bytes(bytes(extension)))
+    row("JunkAfterTheExtension", plain.bytes(plain.extension() + b"\0\0junk"))
+    row("JunkAfterTheIndexText", plain.bytes(b"\0\0\x01"))
+    row("AllAfterTheNulZeroed_Sealed", sealed.bytes(b""))
+
+    def claimed(name, size_of, drop_table=False):
+        a = load(plain_path)
+        lines = a.lines()
+        i = a.entry(name)
+        lines[i][1] = size_of(lines[i][1])
+        a.with_lines(lines)
+        if drop_table:
+            before = len(a.records)
+            a.records = [r for r in a.records if r[0] != 6]
+            assert len(a.records) < before, "the plain archive has a piece table"
+        return a.bytes()
+
+    row("SixBytesClaimedAs100", claimed(b"six.txt", lambda size: 100))
+    row("PiecesClaimed1000More", claimed(b"big.bin", lambda size: size + 1000))
+    row("PiecesClaimedTwice", claimed(b"big.bin", lambda size: 2 * size))
+    row("PiecesClaimed1000More_NoTable", claimed(b"big.bin", lambda size: size + 1000, True))
+    row("PiecesClaimedTwice_NoTable", claimed(b"big.bin", lambda size: 2 * size, True))
+
+    a = load(plain_path)
+    at = a.blocks_start()
+    a.front = a.front[:at] + b"junk" + a.front[at:]
+    row("JunkBetweenTheProgramAndTheBlocks", a.bytes())
+    a = load(plain_path)
+    lines = a.lines()
+    lines[a.entry(b"six.txt")][2] += 1
+    a.with_lines(lines)
+    row("StoredSizeThatLies", a.bytes())
+
+    for name, entry in (("BytesAfterTheStreamEnd", b"notes.txt"),
+                        ("BytesAfterTheStreamEnd_Pieces", b"big.bin")):
+        a = load(plain_path)
+        a.bytes_after_block(a.entry(entry), b"after the end")
+        row(name, a.bytes())
+
+    for name, data in rows.items():
+        with open(os.path.join(folder, name + ".run"), "wb") as out:
+            out.write(data)
+
+
+main()

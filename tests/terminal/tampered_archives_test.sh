@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Tampered and hostile archives, made here from a small plain and a small sealed archive by
+# changing their bytes (tampered_archives.py), and the status each verb ends with: --list,
+# -t, -d, and the archive run by itself (--list and -t). Every verb refuses a damaged index
+# alike; a damaged entry is named, nothing is written for it, and the run ends with 1.
+#   tampered_archives_test.sh PATH_OF_QUILLPACK [ROW...]
+set -uo pipefail
+
+[[ $# -ge 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK [ROW...]" >&2; exit 2; }
+program=$(realpath "$1")
+shift
+here=$(dirname "$(realpath "$0")")
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+scratch=$(mktemp -d)
+trap 'rm -rf --one-file-system "$scratch"' EXIT
+cd "$scratch" || exit 1
+printf 'correct horse\n' >pw
+
+# The sources: a 6-byte file, a file of several pieces, a folder.
+mkdir -p src/folder
+printf 'hello\n' >src/six.txt
+head -c 4500000 /dev/urandom >src/big.bin
+seq 1 2000 >src/notes.txt
+"$program" --password-file pw --no-encrypt -o plain.run src 2>/dev/null || { echo "plain archive not made"; exit 1; }
+"$program" --password-file pw -o sealed.run src 2>/dev/null || { echo "sealed archive not made"; exit 1; }
+python3 "$here/tampered_archives.py" plain.run sealed.run rows || { echo "rows not made"; exit 1; }
+
+damaged="The archive's index is damaged."
+newer="This archive needs a newer version of Quillpack."
+entry_damaged="cannot be extracted: it is damaged in the archive"
+
+# row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
+# --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
+# where the status is not 0, and after -d the stored path MISSING is not there while the
+# others are.
+failures=0
+row() {
+    local name=$1 list=$2 test=$3 extract=$4 text=$5 missing=${6:-}
+    [[ ${#selected[@]} -gt 0 && " ${selected[*]} " != *" $name "* ]] && return
+    local archive=rows/$name.run dir=out-$name problems=()
+    mkdir -p "$dir"
+    check() {  # LABEL EXPECTED STATUS ERRFILE
+        [[ $3 == "$2" ]] || problems+=("$1 ended with $3, not $2: $(head -c 300 "$4")")
+        [[ $2 == 0 ]] || grep -qF -- "$text" "$4" || problems+=("$1 did not say: $text")
+    }
+    "$program" --password-file pw --list "$archive" >/dev/null 2>"$dir.err"; check --list "$list" $? "$dir.err"
+    "$program" --password-file pw -t "$archive" 2>"$dir.err"; check -t "$test" $? "$dir.err"
+    "$program" --password-file pw -d "$dir" "$archive" 2>"$dir.err"; check -d "$extract" $? "$dir.err"
+    cp "$archive" "$dir.self" && chmod +x "$dir.self"
+    "./$dir.self" --password-file pw --list >/dev/null 2>"$dir.err"; check "itself --list" "$list" $? "$dir.err"
+    "./$dir.self" --password-file pw -t 2>"$dir.err"; check "itself -t" "$test" $? "$dir.err"
+    if [[ -n $missing ]]; then
+        [[ -e $dir/$missing ]] && problems+=("-d wrote $missing")
+        for kept in src/six.txt src/big.bin src/notes.txt; do
+            [[ $kept == "$missing" ]] || cmp -s "$dir/$kept" "$kept" || problems+=("-d did not write $kept whole")
+        done
+    fi
+    if [[ ${#problems[@]} -eq 0 ]]; then
+        echo "PASS $name"
+    else
+        echo "FAIL $name"; printf '    %s\n' "${problems[@]}"; failures=$((failures + 1))
+    fi
+}
+selected=("$@")
+
+#   name                            --list -t -d  text               not written
+row Untouched_Plain                   0    0  0   ""
+row Untouched_Sealed                  0    0  0   ""
+row ExtensionCrcFlipped               3    3  3   "$damaged"
+row ExtensionLengthsLie               3    3  3   "$damaged"
+row ExtensionVersion0                 3    3  3   "$damaged"
+row ExtensionVersion2                 3    3  3   "$newer"
+row UnknownCriticalRecord             3    3  3   "$newer"
+row SealedRecordBesidePlainLines      3    3  3   "$damaged"
+row AttributesOutOfRange              3    3  3   "$damaged"
+row SealedRecordMalformed             3    3  3   "$damaged"
+row ExtensionMagicFlipped_Plain       3    3  3   "$damaged"
+row ExtensionMagicFlipped_Sealed      3    3  3   "$damaged"
+row JunkAfterTheExtension             3    3  3   "$damaged"
+row JunkAfterTheIndexText             3    3  3   "$damaged"
+row AllAfterTheNulZeroed_Sealed       3    3  3   "$damaged"
+row JunkBetweenTheProgramAndTheBlocks 3    3  3   "$damaged"
+row StoredSizeThatLies                3    3  3   "$damaged"
+row SixBytesClaimedAs100              0    1  1   "$entry_damaged"   src/six.txt
+row PiecesClaimed1000More             0    1  1   "$entry_damaged"   src/big.bin
+row PiecesClaimedTwice                0    1  1   "$entry_damaged"   src/big.bin
+row PiecesClaimed1000More_NoTable     0    1  1   "$entry_damaged"   src/big.bin
+row PiecesClaimedTwice_NoTable        0    1  1   "$entry_damaged"   src/big.bin
+row BytesAfterTheStreamEnd            0    1  1   "$entry_damaged"   src/notes.txt
+row BytesAfterTheStreamEnd_Pieces     0    1  1   "$entry_damaged"   src/big.bin
+
+[[ $failures -eq 0 ]]
