@@ -2,8 +2,8 @@
 // Times the engine's archive and extract runs, on a generated corpus and on one large
 // generated file, against the single-core floors of the same work timed in the same run,
 // and its start over a 2 GiB archive; reports their peak memory and the archive's size
-// against the floor's. Then the pieces', the encrypted archive's, the trees' and the small
-// files' rows (bench/*_rows.h, bench/small_files.h). Prints one table of figures and
+// against the floor's. Then the pieces', the encrypted archive's, the hostile archives',
+// the trees' and the small files' rows (bench/*_rows.h, bench/small_files.h). Prints one table of figures and
 // targets. Sections named on the command line (quillpack_bench trees small-files) limit the
 // run to them. Exits 0 whether or not the targets are met (the figures are for people to
 // read), and non-zero when a run fails, a block does not decode to its file, or the
@@ -27,6 +27,7 @@
 #include "bench/corpus.h"
 #include "bench/engine_runs.h"
 #include "bench/floors.h"
+#include "bench/hostile_rows.h"
 #include "bench/parallel_write_floor.h"
 #include "bench/piece_rows.h"
 #include "bench/posix_file.h"
@@ -235,7 +236,7 @@ void AddMemoryRow(const char* run, const Series& corpus, const Series& large, un
 }
 
 // The parts of the benchmark, by the names a run may be limited to.
-const std::vector<std::string> SectionNames = {"corpus", "large", "pieces", "sealed",
+const std::vector<std::string> SectionNames = {"corpus", "large", "pieces", "sealed", "hostile",
                                                "trees",  "wide",  "small-files"};
 
 // The sections named on the command line, or all of them when none is; throws on a name
@@ -334,6 +335,8 @@ int RunBenchmark(const std::set<std::string>& sections)
         sound = AddPieceRows(cores, Seed + 3, SelfImagePath, Password, rows) && sound;
     if (chosen("sealed"))
         sound = AddSealedRows({cores, Seed + 4, SelfImagePath, Password}, rows) && sound;
+    if (chosen("hostile"))
+        sound = AddHostileRows(SelfImagePath, Password, rows) && sound;
     if (chosen("trees"))
         sound = AddTreeRows(treeSetting, rows) && sound;
     if (chosen("wide"))

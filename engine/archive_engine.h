@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/build_options.h"
@@ -55,6 +56,9 @@ public:
     // damaged; ExtractArchive has shown why.
     static constexpr std::int16_t NeedsNewerVersion = -10;
     static constexpr std::int16_t IndexDamaged = -11;
+    // ExtractArchive and ListEntries: a sealed archive's key derivation is costlier or
+    // weaker than a reader accepts; ExtractArchive has shown which.
+    static constexpr std::int16_t KeyDerivationRefused = -12;
 
     ArchiveEngine(const ArchiveEngine&) = delete;
     ArchiveEngine& operator=(const ArchiveEngine&) = delete;
@@ -75,10 +79,10 @@ public:
     void ShowMessage(const std::string& text, MessageKind kind);
 
     // Password verifier: appends the enciphered left half, then the right half. Always 0.
-    std::int16_t MakeVerifier(const std::string& password, std::vector<std::uint32_t>& words);
+    std::int16_t MakeVerifier(std::string_view password, std::vector<std::uint32_t>& words);
     // locations: the stored right half, then the stored left half, as LocateVerifier
     // gives them. 0 the password matches; -1 it does not.
-    std::int16_t CheckPassword(const std::string& password,
+    std::int16_t CheckPassword(std::string_view password,
                                const std::vector<const unsigned char*>& locations);
 
     // A writer run: an archive of the listed files and folders to outputPath, as options
@@ -88,17 +92,17 @@ public:
     // was left out and why, and the system's reason when the output could not be created
     // or written.
     BuildResult Build(const std::vector<std::string>& list, const std::string& outputPath,
-                      const std::string& password, ProgressWindow* window,
+                      std::string_view password, ProgressWindow* window,
                       const BuildOptions& options);
     // An extraction run into folder (or a test of every entry, as options say): the
     // password tested, the index opened (a sealed one with the password), every entry
     // inflated. The result has one report per entry when the run went through.
-    ExtractResult Extract(const std::string& folder, const std::string& password,
+    ExtractResult Extract(const std::string& folder, std::string_view password,
                           ProgressWindow* window, const ExtractOptions& options);
     // The entries of the probed index, in index order, names as stored (relative paths
     // where the archive says so); a sealed index is opened with password (one key
     // derivation). No message.
-    ListResult List(const std::string& password);
+    ListResult List(std::string_view password);
 
     // Writes an archive of the listed files to outputPath. 0 written (failed files are
     // in failedFiles); -1 no window, or the image or a block could not be written, or
@@ -106,19 +110,19 @@ public:
     // verifier, the index or the filler could not be written, the index did not fit, or
     // the archive could not be flushed, closed or made executable.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
-                              std::vector<std::string>& failedFiles, const std::string& password,
+                              std::vector<std::string>& failedFiles, std::string_view password,
                               ProgressWindow* window);
     // As above, with the terminal face's choice; OutputExists when the output is to be
     // kept and something is there, before the run or when it ends (nothing written then).
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
-                              std::vector<std::string>& failedFiles, const std::string& password,
+                              std::vector<std::string>& failedFiles, std::string_view password,
                               ProgressWindow* window, const BuildOptions& options);
     // As above; the list may name folders, which are stored whole (links inside as links),
     // and report gets what the run left out beyond failedFiles: the devices, FIFOs and
     // sockets found inside a folder, and the inputs whose stored name an earlier one has.
     // The two overloads above drop their report.
     std::int16_t BuildArchive(const std::vector<std::string>& list, const std::string& outputPath,
-                              std::vector<std::string>& failedFiles, const std::string& password,
+                              std::vector<std::string>& failedFiles, std::string_view password,
                               ProgressWindow* window, const BuildOptions& options,
                               BuildReport& report);
 
@@ -135,13 +139,13 @@ public:
     // password does not match; Stopped. Each file takes the place of an earlier one of
     // its name only once it is complete; of two entries with one name the first of the
     // index is left.
-    std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
+    std::int16_t ExtractArchive(const std::string& folder, std::string_view password,
                                 ProgressWindow* window);
 
     // As above, with the terminal face's choices; when the run goes through (status 0)
     // reports gets one line per entry, in index order, and is empty otherwise. Damaged
     // and NotWritten entries get their message as above; Skipped ones none.
-    std::int16_t ExtractArchive(const std::string& folder, const std::string& password,
+    std::int16_t ExtractArchive(const std::string& folder, std::string_view password,
                                 ProgressWindow* window, const ExtractOptions& options,
                                 std::vector<EntryReport>& reports);
     // The entries of the probed index, in index order, names as stored (relative paths
@@ -151,7 +155,7 @@ public:
     // As above for an archive that may be sealed: its index is opened with password (one
     // key derivation); WrongPassword when it does not open, Stopped when RequestStop came
     // during the derivation, NeedsNewerVersion when this build has no encryption.
-    std::int16_t ListEntries(std::vector<EntryInfo>& entries, const std::string& password);
+    std::int16_t ListEntries(std::vector<EntryInfo>& entries, std::string_view password);
     // Whether the probed archive is sealed: its names, sizes and contents need the password.
     bool ProbedArchiveSealed() const;
     // Whether this build can seal archives (a build without libsodium cannot).

@@ -10,7 +10,7 @@
 #include "engine/format/index_reader.h"
 #include "engine/seal/archive_key.h"
 
-std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
+std::int16_t ArchiveEngine::MakeVerifier(std::string_view password,
                                          std::vector<std::uint32_t>& words)
 {
     const VerifierWords made = MakeVerifierWords(password);
@@ -19,7 +19,7 @@ std::int16_t ArchiveEngine::MakeVerifier(const std::string& password,
     return Succeeded;
 }
 
-std::int16_t ArchiveEngine::CheckPassword(const std::string& password,
+std::int16_t ArchiveEngine::CheckPassword(std::string_view password,
                                           const std::vector<const unsigned char*>& locations)
 {
     const std::optional<VerifierWords> stored = StoredVerifierWords(locations);
@@ -60,7 +60,7 @@ bool ArchiveEngine::ProbedArchiveSealed() const
                format::IndexStatus::Sealed;
 }
 
-ListResult ArchiveEngine::List(const std::string& password)
+ListResult ArchiveEngine::List(std::string_view password)
 {
     ListResult result;
     if (!carriesArchive)
@@ -74,6 +74,12 @@ ListResult ArchiveEngine::List(const std::string& password)
     case IndexOpening::Damaged: result.status = ListStatus::IndexDamaged; return result;
     case IndexOpening::WrongPassword: result.status = ListStatus::WrongPassword; return result;
     case IndexOpening::Stopped: result.status = ListStatus::Stopped; return result;
+    case IndexOpening::KeyDerivationTooCostly:
+        result.status = ListStatus::KeyDerivationTooCostly;
+        return result;
+    case IndexOpening::KeyDerivationTooWeak:
+        result.status = ListStatus::KeyDerivationTooWeak;
+        return result;
     }
     result.status = ListStatus::Listed;
     std::vector<EntryInfo>& entries = result.entries;

@@ -41,6 +41,8 @@ std::int16_t ResultOf(ExtractStatus status)
     case ExtractStatus::TooNew:
     case ExtractStatus::NoEncryption: return ArchiveEngine::NeedsNewerVersion;
     case ExtractStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
+    case ExtractStatus::KeyDerivationTooCostly:
+    case ExtractStatus::KeyDerivationTooWeak: return ArchiveEngine::KeyDerivationRefused;
     case ExtractStatus::OutOfMemory: return ArchiveEngine::OutOfMemory;
     case ExtractStatus::Stopped: return ArchiveEngine::Stopped;
     }
@@ -57,6 +59,8 @@ std::int16_t ResultOf(ListStatus status)
     case ListStatus::TooNew:
     case ListStatus::NoEncryption: return ArchiveEngine::NeedsNewerVersion;
     case ListStatus::IndexDamaged: return ArchiveEngine::IndexDamaged;
+    case ListStatus::KeyDerivationTooCostly:
+    case ListStatus::KeyDerivationTooWeak: return ArchiveEngine::KeyDerivationRefused;
     }
     return ArchiveEngine::IndexDamaged;
 }
@@ -66,7 +70,7 @@ std::int16_t ResultOf(ListStatus status)
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window)
+                                         std::string_view password, ProgressWindow* window)
 {
     return BuildArchive(list, outputPath, failedFiles, password, window, BuildOptions{});
 }
@@ -74,7 +78,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window,
+                                         std::string_view password, ProgressWindow* window,
                                          const BuildOptions& options)
 {
     BuildReport dropped;
@@ -84,7 +88,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
 std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                                          const std::string& outputPath,
                                          std::vector<std::string>& failedFiles,
-                                         const std::string& password, ProgressWindow* window,
+                                         std::string_view password, ProgressWindow* window,
                                          const BuildOptions& options, BuildReport& report)
 {
     BuildResult result = Build(list, outputPath, password, window, options);
@@ -105,14 +109,14 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
     return ResultOf(result.status);
 }
 
-std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, std::string_view password,
                                            ProgressWindow* window)
 {
     std::vector<EntryReport> reports;
     return ExtractArchive(folder, password, window, ExtractOptions{}, reports);
 }
 
-std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, const std::string& password,
+std::int16_t ArchiveEngine::ExtractArchive(const std::string& folder, std::string_view password,
                                            ProgressWindow* window, const ExtractOptions& options,
                                            std::vector<EntryReport>& reports)
 {
@@ -134,7 +138,7 @@ std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries)
     return ListEntries(entries, std::string());
 }
 
-std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, const std::string& password)
+std::int16_t ArchiveEngine::ListEntries(std::vector<EntryInfo>& entries, std::string_view password)
 {
     ListResult result = List(password);
     for (EntryInfo& entry : result.entries)

@@ -11,6 +11,7 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
 #include "engine/extract/index_loading.h"
+#include "engine/platform/private_memory.h"
 #include "engine/run/engine_texts.h"
 #include "engine/seal/archive_key.h"
 #include "engine/write/archive_writer.h"
@@ -39,7 +40,7 @@ RunContext ArchiveEngine::ContextFor(ProgressWindow& window) const
 }
 
 BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
-                                 const std::string& outputPath, const std::string& password,
+                                 const std::string& outputPath, std::string_view password,
                                  ProgressWindow* window, const BuildOptions& options)
 {
     if (list.empty()) {
@@ -66,6 +67,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
             return Ended(BuildStatus::NoEncryption);
         }
         // The key is derived once, before any worker starts and before the output is made.
+        KeepMemoryPrivate();
         seal::Salt salt = seal::RandomSalt();
         if (options.saltForTests && options.saltForTests->size() == sizeof salt.bytes)
             std::memcpy(salt.bytes, options.saltForTests->data(), sizeof salt.bytes);
@@ -83,7 +85,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
     }
 }
 
-ExtractResult ArchiveEngine::Extract(const std::string& folder, const std::string& password,
+ExtractResult ArchiveEngine::Extract(const std::string& folder, std::string_view password,
                                      ProgressWindow* window, const ExtractOptions& options)
 {
     progressWindow = window;
@@ -112,6 +114,12 @@ ExtractResult ArchiveEngine::Extract(const std::string& folder, const std::strin
         case IndexOpening::NoEncryption:
             ShowMessage(engine_text::NoEncryptionHere, MessageKind::Error);
             return Ended(ExtractStatus::NoEncryption);
+        case IndexOpening::KeyDerivationTooCostly:
+            ShowMessage(engine_text::KeyDerivationTooCostly, MessageKind::Error);
+            return Ended(ExtractStatus::KeyDerivationTooCostly);
+        case IndexOpening::KeyDerivationTooWeak:
+            ShowMessage(engine_text::KeyDerivationTooWeak, MessageKind::Error);
+            return Ended(ExtractStatus::KeyDerivationTooWeak);
         }
         std::vector<const unsigned char*> locations;
         LocateVerifier(locations);

@@ -157,6 +157,14 @@ void ExpectIndexPromisesKept(const IndexRead& read, bool inBlock)
                    index.links.empty() && !index.relativePaths,
                "an area pointing at a block gives nothing else");
         break;
+    case IndexStatus::Sealed:
+        Expect(!inBlock, "a sealed index is never inside an index block");
+        Expect(read.sealed.indexSize <= format::MostIndexBlockBytes,
+               "a sealed index within the index block's cap");
+        Expect(index.entries.empty() && index.attributes.empty() && index.folders.empty() &&
+                   index.links.empty() && !index.relativePaths,
+               "a sealed area shows nothing in clear");
+        break;
     case IndexStatus::Damaged:
     case IndexStatus::TooNew: break;
     }

@@ -4,7 +4,8 @@
 // into the area of an archive as the writer seals it, and hands to the engine: so that
 // mutations reach what lies behind the seal (the inflation of the opened index, its
 // reader, the plan of its entries) instead of all failing at the seal. The key derivation
-// is asked for the least work a reader accepts, so that each input costs milliseconds.
+// is asked for the least work a reader accepts (2 passes over 19 MiB), so that each input
+// costs as little as a reader allows.
 #include <zlib.h>
 
 #include <cstdint>

@@ -71,7 +71,11 @@ compressed.
 .
 A damaged or tampered archive never passes as a good one: its index is
 refused by every verb alike, and an entry that does not inflate to exactly
-its stated size is named and not written.")
+its stated size is named and not written.
+.
+A hostile archive cannot take the reader's memory or time: its index's
+lines are counted as it inflates, and an encrypted archive's key
+derivation is held between a floor and a ceiling before it is used.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/private_memory.h"
 #include "program/platform/window_part_loader.h"
 #include "program/window_part.h"
 #include "program/window_part_image.h"
@@ -48,10 +49,12 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = terminal::RefuseWindow(commandLine, programName))
         return *status;
 
+    // The window takes a password at any time it is up.
+    KeepMemoryPrivate();
     const program::platform::LoadedWindowPart part =
         program::platform::LoadWindowPart(WindowPartImage(), WindowMainName);
     if (!part.entry)
-        return program::WindowUnavailable(part.error, programName);
+        return program::WindowUnavailable(part, programName);
     const auto windowMain = reinterpret_cast<QuillpackWindowMainFunction>(part.entry);
     std::vector<const char*> files;
     for (const std::string& file : commandLine.operands)

@@ -22,14 +22,31 @@ bool Ask(const char* prompt, std::string& answer)
     return static_cast<bool>(std::getline(std::cin, answer));
 }
 
+// The line that says why, by the part's failure.
+std::string WhyNot(const platform::LoadedWindowPart& part, const std::string& programName,
+                   bool isArchive)
+{
+    namespace texts = terminal::texts;
+    switch (part.failure) {
+    case platform::WindowPartFailure::NotLoaded: break;
+    case platform::WindowPartFailure::Damaged:
+        return texts::WindowCannotStart(part.error, programName, isArchive);
+    case platform::WindowPartFailure::NotPlaced:
+        return texts::WindowCannotStart(
+            "its part can be put neither in memory nor in a private file (" + part.error + ")",
+            programName, isArchive);
+    }
+    return texts::WindowCannotLoad(part.error, programName, isArchive);
+}
+
 }  // namespace
 
-int WindowUnavailable(const std::string& loaderError, const std::string& programName)
+int WindowUnavailable(const platform::LoadedWindowPart& part, const std::string& programName)
 {
     namespace texts = terminal::texts;
     namespace platform = terminal::platform;
     const bool isArchive = terminal::RunningProgramIsArchive();
-    const std::string line = texts::WindowCannotLoad(loaderError, programName, isArchive);
+    const std::string line = WhyNot(part, programName, isArchive);
     terminal::StderrPresenter presenter(programName);
     presenter.Present(line, MessageKind::Error);
     const bool fromTerminal =

@@ -11,7 +11,9 @@ FailedExtraction ExtractionFailure(ExtractStatus status)
     // The engine has said why; the archive is refused as one that cannot be read.
     case ExtractStatus::TooNew:
     case ExtractStatus::NoEncryption:
-    case ExtractStatus::IndexDamaged: return {NotAnArchiveOrWrongPassword, false};
+    case ExtractStatus::IndexDamaged:
+    case ExtractStatus::KeyDerivationTooCostly:
+    case ExtractStatus::KeyDerivationTooWeak: return {NotAnArchiveOrWrongPassword, false};
     default: return {CouldNotWrite, true};
     }
 }

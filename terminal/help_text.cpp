@@ -111,7 +111,10 @@ const Section Folders{
     "photos/2024/a.jpg. A file named is stored under its name alone, a link named is "
     "followed. Kept: the permission bits (read, write and execute; never set-id or "
     "sticky), the modification times, empty folders, and links inside a folder, made again "
-    "as links; never the owners. One archive holds at most 10000000 files. Older versions "
+    "as links; never the owners. One archive holds at most 10000000 files; a reader counts "
+    "an index's lines as it inflates and refuses one of more as damaged before it keeps "
+    "any, so an archive of a megabyte whose index would inflate to a gibibyte of short "
+    "lines costs a tenth of a second and under 100 MiB. Older versions "
     "of Quillpack unpack an archive with folders flat, every file under its last name, and "
     "see an archive whose index did not fit its area as empty.",
     {},
@@ -123,7 +126,12 @@ const Section Encryption{
     "passes over 64 MiB, a random salt per archive), and every file's compressed bytes and "
     "the whole index (names, sizes, bits, times, folders, links) are sealed with "
     "ChaCha20-Poly1305, so that nothing of them can be read, and no change to them passes "
-    "unnoticed, without the password. Not hidden: the archive's total length. The program "
+    "unnoticed, without the password. A reader derives the key only when the archive asks "
+    "for 2 passes over 19 MiB at least, at most 4 times what this version writes (768 MiB "
+    "over all passes) and 256 MiB, and a salt that is not all zeros; it refuses any other "
+    "archive with its own message (3) before deriving anything. While a password or key is "
+    "held the process makes no core file and is not dumpable. Not hidden: the archive's "
+    "total length. The program "
     "in front of an archive can be replaced by whoever can change the file: open an "
     "archive that matters with an installed Quillpack (-d DIR ARCHIVE), which reads it as "
     "data and runs nothing of it. The window writes the plain layout, as --no-encrypt "
@@ -166,8 +174,8 @@ const Section ExitStatus{
          "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
         {"3",
          "wrong password, or the file named is not an archive, its index is damaged, it "
-         "needs a newer version, or it is encrypted and this build cannot decrypt; --list, "
-         "-t and -d refuse the same archives alike"},
+         "needs a newer version, it is encrypted and this build cannot decrypt, or its key "
+         "derivation is out of bounds; --list, -t and -d refuse the same archives alike"},
         {"4",
          "could not write: the output cannot be created or exists (see --overwrite), a "
          "write failed, the disk is full or the file-size limit is reached, more than "

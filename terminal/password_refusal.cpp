@@ -5,7 +5,7 @@
 
 namespace terminal {
 
-std::optional<std::string> PasswordRefusal(const std::string& password)
+std::optional<std::string> PasswordRefusal(std::string_view password)
 {
     if (const std::optional<PasswordProblem> problem =
             RefusedPassword(password, MinimumPasswordLength))

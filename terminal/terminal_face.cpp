@@ -11,7 +11,8 @@
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
-#include "engine/seal/wipe.h"
+#include "engine/platform/private_memory.h"
+#include "engine/seal/locked_text.h"
 #include "terminal/entry_list.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
@@ -95,20 +96,21 @@ std::string PathIn(const std::string& folder, const std::string& entry)
 // exit status to end with, the reason said.
 std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& presenter,
                                   const StopSignals& signals, bool confirm,
-                                  std::string& password)
+                                  seal::LockedText& password)
 {
+    // From here to the end of the process a password is held, or was.
+    ::KeepMemoryPrivate();
     std::string error;
     PasswordRead read = line.passwordFile
                             ? platform::ReadPasswordFile(*line.passwordFile, password, error)
                             : platform::AskPassword(texts::PasswordPrompt, password, error);
     if (read == PasswordRead::Read) {
-        if (const std::optional<std::string> refusal = PasswordRefusal(password))
+        if (const std::optional<std::string> refusal = PasswordRefusal(password.View()))
             return Refuse(presenter, *refusal, WrongUsage);
         if (confirm && !line.passwordFile) {
-            std::string repeated;
-            const seal::WipedOnExit wipeRepeated(repeated);
+            seal::LockedText repeated(platform::PasswordRoom);
             read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
-            if (read == PasswordRead::Read && repeated != password)
+            if (read == PasswordRead::Read && repeated.View() != password.View())
                 return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
         }
     }
@@ -163,8 +165,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         return Refuse(presenter, outputExists, CouldNotWrite);
 
     const StopSignals signals(engine);
-    std::string password;
-    const seal::WipedOnExit wipePassword(password);
+    seal::LockedText password(platform::PasswordRoom);
     if (const std::optional<int> status = ObtainPassword(line, presenter, signals, true, password))
         return *status;
 
@@ -179,7 +180,7 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.encrypt = !line.noEncrypt;
         options.windowsNames = line.windows;
         run.Hold();
-        result = engine.Build(line.operands, line.output, password, &progress, options);
+        result = engine.Build(line.operands, line.output, password.View(), &progress, options);
         held = run.Release();
         presenter.SetProgress(nullptr);
     }
@@ -282,12 +283,11 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     ListResult listed;
     if (sealed) {
         const StopSignals signals(*engine);
-        std::string password;
-        const seal::WipedOnExit wipePassword(password);
+        seal::LockedText password(platform::PasswordRoom);
         if (const std::optional<int> refused =
                 ObtainPassword(line, presenter, signals, false, password))
             return *refused;
-        listed = engine->List(password);
+        listed = engine->List(password.View());
         if (listed.status == ListStatus::Stopped)
             return signals.ExitStatus();
     } else {
@@ -307,6 +307,10 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     case ListStatus::NoArchive:
     case ListStatus::IndexDamaged:
         return Refuse(presenter, texts::IndexDamaged, NotAnArchiveOrWrongPassword);
+    case ListStatus::KeyDerivationTooCostly:
+        return Refuse(presenter, texts::KeyDerivationTooCostly, NotAnArchiveOrWrongPassword);
+    case ListStatus::KeyDerivationTooWeak:
+        return Refuse(presenter, texts::KeyDerivationTooWeak, NotAnArchiveOrWrongPassword);
     }
     std::vector<EntryInfo> entries = std::move(listed.entries);
     if (entries.empty())
@@ -342,8 +346,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
         return *refused;
 
     const StopSignals signals(*engine);
-    std::string password;
-    const seal::WipedOnExit wipePassword(password);
+    seal::LockedText password(platform::PasswordRoom);
     if (const std::optional<int> refused =
             ObtainPassword(line, presenter, signals, false, password))
         return *refused;
@@ -357,7 +360,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
         TerminalProgress progress(!line.quiet);
         presenter.SetProgress(&progress);
         run.Hold();
-        result = engine->Extract(writeFiles ? line.extractTo : std::string(), password, &progress,
+        result = engine->Extract(writeFiles ? line.extractTo : std::string(), password.View(), &progress,
                                  options);
         held = run.Release();
         presenter.SetProgress(nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminal_texts.h"
 
+#include "engine/run/engine_texts.h"
+
 namespace terminal::texts {
 namespace {
 
@@ -172,10 +174,12 @@ const char* const ListEncrypted =
 const char* const ListNotEncrypted =
     "Encrypted: no (compressed only: readable without the password)\n";
 const char* const IncorrectPassword = "Incorrect password supplied.";
-const char* const NeedsNewerVersion = "This archive needs a newer version of Quillpack.";
-const char* const IndexDamaged = "The archive's index is damaged.";
-const char* const NoEncryptionHere =
-    "This Quillpack was built without encryption: it cannot make or open encrypted archives.";
+// The refusals of an archive are the engine's words, as both windows show them.
+const char* const NeedsNewerVersion = engine_text::NeedsNewerVersion;
+const char* const IndexDamaged = engine_text::IndexDamaged;
+const char* const NoEncryptionHere = engine_text::NoEncryptionHere;
+const char* const KeyDerivationTooCostly = engine_text::KeyDerivationTooCostly;
+const char* const KeyDerivationTooWeak = engine_text::KeyDerivationTooWeak;
 
 std::string SizesDamaged(const std::string& entry)
 {
@@ -265,13 +269,28 @@ std::string MissingForWindow(const std::string& loaderError)
     return library + " " + loaderError.substr(from, loaderError.find('\'', from) - from);
 }
 
+namespace {
+
+std::string InATerminal(const std::string& programName, bool isArchive)
+{
+    return "to unpack in a terminal: " + programName + " -d DIR" + (isArchive ? "" : " ARCHIVE") +
+           " (see " + programName + " --help)";
+}
+
+}  // namespace
+
 std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
                              bool isArchive)
 {
     return "the window cannot open without " + MissingForWindow(loaderError) +
-           "; on Debian and Ubuntu: sudo apt install libqt6widgets6; to unpack in a terminal: " +
-           programName + " -d DIR" + (isArchive ? "" : " ARCHIVE") + " (see " + programName +
-           " --help)";
+           "; on Debian and Ubuntu: sudo apt install libqt6widgets6; " +
+           InATerminal(programName, isArchive);
+}
+
+std::string WindowCannotStart(const std::string& reason, const std::string& programName,
+                              bool isArchive)
+{
+    return "the window cannot open: " + reason + "; " + InATerminal(programName, isArchive);
 }
 
 const char* const UnpackHereQuestion = "Unpack here in the terminal instead? [y/N] ";

@@ -86,6 +86,10 @@ extern const char* const IncorrectPassword;
 extern const char* const NeedsNewerVersion;
 extern const char* const IndexDamaged;
 extern const char* const NoEncryptionHere;
+// A sealed archive's key derivation that is refused before it is used: the engine's own
+// texts, as -t and -d say them.
+extern const char* const KeyDerivationTooCostly;
+extern const char* const KeyDerivationTooWeak;
 std::string FolderMissing(const std::string& folder);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);
@@ -119,6 +123,10 @@ std::string ArchiveTakesNoFiles(const std::string& programName);
 std::string MissingForWindow(const std::string& loaderError);
 std::string WindowCannotLoad(const std::string& loaderError, const std::string& programName,
                              bool isArchive);
+// Where the window part could not be put anywhere to load it from, or is damaged (reason
+// says which): no library is missing.
+std::string WindowCannotStart(const std::string& reason, const std::string& programName,
+                              bool isArchive);
 extern const char* const UnpackHereQuestion;
 extern const char* const UnpackFolderPrompt;
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/archive_engine.h"
-#include "engine/seal/wipe.h"
 #include "ui/cselfextractor.h"
 #include "ui/local_8bit.h"
 #include "ui/run_input_guard.h"
@@ -88,21 +87,19 @@ std::int16_t cselfextractor::RunBuild(std::vector<std::string>& failedFiles)
 {
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = ToLocal8Bit(edtOutputPath->text());
-    // The copy made here is zeroed once the run is done (the field's own text is the
-    // field's and is not reached).
-    std::string password = ToLocal8Bit(linePassword->text());
-    const seal::WipedOnExit wipePassword(password);
+    // The copy made here lies in locked memory and is zeroed once the run is done (the
+    // field's own text is the field's and is not reached).
+    const std::unique_ptr<seal::LockedText> password = ToLockedLocal8Bit(linePassword->text());
     return RunOnWorker([&] {
-        return engine->BuildArchive(paths, outputFile, failedFiles, password, hop.get());
+        return engine->BuildArchive(paths, outputFile, failedFiles, password->View(), hop.get());
     });
 }
 
 std::int16_t cselfextractor::RunExtract()
 {
     const std::string folder = ToLocal8Bit(edtOutputPath->text());
-    std::string password = ToLocal8Bit(linePassword->text());
-    const seal::WipedOnExit wipePassword(password);
-    return RunOnWorker([&] { return engine->ExtractArchive(folder, password, hop.get()); });
+    const std::unique_ptr<seal::LockedText> password = ToLockedLocal8Bit(linePassword->text());
+    return RunOnWorker([&] { return engine->ExtractArchive(folder, password->View(), hop.get()); });
 }
 
 void cselfextractor::ListFailedFiles(const std::vector<std::string>& failedFiles)

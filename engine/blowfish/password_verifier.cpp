@@ -20,25 +20,25 @@ namespace {
 
 // The byte read as a signed 8-bit number, widened, minus the code of '0'; used as the
 // bit pattern of a 32-bit word ('0' gives 0, '!' gives 0xFFFFFFF1, 0xE9 gives 0xFFFFFFB9).
-std::uint32_t CharacterValue(const std::string& password, std::size_t position)
+std::uint32_t CharacterValue(std::string_view password, std::size_t position)
 {
     const signed char byte =
         position < password.size() ? static_cast<signed char>(password[position]) : 0;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(byte) - '0');
 }
 
-std::uint32_t RightHalf(const std::string& password)
+std::uint32_t RightHalf(std::string_view password)
 {
     return CharacterValue(password, 1);
 }
 
-std::uint32_t LeftHalf(const std::string& password)
+std::uint32_t LeftHalf(std::string_view password)
 {
     // Wraps to a position past the end for passwords shorter than two bytes.
     return CharacterValue(password, password.size() - 2);
 }
 
-void KeyWithPassword(BlowfishContext& context, const std::string& password)
+void KeyWithPassword(BlowfishContext& context, std::string_view password)
 {
     // Only the first 72 key bytes count, so capping the length changes nothing.
     const std::size_t length =
@@ -49,7 +49,7 @@ void KeyWithPassword(BlowfishContext& context, const std::string& password)
 
 }  // namespace
 
-VerifierWords MakeVerifierWords(const std::string& password)
+VerifierWords MakeVerifierWords(std::string_view password)
 {
     BlowfishContext context;
     KeyWithPassword(context, password);
@@ -58,7 +58,7 @@ VerifierWords MakeVerifierWords(const std::string& password)
     return words;
 }
 
-bool VerifierMatches(const std::string& password, VerifierWords stored)
+bool VerifierMatches(std::string_view password, VerifierWords stored)
 {
     BlowfishContext context;
     KeyWithPassword(context, password);

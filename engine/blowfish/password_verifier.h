@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The password verifier of a plain archive: two 32-bit words, one Blowfish block keyed
@@ -15,10 +16,10 @@ struct VerifierWords {
 };
 
 // The enciphered halves for password.
-VerifierWords MakeVerifierWords(const std::string& password);
+VerifierWords MakeVerifierWords(std::string_view password);
 
 // Whether the stored halves were made with password.
-bool VerifierMatches(const std::string& password, VerifierWords stored);
+bool VerifierMatches(std::string_view password, VerifierWords stored);
 
 // The stored halves where the archive's verifier lies: locations holds the right half,
 // then the left half, as the engine locates them; none unless both are there.

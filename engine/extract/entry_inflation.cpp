@@ -10,6 +10,7 @@
 
 #include "engine/extract/block_bytes.h"
 #include "engine/extract/inflate_stream.h"
+#include "engine/format/index_line_bound.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/replacement_file.h"
 
@@ -146,21 +147,25 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
     return Inflate(bytes, size, sink, scratch.Held(), inflatedBytes, stopRequested);
 }
 
-bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out)
+bool InflateIndexInto(const InputFile& image, const BlockPlace& block, std::string& out)
 {
     PlainBlockBytes bytes(image, block.start, block.storedSize);
-    return InflateBytesInto(bytes, block.size, out);
+    return InflateIndexInto(bytes, block.size, out);
 }
 
-bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out)
+bool InflateIndexInto(BlockBytes& bytes, std::int64_t size, std::string& out)
 {
-    // Grown as the stream gives bytes, never sized by the stored figure alone.
+    // Grown as the stream gives bytes, never sized by the stored figure alone, and its
+    // lines counted as they come.
     out.clear();
+    format::IndexLineBound lines;
     std::atomic<std::uint64_t> inflated{0};
     InflateScratch scratch;
     const InflateResult result = Inflate(
         bytes, size,
-        [&out](const unsigned char* bytes, std::size_t length) {
+        [&out, &lines](const unsigned char* bytes, std::size_t length) {
+            if (!lines.Take(bytes, length))
+                return false;
             out.append(reinterpret_cast<const char*>(bytes), length);
             return true;
         },

@@ -65,7 +65,9 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
                            InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
-// Inflates a block (an index block) into memory, as InflateBlock accepts it; false when
-// it does not hold (block.size bytes, size for the second form).
-bool InflateBlockInto(const InputFile& image, const BlockPlace& block, std::string& out);
-bool InflateBytesInto(BlockBytes& bytes, std::int64_t size, std::string& out);
+// Inflates an index (an index block, or a sealed index's opened stream) into memory, as
+// InflateBlock accepts a block; false when it does not hold (block.size bytes, size for the
+// second form), and as soon as its text has more lines than an archive may hold
+// (format::IndexLineBound), before the rest is inflated.
+bool InflateIndexInto(const InputFile& image, const BlockPlace& block, std::string& out);
+bool InflateIndexInto(BlockBytes& bytes, std::int64_t size, std::string& out);

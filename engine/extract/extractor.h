@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/blowfish/password_verifier.h"
@@ -23,7 +24,7 @@ struct ArchiveContents {
 
 // What an extraction is asked: the password to test, the folder to write into, and how.
 struct ExtractionAsked {
-    const std::string& password;
+    std::string_view password;
     const std::string& folder;
     const ExtractOptions& options;
 };

@@ -25,7 +25,7 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
             return loaded;
         const std::int64_t start = verifierStart - static_cast<std::int64_t>(block.storedSize);
         std::string bytes;
-        if (!InflateBlockInto(image,
+        if (!InflateIndexInto(image,
                               {start, static_cast<std::int64_t>(block.storedSize),
                                static_cast<std::int64_t>(block.size)},
                               bytes))
@@ -73,7 +73,7 @@ bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
 
 }  // namespace
 
-OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag)
 {
     OpenedIndex opened{IndexOpening::Damaged, LoadIndex(place.image, place.offset, place.area)};
@@ -84,6 +84,10 @@ OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
         case SealedOpening::Stopped: opened.opening = IndexOpening::Stopped; return opened;
         case SealedOpening::Damaged: return opened;
         case SealedOpening::Unavailable: opened.opening = IndexOpening::NoEncryption; return opened;
+        case SealedOpening::TooCostly:
+            opened.opening = IndexOpening::KeyDerivationTooCostly;
+            return opened;
+        case SealedOpening::TooWeak: opened.opening = IndexOpening::KeyDerivationTooWeak; return opened;
         }
     }
     switch (opened.loaded.status) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/format/archive_index.h"
@@ -34,12 +35,15 @@ enum class SealedOpening {
     Opened,         // loaded holds the index (Read or TooNew) and the key
     WrongPassword,  // the password is not the archive's, or the sealed index is not intact
     Damaged,        // the record asks for what no reader gives (see sealing_scheme.h)
+    TooCostly,      // the key derivation asked for costs more than a reader gives it
+    TooWeak,        // the key derivation asked for is weaker than any this version writes,
+                    // or the salt is all zero
     Stopped,        // stopFlag was raised during the key derivation
     Unavailable,    // this build has no encryption
 };
 
 // Derives the key of a Sealed index from password (once) and opens the index with it.
-SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
                               const std::atomic<bool>& stopFlag, LoadedIndex& loaded);
 
 // How opening an archive's index ended: the one place that tells the ways apart, for
@@ -51,6 +55,9 @@ enum class IndexOpening {
     WrongPassword,  // a sealed index that the password does not open
     Stopped,        // stopFlag was raised during a sealed index's key derivation
     NoEncryption,   // a sealed index, and this build has no encryption
+    KeyDerivationTooCostly,  // a sealed index whose key derivation costs more than a
+                             // reader gives it (refused before deriving)
+    KeyDerivationTooWeak,    // a sealed index whose key derivation or salt is too weak
 };
 
 // Where an archive's index is: the image, the offset its index area was probed at, and
@@ -68,7 +75,7 @@ struct OpenedIndex {
 
 // Loads the index at place and, when it is sealed, opens it with password (one key
 // derivation; the password is not needed otherwise).
-OpenedIndex OpenIndex(const IndexPlace& place, const std::string& password,
+OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag);
 
 // The chunks of entry number entry of an opened sealed archive are bound to this.

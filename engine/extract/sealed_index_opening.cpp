@@ -2,11 +2,13 @@
 // Opening a sealed archive's index: one key derivation, then the index's chunks, then the
 // opened index read as an index block is read.
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/extract/block_bytes.h"
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/index_loading.h"
+#include "engine/platform/private_memory.h"
 #include "engine/seal/sealing_scheme.h"
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 std::uint64_t MostStreamFor(std::uint64_t indexSize)
 {
     return indexSize + indexSize / 16 + 1024;
+}
+
+bool AllZero(const unsigned char* bytes, std::size_t length)
+{
+    return std::all_of(bytes, bytes + length, [](unsigned char byte) { return byte == 0; });
 }
 
 std::string SaltOf(const format::SealedIndexRecord& record)
@@ -31,7 +38,7 @@ seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry)
     return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed), entry};
 }
 
-SealedOpening OpenSealedIndex(const InputFile& image, const std::string& password,
+SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
                               const std::atomic<bool>& stopFlag, LoadedIndex& loaded)
 {
     if (!seal::Available())
@@ -39,9 +46,18 @@ SealedOpening OpenSealedIndex(const InputFile& image, const std::string& passwor
     const format::SealedIndexRecord& record = loaded.sealed;
     const seal::KdfParameters parameters{record.passes, record.memoryBytes};
     const std::optional<std::uint64_t> streamLength = seal::StreamLength(record.storedSize);
-    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 || !seal::Acceptable(parameters) ||
-        !streamLength || *streamLength > MostStreamFor(record.indexSize))
+    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 || !streamLength ||
+        *streamLength > MostStreamFor(record.indexSize))
         return SealedOpening::Damaged;
+    // Nothing of the record is authenticated before the key is derived from it: what it
+    // asks of the derivation is bounded first.
+    switch (seal::Judge(parameters)) {
+    case seal::KdfVerdict::Acceptable: break;
+    case seal::KdfVerdict::TooCostly: return SealedOpening::TooCostly;
+    case seal::KdfVerdict::TooWeak: return SealedOpening::TooWeak;
+    }
+    if (AllZero(record.salt, sizeof record.salt))
+        return SealedOpening::TooWeak;
 
     std::string sealed;
     if (record.inArea) {
@@ -55,6 +71,7 @@ SealedOpening OpenSealedIndex(const InputFile& image, const std::string& passwor
 
     seal::Salt salt;
     std::memcpy(salt.bytes, record.salt, sizeof salt.bytes);
+    KeepMemoryPrivate();
     std::unique_ptr<seal::ArchiveKey> key;
     switch (seal::DeriveArchiveKey(password, salt, parameters, stopFlag, key)) {
     case seal::Derivation::Derived: break;
@@ -67,7 +84,7 @@ SealedOpening OpenSealedIndex(const InputFile& image, const std::string& passwor
         return SealedOpening::WrongPassword;
     MemoryBlockBytes bytes(*stream);
     std::string opened;
-    if (!InflateBytesInto(bytes, static_cast<std::int64_t>(record.indexSize), opened))
+    if (!InflateIndexInto(bytes, static_cast<std::int64_t>(record.indexSize), opened))
         return SealedOpening::Damaged;
     format::IndexRead read = format::ReadArchiveIndex(
         reinterpret_cast<const unsigned char*>(opened.data()), opened.size(), true);

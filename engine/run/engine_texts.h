@@ -19,6 +19,14 @@ constexpr char IncorrectPassword[] = "Incorrect password supplied.";
 constexpr char OutOfMemory[] = "Not enough memory to go on.";
 constexpr char NeedsNewerVersion[] = "This archive needs a newer version of Quillpack.";
 constexpr char IndexDamaged[] = "The archive's index is damaged.";
+constexpr char KeyDerivationTooCostly[] =
+    "This archive asks for a costlier key derivation than Quillpack gives one (at most "
+    "256 MiB, and 768 MiB over all its passes): it may have been tampered with, and is not "
+    "opened.";
+constexpr char KeyDerivationTooWeak[] =
+    "This archive's key derivation is weaker than Quillpack accepts (at least 2 passes over "
+    "19 MiB, and a salt that is not all zeros): it may have been tampered with, and is not "
+    "opened.";
 constexpr char NoEncryptionHere[] =
     "This Quillpack was built without encryption: it cannot make or open encrypted archives.";
 

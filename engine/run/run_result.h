@@ -63,6 +63,10 @@ enum class ExtractStatus {
     IndexDamaged,   // the index's extension or index block is damaged (Error shown)
     WrongPassword,  // the password does not match, or no verifier was found (Error shown)
     NoEncryption,   // a sealed archive in a build without encryption (Error shown)
+    KeyDerivationTooCostly,  // a sealed archive asks for a costlier key derivation than a
+                             // reader gives it (Error shown; nothing derived)
+    KeyDerivationTooWeak,    // a sealed archive's key derivation or salt is too weak
+                             // (Error shown; nothing derived)
     OutOfMemory,    // memory ran out outside any single entry (Error shown)
     Stopped,        // the run was asked to stop
 };
@@ -98,6 +102,8 @@ enum class ListStatus {
     TooNew,         // the archive needs a newer reader
     IndexDamaged,   // the index, its block or its sealing record is damaged
     NoEncryption,   // a sealed archive in a build without encryption
+    KeyDerivationTooCostly,  // as ExtractStatus says; nothing derived
+    KeyDerivationTooWeak,
 };
 
 struct ListResult {

@@ -34,7 +34,7 @@ bool Initialized()
 // One derivation, shared by the thread that runs it and the one that waits: whichever
 // leaves last frees it, and the password and the key are zeroed as they go.
 struct SharedDerivation {
-    explicit SharedDerivation(const std::string& text)
+    explicit SharedDerivation(std::string_view text)
         : passwordLength(text.size()),
           password(static_cast<char*>(sodium_malloc(text.empty() ? 1 : text.size())))
     {
@@ -95,7 +95,7 @@ void ArchiveKey::SetFrom(const unsigned char* master)
     crypto_kdf_derive_from_key(keys + 2 * KeySize, KeySize, WordsSubkey, KdfContext, master);
 }
 
-bool DerivePasswordKey(const std::string& password, const Salt& salt,
+bool DerivePasswordKey(std::string_view password, const Salt& salt,
                        const KdfParameters& parameters, unsigned char* master)
 {
     return Initialized() &&
@@ -104,7 +104,7 @@ bool DerivePasswordKey(const std::string& password, const Salt& salt,
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
-Derivation DeriveArchiveKey(const std::string& password, const Salt& salt,
+Derivation DeriveArchiveKey(std::string_view password, const Salt& salt,
                             const KdfParameters& parameters, const std::atomic<bool>& stopFlag,
                             std::unique_ptr<ArchiveKey>& key)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/seal/sealing_scheme.h"
 
@@ -44,7 +45,7 @@ private:
 
 // Argon2id with ops passes over memory bytes, in one lane, into master (KeySize bytes).
 // False when the parameters are refused or memory cannot be had.
-bool DerivePasswordKey(const std::string& password, const Salt& salt,
+bool DerivePasswordKey(std::string_view password, const Salt& salt,
                        const KdfParameters& parameters, unsigned char* master);
 
 enum class Derivation { Derived, Stopped, Failed };
@@ -52,7 +53,7 @@ enum class Derivation { Derived, Stopped, Failed };
 // Derives the archive's keys on a thread of its own while this one asks stopFlag every
 // few milliseconds: a stop ends the wait within a second, the derivation then finishes
 // alone, zeroes what it held and frees it.
-Derivation DeriveArchiveKey(const std::string& password, const Salt& salt,
+Derivation DeriveArchiveKey(std::string_view password, const Salt& salt,
                             const KdfParameters& parameters, const std::atomic<bool>& stopFlag,
                             std::unique_ptr<ArchiveKey>& key);
 

@@ -3,10 +3,20 @@
 
 namespace seal {
 
+KdfVerdict Judge(const KdfParameters& parameters)
+{
+    // Memory within its cap keeps the product far inside 64 bits.
+    if (parameters.memoryBytes > MostMemoryBytes ||
+        parameters.passes * parameters.memoryBytes > MostPassBytes)
+        return KdfVerdict::TooCostly;
+    if (parameters.passes < LeastPasses || parameters.memoryBytes < LeastMemoryBytes)
+        return KdfVerdict::TooWeak;
+    return KdfVerdict::Acceptable;
+}
+
 bool Acceptable(const KdfParameters& parameters)
 {
-    return parameters.passes >= LeastPasses && parameters.passes <= MostPasses &&
-           parameters.memoryBytes >= LeastMemoryBytes && parameters.memoryBytes <= MostMemoryBytes;
+    return Judge(parameters) == KdfVerdict::Acceptable;
 }
 
 std::uint64_t ChunkCount(std::uint64_t streamLength)

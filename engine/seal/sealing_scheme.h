@@ -30,11 +30,19 @@ struct KdfParameters {
 // What the writer asks for: 3 passes over 64 MiB.
 constexpr KdfParameters WriterKdf{3, std::uint64_t{64} << 20};
 
-// What a reader accepts; anything else is a damaged archive. The least are libsodium's.
-constexpr std::uint32_t MostPasses = 10;
-constexpr std::uint32_t LeastPasses = 1;
-constexpr std::uint64_t MostMemoryBytes = std::uint64_t{1} << 30;
-constexpr std::uint64_t LeastMemoryBytes = 8192;
+// What a reader accepts of an archive's key derivation, which it must use before anything
+// of the archive can be authenticated. A costlier one than four times the writer's
+// (memory times passes), or one over more memory than MostMemoryBytes, would let a
+// tampered archive take the reader's memory and time; a weaker one than LeastPasses over
+// LeastMemoryBytes is none this version writes, and would make a guess of the password
+// cheap.
+constexpr std::uint64_t MostMemoryBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t MostPassBytes = 4 * WriterKdf.passes * WriterKdf.memoryBytes;
+constexpr std::uint32_t LeastPasses = 2;
+constexpr std::uint64_t LeastMemoryBytes = std::uint64_t{19} << 20;
+
+enum class KdfVerdict { Acceptable, TooCostly, TooWeak };
+KdfVerdict Judge(const KdfParameters& parameters);
 bool Acceptable(const KdfParameters& parameters);
 
 // A block's sealed length for a stream of streamLength bytes (at least one chunk).

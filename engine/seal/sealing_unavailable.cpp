@@ -22,12 +22,12 @@ ArchiveKey::~ArchiveKey() = default;
 
 void ArchiveKey::SetFrom(const unsigned char*) {}
 
-bool DerivePasswordKey(const std::string&, const Salt&, const KdfParameters&, unsigned char*)
+bool DerivePasswordKey(std::string_view, const Salt&, const KdfParameters&, unsigned char*)
 {
     return false;
 }
 
-Derivation DeriveArchiveKey(const std::string&, const Salt&, const KdfParameters&,
+Derivation DeriveArchiveKey(std::string_view, const Salt&, const KdfParameters&,
                             const std::atomic<bool>&, std::unique_ptr<ArchiveKey>&)
 {
     return Derivation::Failed;

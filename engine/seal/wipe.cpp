@@ -20,12 +20,4 @@ void Wipe(void* bytes, std::size_t length)
 #endif
 }
 
-void WipeString(std::string& text)
-{
-    // Growing to the capacity reallocates nothing, and makes the whole buffer reachable.
-    text.resize(text.capacity());
-    Wipe(&text[0], text.size());
-    text.clear();
-}
-
 }  // namespace seal

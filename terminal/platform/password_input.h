@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/seal/locked_text.h"
+
 namespace terminal::platform {
 
 // Failed: error holds the system's reason. NoTerminal: there is no terminal to ask on.
@@ -14,13 +16,18 @@ enum class PasswordRead { Read, Failed, NoTerminal, Interrupted, TooLong };
 // The longest password read, in bytes: the window's 32,767 characters in UTF-8 fit in it.
 // A bound on what is read, so that /dev/zero or an endless pipe cannot fill the memory.
 constexpr std::size_t PasswordLimit = 128 * 1024;
+// The capacity of the locked text a password is read into: the line and its "\r\n". The
+// password is read straight into it and lies nowhere else.
+constexpr std::size_t PasswordRoom = PasswordLimit + 2;
 
 // The first line of the file, or of standard input for "-"; a trailing "\n" or "\r\n" is
 // not part of it.
-PasswordRead ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+PasswordRead ReadPasswordFile(const std::string& path, seal::LockedText& password,
+                              std::string& error);
 
 // Writes the prompt to the controlling terminal and reads one line there with echo off,
 // restoring the terminal afterwards whatever happens.
-PasswordRead AskPassword(const std::string& prompt, std::string& password, std::string& error);
+PasswordRead AskPassword(const std::string& prompt, seal::LockedText& password,
+                         std::string& error);
 
 }  // namespace terminal::platform

@@ -14,7 +14,6 @@
 #include "engine/seal/archive_key.h"
 #include "engine/seal/chunk_seal.h"
 #include "engine/seal/sealing_scheme.h"
-#include "engine/seal/wipe.h"
 
 namespace {
 
@@ -140,24 +139,43 @@ TEST(WriterKdf, IsArgon2idWithThreePassesOver64MiB)
 struct CapRow {
     const char* name;
     seal::KdfParameters parameters;
-    bool acceptable;
+    seal::KdfVerdict verdict;
 };
 
 class KdfCaps : public ::testing::TestWithParam<CapRow> {};
 
 TEST_P(KdfCaps, BoundWhatAnArchiveMayAskFor)
 {
-    EXPECT_EQ(seal::Acceptable(GetParam().parameters), GetParam().acceptable);
+    EXPECT_EQ(seal::Judge(GetParam().parameters), GetParam().verdict);
+    EXPECT_EQ(seal::Acceptable(GetParam().parameters),
+              GetParam().verdict == seal::KdfVerdict::Acceptable);
 }
 
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+using seal::KdfVerdict;
+
+// Between a floor of 2 passes over 19 MiB and a ceiling of 4 times the writer's cost
+// (3 passes over 64 MiB: 768 MiB over all passes) and 256 MiB.
 INSTANTIATE_TEST_SUITE_P(
     Reader, KdfCaps,
-    ::testing::Values(CapRow{"TenPasses", {10, 64u << 20}, true},
-                      CapRow{"ElevenPasses", {11, 64u << 20}, false},
-                      CapRow{"NoPass", {0, 64u << 20}, false},
-                      CapRow{"OneGiB", {3, std::uint64_t{1} << 30}, true},
-                      CapRow{"AboveOneGiB", {3, (std::uint64_t{1} << 30) + 1024}, false},
-                      CapRow{"BelowLibsodiumsLeast", {3, 4096}, false}),
+    ::testing::Values(CapRow{"TenPasses", {10, 64 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"ElevenPasses", {11, 64 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"TwelvePassesFourTimesTheWriters", {12, 64 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"ThirteenPasses", {13, 64 * MiB}, KdfVerdict::TooCostly},
+                      CapRow{"ThreePassesOver256MiB", {3, 256 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"FourPassesOver256MiB", {4, 256 * MiB}, KdfVerdict::TooCostly},
+                      CapRow{"AboveTheMemoryCap", {2, 256 * MiB + 1024}, KdfVerdict::TooCostly},
+                      CapRow{"OneGiB", {3, std::uint64_t{1} << 30}, KdfVerdict::TooCostly},
+                      CapRow{"AboveOneGiB", {3, (std::uint64_t{1} << 30) + 1024}, KdfVerdict::TooCostly},
+                      CapRow{"FortyPassesOfTheFloor", {40, 19 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"FortyOnePassesOfTheFloor", {41, 19 * MiB}, KdfVerdict::TooCostly},
+                      CapRow{"MostPassesThereAre", {0xffffffffu, 19 * MiB}, KdfVerdict::TooCostly},
+                      CapRow{"TheFloor", {2, 19 * MiB}, KdfVerdict::Acceptable},
+                      CapRow{"OnePass", {1, 64 * MiB}, KdfVerdict::TooWeak},
+                      CapRow{"NoPass", {0, 64 * MiB}, KdfVerdict::TooWeak},
+                      CapRow{"BelowTheFloorsMemory", {3, 19 * MiB - 1024}, KdfVerdict::TooWeak},
+                      CapRow{"LibsodiumsLeast", {1, 8192}, KdfVerdict::TooWeak},
+                      CapRow{"BelowLibsodiumsLeast", {3, 4096}, KdfVerdict::TooWeak}),
     [](const ::testing::TestParamInfo<CapRow>& info) { return info.param.name; });
 
 struct LengthRow {
@@ -208,34 +226,5 @@ TEST(SealStream, OpensOnlyUnderItsBinding)
     // Cut after whole chunks: the new last chunk was not sealed as the last.
     EXPECT_FALSE(seal::OpenStream(binding, sealed.substr(0, 2 * seal::SealedChunkSize)));
 }
-
-struct WipeRow {
-    const char* name;
-    std::size_t length;
-    std::size_t keptLength;  // what is left of it before the wipe
-};
-
-class WipedString : public ::testing::TestWithParam<WipeRow> {};
-
-// The whole buffer is zeroed, also past the length, where a shortened secret's tail stays.
-TEST_P(WipedString, IsZeroUpToItsCapacity)
-{
-    std::string secret(GetParam().length, 's');
-    secret.resize(GetParam().keptLength);
-    const char* buffer = secret.data();
-    const std::size_t capacity = secret.capacity();
-    {
-        const seal::WipedOnExit wipe(secret);
-    }
-    EXPECT_TRUE(secret.empty());
-    EXPECT_EQ(secret.data(), buffer) << "the buffer is kept, not freed unzeroed";
-    EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faces, WipedString,
-    ::testing::Values(WipeRow{"Short", 9, 9}, WipeRow{"Long", 4096, 4096},
-                      WipeRow{"ShortenedLine", 128 * 1024, 12}),
-    [](const ::testing::TestParamInfo<WipeRow>& info) { return info.param.name; });
 
 }  // namespace

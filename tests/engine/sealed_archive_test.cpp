@@ -24,6 +24,10 @@ using namespace extraction;
 
 const std::string FixedSalt = "fixed salt 16 b!";
 const RecordedMessage IndexDamaged{"The archive's index is damaged.", MessageKind::Error};
+const RecordedMessage TooCostly{
+    "This archive asks for a costlier key derivation than Quillpack gives one (at most 256 MiB, "
+    "and 768 MiB over all its passes): it may have been tampered with, and is not opened.",
+    MessageKind::Error};
 
 std::string TextOf(std::size_t length, unsigned seed)
 {
@@ -338,10 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
                   ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
         TamperRow{"PassesAboveTheCap",
                   [](std::string& image, const Layout& l, const std::string&) {
-                      image[l.headStart + 1] = 11;
+                      // 13 passes over 64 MiB: more than 4 times the writer's 3.
+                      image[l.headStart + 1] = 13;
                       FixCrc(image, l);
                   },
-                  ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
+                  ArchiveEngine::KeyDerivationRefused, {TooCostly}, {}},
         TamperRow{"MemoryAboveTheCap",
                   [](std::string& image, const Layout& l, const std::string&) {
                       // 2^30 + 2^20 bytes: the memory field's bytes 2 and 3 (little-endian).
@@ -349,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                       image[l.headStart + 5 + 3] = 0x40;
                       FixCrc(image, l);
                   },
-                  ArchiveEngine::IndexDamaged, {IndexDamaged}, {}}),
+                  ArchiveEngine::KeyDerivationRefused, {TooCostly}, {}}),
     [](const ::testing::TestParamInfo<TamperRow>& info) { return info.param.name; });
 
 // Every zlib stream that starts anywhere in bytes, inflated as far as it goes.

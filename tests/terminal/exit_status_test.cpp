@@ -36,6 +36,10 @@ const FailureCase Failures[] = {
     {"OutOfMemorySaidByTheEngineIsNotAWrongPassword", ExtractStatus::OutOfMemory,
      terminal::CouldNotWrite, false},
     {"AnyOtherFailureSaidByTheFace", ExtractStatus::NotStarted, terminal::CouldNotWrite, true},
+    {"CostlyKeyDerivationSaidByTheEngine", ExtractStatus::KeyDerivationTooCostly,
+     terminal::NotAnArchiveOrWrongPassword, false},
+    {"WeakKeyDerivationSaidByTheEngine", ExtractStatus::KeyDerivationTooWeak,
+     terminal::NotAnArchiveOrWrongPassword, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Results, ExtractionFailureTest, testing::ValuesIn(Failures),

@@ -34,13 +34,15 @@ TEST_P(PasswordFileTest, TakesTheFirstLineUpToTheLimit)
         ("quillpack-password-" + std::string(GetParam().name) + "-" +
          std::to_string(std::random_device{}()));
     std::ofstream(file, std::ios::binary) << GetParam().content;
-    std::string password;
+    seal::LockedText password(terminal::platform::PasswordRoom);
     std::string error;
     const PasswordRead read = terminal::platform::ReadPasswordFile(file.string(), password, error);
     std::filesystem::remove(file);
     ASSERT_EQ(read, GetParam().read) << error;
     if (read == PasswordRead::Read) {
-        EXPECT_EQ(password, GetParam().password);
+        EXPECT_EQ(password.View(), GetParam().password);
+    } else {
+        EXPECT_TRUE(password.View().empty()) << "nothing of a refused read is kept";
     }
 }
 
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PasswordFileTest, testing::ValuesIn(PasswordFile
 
 TEST(PasswordFile, EndlessDeviceEndsAtTheLimit)
 {
-    std::string password;
+    seal::LockedText password(terminal::platform::PasswordRoom);
     std::string error;
     EXPECT_EQ(terminal::platform::ReadPasswordFile("/dev/zero", password, error),
               PasswordRead::TooLong);

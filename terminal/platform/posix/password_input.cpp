@@ -9,50 +9,58 @@
 #include <cstring>
 
 #include "engine/platform/posix/write_all.h"
-#include "engine/seal/wipe.h"
 #include "terminal/platform/posix/hidden_input.h"
 #include "terminal/platform/posix/stop_signal_wait.h"
 
 namespace terminal::platform {
 namespace {
 
-// Reads up to the first line feed, and at most PasswordLimit bytes of the line and its
-// "\r\n". The line feed and a carriage return before it are dropped. A stopping signal
-// ends the read, also where input never stops coming. What was read, also past the line,
-// is zeroed however the read ends; line gets a copy of its own.
-PasswordRead ReadFirstLine(int descriptor, std::string& line, std::string& error)
+// Ends a read without a password: nothing of what was read is kept.
+PasswordRead Dropped(seal::LockedText& line, PasswordRead read)
 {
-    std::string taken(PasswordLimit + 2, '\0');
-    const seal::WipedOnExit wipeTaken(taken);
+    line.Keep(0);
+    return read;
+}
+
+// Reads up to the first line feed, and at most PasswordLimit bytes of the line and its
+// "\r\n", straight into line's locked memory. The line feed and a carriage return before
+// it are dropped. A stopping signal ends the read, also where input never stops coming.
+// What was read past the line, and everything when the read fails, is zeroed.
+PasswordRead ReadFirstLine(int descriptor, seal::LockedText& line, std::string& error)
+{
+    line.Keep(0);
+    if (line.Capacity() < PasswordRoom) {
+        error = std::strerror(ENOMEM);
+        return PasswordRead::Failed;
+    }
+    char* const taken = line.Data();
     std::size_t filled = 0;
     for (;;) {
-        if (filled == taken.size())
-            return PasswordRead::TooLong;
+        if (filled == PasswordRoom)
+            return Dropped(line, PasswordRead::TooLong);
         if (!WaitReadableUnlessStopped(descriptor))
-            return PasswordRead::Interrupted;
-        const ssize_t got = read(descriptor, &taken[filled], taken.size() - filled);
+            return Dropped(line, PasswordRead::Interrupted);
+        const ssize_t got = read(descriptor, taken + filled, PasswordRoom - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             error = std::strerror(errno);
-            return PasswordRead::Failed;
+            return Dropped(line, PasswordRead::Failed);
         }
         if (got == 0)
             break;
-        const void* end = std::memchr(&taken[filled], '\n', static_cast<std::size_t>(got));
+        const void* end = std::memchr(taken + filled, '\n', static_cast<std::size_t>(got));
         if (end) {
-            filled = static_cast<std::size_t>(static_cast<const char*>(end) - taken.data());
+            filled = static_cast<std::size_t>(static_cast<const char*>(end) - taken);
             break;
         }
         filled += static_cast<std::size_t>(got);
     }
-    taken.resize(filled);
-    if (!taken.empty() && taken.back() == '\r')
-        taken.pop_back();
-    if (taken.size() > PasswordLimit)
-        return PasswordRead::TooLong;
-    seal::WipeString(line);
-    line.assign(taken, 0, taken.size());
+    if (filled > 0 && taken[filled - 1] == '\r')
+        --filled;
+    if (filled > PasswordLimit)
+        return Dropped(line, PasswordRead::TooLong);
+    line.Keep(filled);
     return PasswordRead::Read;
 }
 
@@ -74,7 +82,8 @@ private:
 
 }  // namespace
 
-PasswordRead ReadPasswordFile(const std::string& path, std::string& password, std::string& error)
+PasswordRead ReadPasswordFile(const std::string& path, seal::LockedText& password,
+                              std::string& error)
 {
     if (path == "-")
         return ReadFirstLine(STDIN_FILENO, password, error);
@@ -86,7 +95,8 @@ PasswordRead ReadPasswordFile(const std::string& path, std::string& password, st
     return ReadFirstLine(file.Get(), password, error);
 }
 
-PasswordRead AskPassword(const std::string& prompt, std::string& password, std::string& error)
+PasswordRead AskPassword(const std::string& prompt, seal::LockedText& password,
+                         std::string& error)
 {
     Descriptor terminal(open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (terminal.Get() < 0 || isatty(terminal.Get()) != 1)

@@ -45,21 +45,26 @@ PasswordRead ReadFailed(std::string& error)
     return PasswordRead::Failed;
 }
 
-// The line up to its line feed, without a carriage return before it; TooLong past
-// PasswordLimit bytes.
-PasswordRead Finish(std::string taken, std::string& line)
+// The line up to its line feed, without a carriage return before it, put in line's locked
+// text; TooLong past PasswordLimit bytes. taken is zeroed.
+PasswordRead Finish(std::string taken, seal::LockedText& line)
 {
+    line.Keep(0);
     if (!taken.empty() && taken.back() == '\r')
         taken.pop_back();
-    if (taken.size() > PasswordLimit)
-        return PasswordRead::TooLong;
-    line = std::move(taken);
-    return PasswordRead::Read;
+    PasswordRead read = PasswordRead::TooLong;
+    if (taken.size() <= PasswordLimit && taken.size() <= line.Capacity()) {
+        taken.copy(line.Data(), taken.size());
+        line.Keep(taken.size());
+        read = PasswordRead::Read;
+    }
+    SecureZeroMemory(taken.data(), taken.size());
+    return read;
 }
 
 // Reads a file or a pipe up to the first line feed, at most PasswordLimit bytes of the
 // line and its "\r\n". A console event ends the read, also where input never stops coming.
-PasswordRead ReadFirstLine(HANDLE input, std::string& line, std::string& error)
+PasswordRead ReadFirstLine(HANDLE input, seal::LockedText& line, std::string& error)
 {
     std::string taken(PasswordLimit + 2, '\0');
     std::size_t filled = 0;
@@ -92,7 +97,7 @@ PasswordRead ReadFirstLine(HANDLE input, std::string& line, std::string& error)
 // Reads one line typed on the console, in UTF-16 as the console gives it. Each unit is at
 // least one byte in UTF-8: past PasswordLimit + 2 units the line is too long whatever it
 // holds.
-PasswordRead ReadConsoleLine(HANDLE console, std::string& line, std::string& error)
+PasswordRead ReadConsoleLine(HANDLE console, seal::LockedText& line, std::string& error)
 {
     std::wstring typed;
     const StoppableRead stoppable;
@@ -131,7 +136,8 @@ HANDLE OpenConsole(const wchar_t* name)
 
 }  // namespace
 
-PasswordRead ReadPasswordFile(const std::string& path, std::string& password, std::string& error)
+PasswordRead ReadPasswordFile(const std::string& path, seal::LockedText& password,
+                              std::string& error)
 {
     if (path == "-")
         return ReadFirstLine(GetStdHandle(STD_INPUT_HANDLE), password, error);
@@ -151,7 +157,8 @@ PasswordRead ReadPasswordFile(const std::string& path, std::string& password, st
 
 // The console this process is attached to, whatever its standard streams are: CONIN$ and
 // CONOUT$, as /dev/tty elsewhere.
-PasswordRead AskPassword(const std::string& prompt, std::string& password, std::string& error)
+PasswordRead AskPassword(const std::string& prompt, seal::LockedText& password,
+                         std::string& error)
 {
     const OwnedHandle input(OpenConsole(L"CONIN$"));
     const OwnedHandle output(OpenConsole(L"CONOUT$"));

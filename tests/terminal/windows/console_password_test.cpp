@@ -137,11 +137,11 @@ class TypedPasswordTest : public ConsoleTest, public ::testing::WithParamInterfa
 TEST_P(TypedPasswordTest, ReadWithoutEchoAndTheModePutBack)
 {
     Type(GetParam().typed);
-    std::string password;
+    seal::LockedText password(terminal::platform::PasswordRoom);
     std::string error;
     EXPECT_EQ(terminal::platform::AskPassword("Password: ", password, error), PasswordRead::Read)
         << error;
-    EXPECT_EQ(password, GetParam().password);
+    EXPECT_EQ(password.View(), GetParam().password);
     DWORD modeAfter = 0;
     ASSERT_TRUE(GetConsoleMode(input, &modeAfter));
     EXPECT_EQ(modeAfter, modeBefore);
@@ -167,7 +167,7 @@ TEST_F(ConsoleTest, CtrlCRequestsTheStopAndEndsTheWait)
         Sleep(10);
     EXPECT_EQ(signals.Caught(), SIGINT);
     EXPECT_EQ(signals.ExitStatus(), 130);
-    std::string password;
+    seal::LockedText password(terminal::platform::PasswordRoom);
     std::string error;
     EXPECT_EQ(terminal::platform::AskPassword("Password: ", password, error),
               PasswordRead::Interrupted);
