@@ -17,6 +17,7 @@
 #include "engine/format/sealed_index_record.h"
 #include "engine/seal/sealing_scheme.h"
 #include "tests/support/extraction_fixture.h"
+#include "tests/support/writer_run.h"
 
 namespace {
 
@@ -74,19 +75,14 @@ protected:
                 WriteFile(sources / entry.path, entry.content);
             list.push_back(sources / entry.path);
         }
-        MessageRecorder messages;
         ProgressRecorder steps;
-        ArchiveEngine writer(messages, programPath);
-        writer.SetWorkerCount(workers);
         BuildOptions options;
         options.encrypt = encrypt;
         options.saltForTests = salt;
-        std::vector<std::string> failed;
-        const std::int16_t result =
-            writer.BuildArchive(list, path, failed, password, &steps, options);
-        EXPECT_EQ(failed, missing);
-        EXPECT_EQ(messages.messages, cannotOpen);
-        return result;
+        const WriterRun run = RunWriter(programPath, list, path, password, steps, workers, options);
+        EXPECT_EQ(run.failed, missing);
+        EXPECT_EQ(run.messages, cannotOpen);
+        return run.result;
     }
 
     void BuildAndOpen(const std::vector<Entry>& entries)

@@ -13,6 +13,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/seal/chunk_log.h"
 #include "tests/support/extraction_fixture.h"
+#include "tests/support/writer_run.h"
 
 namespace {
 
@@ -99,21 +100,17 @@ protected:
             }
             before += ContentOf(input, place).size();
         }
-        MessageRecorder messages;
-        ArchiveEngine writer(messages, programPath);
-        writer.SetWorkerCount(workers);
         BuildOptions options;
         options.encrypt = true;
         options.saltForTests = FixedSalt;
         options.chunkLogForTests = &log;
-        std::vector<std::string> failed;
-        const std::int16_t result = writer.BuildArchive(list, path, failed, Password, &window, options);
+        const WriterRun run = RunWriter(programPath, list, path, Password, window, workers, options);
         std::vector<std::string> dropped;
         for (std::size_t place = 0; place < list.size(); ++place)
             if (!Kept(GetParam().inputs[place]))
                 dropped.push_back(list[place]);
-        EXPECT_EQ(failed, dropped);
-        return result;
+        EXPECT_EQ(run.failed, dropped);
+        return run.result;
     }
 
     static bool Kept(Input input) { return input != Input::Missing && input != Input::Shrinks; }
