@@ -19,6 +19,7 @@
 #include "engine/archive_engine.h"
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
+#include "engine/format/block_numbers_record.h"
 #include "engine/format/index_extension.h"
 #include "engine/format/index_reader.h"
 #include "fuzz/fuzz_image.h"
@@ -213,6 +214,9 @@ void WriteIndexSeeds(const fs::path& out)
         {"piece-table",
          format::IndexBytes(lines, {format::RelativePathsRecord(),
                                     format::Encode(format::PieceTableRecord{1, {30, 8, 4}})})},
+        // Damage in an area; in an opened sealed index, the second entry's block numbered 4.
+        {"block-numbers",
+         format::IndexBytes(lines, {format::RelativePathsRecord(), format::EncodeBlockNumbers({{1, 4}})})},
     };
     for (const auto& [name, bytes] : seeds)
         WriteFile((out / name).string(), bytes);
