@@ -199,7 +199,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     // An entry that failed for lack of space may have failed only for the space others
     // held at the same time: it is tried again once they have all settled, and its turn,
-    // and that of every entry after it, waits for then, so that the messages keep the
+    // and that of every entry after it, waits until then, so that the messages keep the
     // run's order whatever the threads did.
     auto lackedSpace = [](const InflatedEntry& entry) {
         return entry.outcome == EntryOutcome::NotWritten && entry.outOfSpace;
