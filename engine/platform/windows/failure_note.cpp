@@ -12,5 +12,5 @@ std::string platform::FailureNote::Reason() const
 bool platform::FailureNote::OutOfSpace() const
 {
     const std::int64_t code = last.load(std::memory_order_relaxed);
-    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == ERROR_DISK_QUOTA_EXCEEDED;
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
