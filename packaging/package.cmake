@@ -75,7 +75,9 @@ its stated size is named and not written.
 .
 A hostile archive cannot take the reader's memory or time: its index's
 lines are counted as it inflates, and an encrypted archive's key
-derivation is held between a floor and a ceiling before it is used.")
+derivation is held between a floor and a ceiling before it is used. Its
+folders and links that cannot be made safely, and files whose paths run
+through its links, are each named, never dropped silently.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -168,7 +168,9 @@ const Section ExitStatus{
     "",
     {
         {"0", "everything done (an archive with no entries lists and unpacks as empty)"},
-        {"1", "done, but some files were left out, damaged or skipped (each named)"},
+        {"1",
+         "done, but some files were left out, damaged or skipped, or folders or links of "
+         "the archive not made (each named)"},
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
          "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
