@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrontRow{"PeWithSymbols", Pe(true, true, false), 0x800 + 54 + 20},
         FrontRow{"PeWithSymbolsAndCertificate", PeWithEverything,
                  static_cast<std::int64_t>(PeWithEverything.size())},
-        FrontRow{"ElfStandIn", std::string("\x7f" "ELF stand-in program\0\1\2\3", 27), std::nullopt},
+        FrontRow{"ElfStandIn", std::string("\x7f" "ELF stand-in program\0\1\2\3", 25), std::nullopt},
         FrontRow{"MzWithoutPe", "MZ" + std::string(200, 'z'), std::nullopt},
         FrontRow{"NeitherElfNorPe", std::string(300, 'x'), std::nullopt},
         FrontRow{"ElfSectionTableCutOff", Elf(true, false, 0x400).substr(0, 0x400 + 10),

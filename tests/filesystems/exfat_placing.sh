@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 # The fallback placing rows on a real exFAT: an image made by mkfs.exfat in a folder of
 # this test's own, mounted by exfat-fuse (which asks for a block device, so through a
-# loop device) inside a private mount namespace. Skipped (status 77) only where FUSE or
-# the loop device it needs is not available.
+# loop device) inside a private mount namespace. Skipped (status 77) where FUSE, a loop
+# device, root or a mount namespace is not to be had.
 set -euo pipefail
 program=$1
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-[ -c /dev/fuse ] || skip "FUSE is not available here (no /dev/fuse)"
-[ "$(id -u)" -eq 0 ] || skip "FUSE on a loop device needs root here"
+source "$(dirname "$0")/../support/skip.sh"
+[ -c /dev/fuse ] || skip_for_want "FUSE (/dev/fuse)"
+[ "$(id -u)" -eq 0 ] || skip_for_want "root (FUSE on a loop device)"
+needs_commands mkfs.exfat mount.exfat-fuse losetup unshare
+unshare --mount true 2>/dev/null || skip_for_want "a mount namespace of its own (unshare --mount)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillpack-exfat-XXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
@@ -17,14 +19,15 @@ truncate -s 32M "$work/image"
 mkfs.exfat "$work/image" >/dev/null
 mkdir "$work/mount"
 
+export -f skip_for_want
 unshare --mount --propagation private bash -euo pipefail -c '
 work=$1
 program=$2
-device=$(losetup --find --show "$work/image") || { echo "SKIPPED: no loop device for FUSE"; exit 77; }
+device=$(losetup --find --show "$work/image") || skip_for_want "a loop device (for FUSE)"
 trap "umount \"$work/mount\" 2>/dev/null || true; losetup -d \"$device\"" EXIT
 if ! mount.exfat-fuse "$device" "$work/mount" >"$work/mount.log" 2>&1; then
     cat "$work/mount.log"
-    grep -qi "fuse: device not found\|/dev/fuse" "$work/mount.log" && { echo "SKIPPED: FUSE is not available"; exit 77; }
+    grep -qi "fuse: device not found\|/dev/fuse" "$work/mount.log" && skip_for_want "FUSE (its device)"
     exit 1
 fi
 type=$(stat -f -c %T "$work/mount")

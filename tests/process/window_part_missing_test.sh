@@ -15,8 +15,10 @@ part=${QUILLPACK_WINDOW_PART:?}
 if [[ -z ${QUILLPACK_IN_NAMESPACE:-} ]]; then
     widgets=$(ldd "$part" | awk '$1 == "libQt6Widgets.so.6" { print $3 }')
     [[ -f $widgets ]] || { echo "FAIL: the window part links no libQt6Widgets.so.6" >&2; exit 1; }
+    source "$(dirname "$0")/../support/skip.sh"
+    source "$(dirname "$0")/../support/mount_namespace.sh"
     export QUILLPACK_IN_NAMESPACE=$(realpath "$widgets")
-    exec unshare --map-root-user --mount --propagation private bash "$0" "$program"
+    exec "${mount_namespace[@]}" bash "$0" "$program"
 fi
 
 work=$(mktemp -d)

@@ -5,6 +5,7 @@
 // system of the test's own, and a thread that swaps. Run inside a private mount
 // namespace (see tests/CMakeLists.txt), so that whatever the race does stays there.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/mount.h>

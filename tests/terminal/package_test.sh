@@ -7,6 +7,9 @@
 set -euo pipefail
 
 [[ $# -eq 1 && -f $1/CPackConfig.cmake ]] || { echo "usage: $0 BUILD_FOLDER" >&2; exit 2; }
+source "$(dirname "$0")/../support/skip.sh"
+needs_commands cpack dpkg-deb dpkg-shlibdeps file readelf objdump hardening-check lintian \
+    appstreamcli
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,10 +21,12 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 deb=$work/quillpack_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || fail "no $(basename "$deb"); made: $(ls "$work")"
 
+# The Windows program for --windows, where the build cross-built it.
+windows_program=()
+[[ -f $build/program/quillpack.exe ]] && windows_program=(./usr/lib/quillpack/quillpack.exe)
 expected=(
     ./usr/bin/quillpack
-    # The Windows program for --windows, where the build cross-built it (sorted here).
-    $([[ -f $build/program/quillpack.exe ]] && echo ./usr/lib/quillpack/quillpack.exe)
+    "${windows_program[@]}"
     ./usr/share/applications/quillpack.desktop
     ./usr/share/doc/quillpack/changelog.gz
     ./usr/share/doc/quillpack/copyright

@@ -2,11 +2,17 @@
 # SPDX-License-Identifier: MIT
 # The README's figures about the program are this build's: the libraries it links (no
 # toolkit), the newest C library and C++ library symbol versions it needs, and the sizes of
-# the program, of it stripped as the package installs it, and of a 1-byte archive.
-#   readme_figures_test.sh SOURCE_FOLDER PATH_OF_QUILLPACK
+# the program, of it stripped as the package installs it, and of a 1-byte archive. The
+# figures are those of the build the README's commands make (Release, with the Windows
+# program); any other build (BUILD names it) skips.
+#   readme_figures_test.sh SOURCE_FOLDER PATH_OF_QUILLPACK BUILD
 set -euo pipefail
 
-[[ $# -eq 2 && -f $1/README.md && -x $2 ]] || { echo "usage: $0 SOURCE_FOLDER PATH_OF_QUILLPACK" >&2; exit 2; }
+[[ $# -eq 3 && -f $1/README.md && -x $2 ]] ||
+    { echo "usage: $0 SOURCE_FOLDER PATH_OF_QUILLPACK the-readme-build|OTHER_BUILD" >&2; exit 2; }
+source "$(dirname "$0")/../support/skip.sh"
+[[ $3 == the-readme-build ]] ||
+    skip_build "the README's figures are checked only in its own build (Release, with the Windows program); this is a $3"
 readme=$(realpath "$1/README.md")
 program=$(realpath "$2")
 work=$(mktemp -d)

@@ -34,10 +34,11 @@ fail() {
     exit 1
 }
 
-# skip NEED: ends the row as skipped, saying what it needs.
+# skip NEED: ends the row as skipped, saying what it needs (a failure where the machine
+# should have it, as tests/support/skip.sh says).
+source "$(dirname "$0")/../support/skip.sh"
 skip() {
-    echo "    SKIP: needs $*"
-    exit 77
+    skip_for_want "$@"
 }
 
 # run_as FILE [ARG...]: starts FILE (the program or an archive) in the row's folder
@@ -863,7 +864,12 @@ row_failures_name_the_path_and_the_reason() {
     for flags in -m -rm ""; do
         [[ -n $flags ]] && unshare $flags true 2>/dev/null && break
     done
-    [[ -n $flags ]] || { echo "    SKIP: the read-only case needs a mount namespace"; return 0; }
+    if [[ -z $flags ]]; then
+        [[ ${QUILLPACK_SKIPS_FAIL:-} == 1 ]] &&
+            fail "the read-only case needs a mount namespace, which this machine should have"
+        echo "    SKIP: the read-only case needs a mount namespace"
+        return 0
+    fi
     mkdir readonly
     (cd "$row/cwd" &&
         unshare $flags sh -c 'mount -t tmpfs -o ro none readonly && exec "$0" "$@"' "$program" \

@@ -15,6 +15,8 @@ set -euo pipefail
 
 if [[ -z "${QUILLPACK_UNDER_X:-}" ]]; then
     [[ $# -eq 2 && -f "$1" && -f "$2" ]] || { echo "usage: $0 QUILLPACK_EXE WINDOW_PROBE_EXE" >&2; exit 2; }
+    source "$(dirname "$0")/../support/skip.sh"
+    needs_commands wine xvfb-run Xvfb xauth xdotool
     export QUILLPACK_UNDER_X=1
     exec timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
