@@ -121,10 +121,10 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(status == -1 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "Incorrect password supplied." && reports.empty(),
                "a sealed index that does not open reads as a wrong password, nothing written");
-    } else if (names.empty()) {
+    } else if (names.empty() && treeItems == 0) {
         Expect(status == 0 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "No files found in archive." && reports.empty(),
-               "an index without entries says so");
+               "an index without entries, folders or links says so");
     } else if (status != 0) {
         Expect(status == -1 && recorder.messages.size() == 1 &&
                    recorder.messages[0].text == "Incorrect password supplied." &&

@@ -71,7 +71,9 @@ compressed.
 .
 A damaged or tampered archive never passes as a good one: its index is
 refused by every verb alike, and an entry that does not inflate to exactly
-its stated size is named and not written.
+its stated size is named and not written. An archive of empty folders
+makes them; a full disk takes only the files that do not fit, each tried
+again alone once the others are written.
 .
 A hostile archive cannot take the reader's memory or time: its index's
 lines are counted as it inflates, and an encrypted archive's key

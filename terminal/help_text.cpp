@@ -110,8 +110,11 @@ const Section Folders{
     "stored under the folder's own name: photos, photos/ and . inside photos all store "
     "photos/2024/a.jpg. A file named is stored under its name alone, a link named is "
     "followed. Kept: the permission bits (read, write and execute; never set-id or "
-    "sticky), the modification times, empty folders, and links inside a folder, made again "
-    "as links; never the owners. One archive holds at most 10000000 files; a reader counts "
+    "sticky), the modification times, empty folders (an archive of them only makes them), "
+    "and links inside a folder, made again as links; never the owners. A file that fails "
+    "for lack of space while others are written is tried again alone once they are done, "
+    "the smallest first, until one finds no space either; the file already under its name "
+    "stays. One archive holds at most 10000000 files; a reader counts "
     "an index's lines as it inflates and refuses one of more as damaged before it keeps "
     "any, so an archive of a megabyte whose index would inflate to a gibibyte of short "
     "lines costs a tenth of a second and under 100 MiB. Older versions "
@@ -167,7 +170,8 @@ const Section ExitStatus{
     "Exit status",
     "",
     {
-        {"0", "everything done (an archive with no entries lists and unpacks as empty)"},
+        {"0", "everything done (an archive with no files, folders or links lists and "
+              "unpacks as empty; one of empty folders only makes them)"},
         {"1",
          "done, but some files were left out, damaged or skipped, or folders or links of "
          "the archive not made (each named)"},

@@ -80,6 +80,7 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
             return made;
         }
         made.systemReason = file->FailureReason();
+        made.outOfSpace = file->FailedForSpace();
         // A folder held since an earlier entry may have been removed meanwhile: its way
         // is opened again, once, from the chosen folder.
         if (!way.ReachedHeld())
@@ -110,6 +111,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
             if (!temporary.file) {
                 result.outcome = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
                 result.systemReason = std::move(temporary.systemReason);
+                result.outOfSpace = temporary.outOfSpace;
                 return Counted(std::move(result), planned, setting, inflated);
             }
             result.file = std::move(temporary.file);

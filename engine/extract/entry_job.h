@@ -69,8 +69,9 @@ struct TemporaryFile {
     std::unique_ptr<ReplacementFile> file;
     // Something is at the entry's name and existing files are kept.
     bool skipped = false;
-    // Why the file could not be created, as the system said.
+    // Why the file could not be created, as the system said, and whether for lack of space.
     std::string systemReason;
+    bool outOfSpace = false;
 };
 TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& destination,
                                HeldWay& way);

@@ -18,8 +18,10 @@ EntryOutcome OutcomeOf(ReplacementFile::CommitResult result)
 void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file)
 {
     entry.outcome = EntryOutcome::NotWritten;
-    if (file)
+    if (file) {
         entry.systemReason = file->FailureReason();
+        entry.outOfSpace = file->FailedForSpace();
+    }
     file.reset();
 }
 
@@ -45,6 +47,8 @@ void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& 
 void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing)
 {
     entry.outcome = OutcomeOf(entry.file->Commit(existing));
-    if (entry.outcome == EntryOutcome::NotWritten)
+    if (entry.outcome == EntryOutcome::NotWritten) {
         entry.systemReason = entry.file->FailureReason();
+        entry.outOfSpace = entry.file->FailedForSpace();
+    }
 }

@@ -19,8 +19,9 @@ struct InflatedEntry {
     DamagedAt damagedAt = DamagedAt::Block;  // for Damaged
     // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
     std::unique_ptr<ReplacementFile> file;
-    // NotWritten: the system's reason, when it gave one.
+    // NotWritten: the system's reason, when it gave one, and whether it was lack of space.
     std::string systemReason;
+    bool outOfSpace = false;
 };
 
 // Sets entry's outcome to NotWritten, with the reason of file's last failure, and lets the

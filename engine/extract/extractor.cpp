@@ -13,7 +13,9 @@
 // the files it reported, and a file of the user's is only ever replaced by a complete one
 // in its turn (entry_placing.h). Names are claimed before the run (entry_plan.h), so that
 // of two entries with one name the first of the index is written and the other named,
-// whatever the threads do.
+// whatever the threads do. An entry that failed for lack of space is tried again alone
+// once every other has settled (the space the others held may be free by then); its turn,
+// and the turns after it, wait for that.
 //
 // The chosen folder is opened once; every folder below it is reached one part at a time
 // from that descriptor (tree_places.h), so a folder swapped for a link meanwhile sends
@@ -107,7 +109,9 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
 {
     ExtractResult result;
     const std::vector<format::IndexEntry>& entries = archive.index.index.entries;
-    if (entries.empty()) {
+    // An archive of folders (or links) only is no empty one: it has them to make.
+    if (entries.empty() && archive.index.index.folders.empty() &&
+        archive.index.index.links.empty()) {
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         result.status = ExtractStatus::NoEntries;
         return result;
@@ -182,6 +186,25 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
 
     std::vector<EntryResult> decided(entries.size());
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
+    // Records the entry's result, its message shown, in its turn.
+    auto decide = [&](std::size_t i) {
+        const PlannedEntry& planned = plan[i];
+        InflatedEntry& entry = inflated[i];
+        decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
+                                  std::move(entry.systemReason)};
+        if (entry.outcome == EntryOutcome::Extracted)
+            progress.StepProgress();
+        else if (entry.outcome != EntryOutcome::Skipped)
+            messages.Show(engine_text::CannotBeExtracted(*planned.name));
+    };
+    // An entry that failed for lack of space may have failed only for the space others
+    // held at the same time: it is tried again once they have all settled, and its turn,
+    // and that of every entry after it, waits until then, so that the messages keep the
+    // run's order whatever the threads did.
+    auto lackedSpace = [](const InflatedEntry& entry) {
+        return entry.outcome == EntryOutcome::NotWritten && entry.outOfSpace;
+    };
+    std::vector<std::size_t> waiting;
     const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {
         const InflationJob& job = jobs[index];
         if (job.ofPieces) {
@@ -196,17 +219,14 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             // An entry whose inflation stopped was stopped by this request.
             if (run.StopRequested())
                 return false;
-            const PlannedEntry& planned = plan[i];
             InflatedEntry& entry = inflated[i];
             if (entry.file)
                 ConfirmPlacing(entry, existing);
-            decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
-                                      std::move(entry.systemReason)};
-            if (entry.outcome == EntryOutcome::Extracted)
-                progress.StepProgress();
-            else if (entry.outcome != EntryOutcome::Skipped)
-                messages.Show(engine_text::CannotBeExtracted(*planned.name));
             entry.file.reset();
+            if (!waiting.empty() || lackedSpace(entry))
+                waiting.push_back(i);
+            else
+                decide(i);
             reportBytes();
         }
         return true;
@@ -225,6 +245,36 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     }
     // The workers' ways let go, for the links' and the folders' own.
     states.clear();
+    // Each entry that lacked space is tried again once, alone, the smallest first, until a
+    // retry lacks space too (the larger ones then would not fit either). Its bytes are in
+    // the run's already: the retry counts apart. The turns then come in the run's order.
+    std::vector<std::size_t> retries;
+    for (const std::size_t i : waiting)
+        if (lackedSpace(inflated[i]))
+            retries.push_back(i);
+    std::stable_sort(retries.begin(), retries.end(), [&plan](std::size_t a, std::size_t b) {
+        return plan[a].block.size < plan[b].block.size;
+    });
+    std::unique_ptr<WorkerState> alone;
+    std::atomic<std::uint64_t> again{0};
+    const InflationSetting retrying{destination, archive.image, archive.index, again,
+                                    stopRequested};
+    for (const std::size_t i : retries) {
+        inflated[i] = InflateEntry(plan[i], retrying, alone);
+        // A file placed for a turn that never comes is withdrawn as it goes.
+        if (run.StopRequested()) {
+            result.status = ExtractStatus::Stopped;
+            return result;
+        }
+        if (inflated[i].file)
+            ConfirmPlacing(inflated[i], existing);
+        inflated[i].file.reset();
+        if (lackedSpace(inflated[i]))
+            break;
+    }
+    alone.reset();
+    for (const std::size_t i : waiting)
+        decide(i);
     if (root->IsOpen()) {
         for (const RefusedItem& refused : whole.refusedItems)
             if (refused.isLink)

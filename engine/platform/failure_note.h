@@ -21,6 +21,8 @@ public:
     bool Recorded() const { return last.load(std::memory_order_relaxed) != 0; }
     // The system's words for it ("No space left on device"); empty while none is recorded.
     std::string Reason() const;
+    // Whether it says the disk (or the user's quota on it) is full.
+    bool OutOfSpace() const;
 
 private:
     std::atomic<std::int64_t> last{0};

@@ -91,6 +91,8 @@ public:
     // The system's reason ("No space left on device") for the last failure this file gave
     // its caller, kept after Discard; empty when none has failed or the system gave none.
     std::string FailureReason() const { return failure.Reason(); }
+    // Whether that failure was for lack of space (the disk or the quota full).
+    bool FailedForSpace() const { return failure.OutOfSpace(); }
 
 private:
     CommitResult KeepExisting();

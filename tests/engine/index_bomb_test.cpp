@@ -30,9 +30,13 @@ namespace {
 using namespace extraction;
 using format::IndexLineBound;
 
+using Pieces = std::vector<std::string>;
+
+// Each row's pieces are made when the row runs: a process runs one row, and making every
+// row's ten million line feeds up front costs a sanitizer build gigabytes per process.
 struct BoundRow {
     const char* name;
-    std::vector<std::string> pieces;
+    std::function<Pieces()> pieces;
     bool taken;  // every piece taken
 };
 
@@ -44,9 +48,9 @@ std::string LineFeeds(std::uint64_t count)
 }
 
 // text cut into pieces of length bytes, the last one shorter.
-std::vector<std::string> Cut(const std::string& text, std::size_t length)
+Pieces Cut(const std::string& text, std::size_t length)
 {
-    std::vector<std::string> pieces;
+    Pieces pieces;
     for (std::size_t at = 0; at < text.size(); at += length)
         pieces.push_back(text.substr(at, length));
     return pieces;
@@ -58,7 +62,7 @@ TEST_P(LineBound, RefusesOnceTheTextHasMoreLinesThanAnArchiveHolds)
 {
     IndexLineBound bound;
     bool taken = true;
-    for (const std::string& piece : GetParam().pieces)
+    for (const std::string& piece : GetParam().pieces())
         taken = bound.Take(reinterpret_cast<const unsigned char*>(piece.data()), piece.size()) &&
                 taken;
     EXPECT_EQ(taken, GetParam().taken);
@@ -72,15 +76,17 @@ const std::uint64_t Most = IndexLineBound::MostLineFeeds;
 INSTANTIATE_TEST_SUITE_P(
     Pieces, LineBound,
     ::testing::Values(
-        BoundRow{"AtTheBound", {LineFeeds(Most)}, true},
-        BoundRow{"OneLineFeedOver", {LineFeeds(Most + 1)}, false},
-        BoundRow{"OverInPiecesOfOddLengths", Cut(LineFeeds(Most + 1), 4093), false},
-        BoundRow{"AtTheBoundInPieces", Cut(LineFeeds(Most), 65536), true},
+        BoundRow{"AtTheBound", [] { return Pieces{LineFeeds(Most)}; }, true},
+        BoundRow{"OneLineFeedOver", [] { return Pieces{LineFeeds(Most + 1)}; }, false},
+        BoundRow{"OverInPiecesOfOddLengths", [] { return Cut(LineFeeds(Most + 1), 4093); }, false},
+        BoundRow{"AtTheBoundInPieces", [] { return Cut(LineFeeds(Most), 65536); }, true},
         BoundRow{"LineFeedsAfterTheNulAreTheExtensions",
-                 {std::string("*IDX*\n\0", 7) + LineFeeds(Most + 1)}, true},
-        BoundRow{"NulInALaterPiece", {LineFeeds(Most), std::string("\0\n\n", 3), "\n"}, true},
-        BoundRow{"OverBeforeTheNul", {LineFeeds(Most), std::string("\n\0", 2)}, false},
-        BoundRow{"EmptyPieces", {"", LineFeeds(3), ""}, true}),
+                 [] { return Pieces{std::string("*IDX*\n\0", 7) + LineFeeds(Most + 1)}; }, true},
+        BoundRow{"NulInALaterPiece",
+                 [] { return Pieces{LineFeeds(Most), std::string("\0\n\n", 3), "\n"}; }, true},
+        BoundRow{"OverBeforeTheNul",
+                 [] { return Pieces{LineFeeds(Most), std::string("\n\0", 2)}; }, false},
+        BoundRow{"EmptyPieces", [] { return Pieces{"", LineFeeds(3), ""}; }, true}),
     [](const ::testing::TestParamInfo<BoundRow>& info) { return info.param.name; });
 
 // The bound is what it says: the entry limit, and at most the header's and the end

@@ -34,8 +34,8 @@ TEST(LockedText, LiesInGuardedMemory)
 {
 #if !defined(QUILLPACK_ENCRYPTION)
     GTEST_SKIP() << "needs a build with libsodium";
-#elif defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "needs a build without AddressSanitizer, which takes the fault itself";
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "needs a build without a sanitizer, which takes the fault itself";
 #else
     const pid_t child = fork();
     ASSERT_GE(child, 0);

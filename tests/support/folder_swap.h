@@ -14,12 +14,13 @@
 #include <string>
 #include <thread>
 
-// A tmpfs over folder for the life of the object.
+// A tmpfs of size bytes ("64m") over folder for the life of the object.
 class OwnFileSystem {
 public:
-    explicit OwnFileSystem(const std::string& folder) : path(folder)
+    explicit OwnFileSystem(const std::string& folder, const std::string& size = "64m")
+        : path(folder)
     {
-        mounted = mount("quillpack-swap", path.c_str(), "tmpfs", 0, "size=64m") == 0;
+        mounted = mount("quillpack-swap", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
     }
     ~OwnFileSystem()
     {

@@ -123,14 +123,15 @@ private slots:
 void ArchiveCommandTest::outcomes_data()
 {
     // selfImage: "plain" (no archive), "missing" (fails to load), "archive" (the text and
-    //   binary files under ArchivePassword), "archive of nothing" (only a missing file).
+    //   binary files under ArchivePassword), "archive of nothing" (only a missing file),
+    //   "archive of empty folders" (the folder e holding a/b and c).
     // files: chosen through the dialog (archive mode).
     // output: "placeholder", "new file", "under a file", "/dev/full", "folder".
     // messages: {dir} stands for the row's folder.
     // rows: after the run, when the run replaced them; empty: as they were before.
     // maximum, value, counter: the bar and the progress counter after the run (value -1:
     //   not checked).
-    // leaves: "nothing", "archive", "extracted files", or "" (not checked).
+    // leaves: "nothing", "archive", "extracted files", "empty folders", or "" (not checked).
     QTest::addColumn<QString>("selfImage");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("output");
@@ -273,6 +274,9 @@ void ArchiveCommandTest::outcomes_data()
         << "archive of nothing" << QStringList() << "folder" << good
         << QStringList{FromEngine(MessageKind::Information, "No files found in archive."), Done}
         << false << false << asBefore << MaximumBefore << StepsBefore << StepsBefore << "nothing";
+    QTest::newRow("extract: archive of empty folders only")
+        << "archive of empty folders" << QStringList() << "folder" << good << QStringList{Done}
+        << false << false << asBefore << 0 << -1 << -1 << "empty folders";
     QTest::newRow("extract: extracted")
         << "archive" << QStringList() << "folder" << good << QStringList{Done} << false << false
         << asBefore << 2 << 2 << 2 << "extracted files";
@@ -316,9 +320,14 @@ void ArchiveCommandTest::outcomes()
         ArchiveEngine writer(writerMessages, dir / "self.bin");
         ProgressRecorder writerProgress;
         std::vector<std::string> failed;
-        const std::vector<std::string> archived =
-            selfImage == "archive" ? std::vector<std::string>{dir / TextFile, dir / BinaryFile}
-                                   : std::vector<std::string>{dir / "no-such-file"};
+        std::vector<std::string> archived{dir / "no-such-file"};
+        if (selfImage == "archive") {
+            archived = {dir / TextFile, dir / BinaryFile};
+        } else if (selfImage == "archive of empty folders") {
+            std::filesystem::create_directories(dir.Path() / "e/a/b");
+            std::filesystem::create_directories(dir.Path() / "e/c");
+            archived = {dir / "e"};
+        }
         selfImagePath = dir / "archive.bin";
         QCOMPARE(writer.BuildArchive(archived, selfImagePath, failed, ArchivePassword,
                                      &writerProgress),
@@ -428,6 +437,10 @@ void ArchiveCommandTest::outcomes()
     } else if (leaves == "extracted files") {
         QCOMPARE(ReadFile(extractedText), std::string(3000, 't'));
         QCOMPARE(ReadFile(extractedBinary), binaryContent);
+    } else if (leaves == "empty folders") {
+        QVERIFY(!extracted);
+        QVERIFY(std::filesystem::is_directory(folder + "/e/a/b"));
+        QVERIFY(std::filesystem::is_directory(folder + "/e/c"));
     }
 }
 
