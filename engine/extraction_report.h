@@ -41,6 +41,8 @@ enum class EntryOutcome {
     NotWritten,  // inflated, but the file could not be created or completely written
     NameTaken,   // an earlier entry of the index has its name (or a name the file system
                  // takes for the same), and that one is written
+    UnderLink,   // its path runs through a link of the archive: nothing is written for it
+    UnderFile,   // its path runs through a file of the archive: nothing is written for it
 };
 
 // One per entry, in index order; name is the stored path.

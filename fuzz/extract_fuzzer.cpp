@@ -143,7 +143,9 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         // made), the first 20 of them; the rest counted in one closing message.
         const std::size_t failed = Count(reports, EntryOutcome::Damaged) +
                                    Count(reports, EntryOutcome::NotWritten) +
-                                   Count(reports, EntryOutcome::NameTaken);
+                                   Count(reports, EntryOutcome::NameTaken) +
+                                   Count(reports, EntryOutcome::UnderLink) +
+                                   Count(reports, EntryOutcome::UnderFile);
         const std::size_t messages = recorder.messages.size();
         Expect(treeItems == 0 ? messages == std::min<std::size_t>(failed, 20) + (failed > 20 ? 1 : 0)
                               : messages >= std::min<std::size_t>(failed, 20) && messages <= 21,

@@ -77,7 +77,9 @@ again alone once the others are written.
 .
 A hostile archive cannot take the reader's memory or time: its index's
 lines are counted as it inflates, and an encrypted archive's key
-derivation is held between a floor and a ceiling before it is used.
+derivation is held between a floor and a ceiling before it is used. Its
+folders and links that cannot be made safely, and files whose paths run
+through its links, are each named, never dropped silently.
 .
 An encrypted archive never seals two pieces of data under one nonce, even
 when a file fails while the archive is made.")

@@ -9,7 +9,8 @@ namespace terminal {
 // the signal's number.
 enum ExitStatus : int {
     Done = 0,
-    DoneWithProblems = 1,  // some files were left out, damaged or skipped, each named
+    DoneWithProblems = 1,  // some files were left out, damaged or skipped, or items of the
+                           // archive not made, each named
     WrongUsage = 2,
     NotAnArchiveOrWrongPassword = 3,
     CouldNotWrite = 4,

@@ -175,7 +175,9 @@ const Section ExitStatus{
     {
         {"0", "everything done (an archive with no files, folders or links lists and "
               "unpacks as empty; one of empty folders only makes them)"},
-        {"1", "done, but some files were left out, damaged or skipped (each named)"},
+        {"1",
+         "done, but some files were left out, damaged or skipped, or folders or links of "
+         "the archive not made (each named)"},
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
          "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},

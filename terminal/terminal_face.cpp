@@ -392,6 +392,13 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             presenter.Present(texts::EntryNameTaken(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
+        case EntryOutcome::UnderLink:
+        case EntryOutcome::UnderFile:
+            presenter.Present(
+                texts::EntryUnderItem(report.name, report.outcome == EntryOutcome::UnderLink),
+                MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
         case EntryOutcome::Skipped:
             presenter.Present(texts::KeptExisting(report.name, line.extractTo),
                               MessageKind::Warning);
@@ -404,6 +411,11 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             status = CouldNotWrite;
             break;
         }
+    }
+    for (const RefusedItem& item : result.refusedItems) {
+        presenter.Present(texts::ItemNotMade(item.name, item.isLink, item.reason),
+                          MessageKind::Warning);
+        status = std::max<int>(status, DoneWithProblems);
     }
     return status;
 }

@@ -229,6 +229,24 @@ std::string EntryNameTaken(const std::string& entry)
     return entry + " -- not written: an earlier entry of the archive has its name";
 }
 
+std::string EntryUnderItem(const std::string& entry, bool throughLink)
+{
+    return entry + " -- not written: its path runs through a " +
+           (throughLink ? "link" : "file") + " of the archive";
+}
+
+std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason)
+{
+    std::string why;
+    switch (reason) {
+    case ItemRefusal::UnsafeName: why = "its name is not a safe relative path"; break;
+    case ItemRefusal::NameTaken: why = "an earlier item of the archive has its name"; break;
+    case ItemRefusal::UnderLink: why = "its path runs through a link of the archive"; break;
+    case ItemRefusal::UnderFile: why = "its path runs through a file of the archive"; break;
+    }
+    return item + " -- " + (isLink ? "link" : "folder") + " not made: " + why;
+}
+
 std::string EntryDamaged(const std::string& entry)
 {
     return entry + " -- cannot be extracted: it is damaged in the archive";

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run/run_result.h"
+
 // Every text the terminal face shows but its help: the refusals of the command line, its
 // messages on standard error, the prompts and the list's header and total. A text with
 // parts is a function of them. The engine's own messages and the window's password rule
@@ -113,6 +115,10 @@ std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_
                       std::int64_t storedSize, const std::string& ratio);
 std::string EntryDamaged(const std::string& entry);
 std::string EntryNameTaken(const std::string& entry);
+// An entry whose path runs through a link (throughLink) or a file of the archive.
+std::string EntryUnderItem(const std::string& entry, bool throughLink);
+// A folder or link record of the archive that is not made, and why.
+std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason);
 std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
@@ -16,7 +17,7 @@ namespace {
 
 enum class Claim { File, Folder, Link };
 
-enum class ClaimResult { Claimed, Taken, NeedsFolder };
+enum class ClaimResult { Claimed, Taken, UnderLink, UnderFile };
 
 // The names an archive has given out so far, as the file system compares them. Keys
 // view the archive's own paths (which outlive the plan) where names compare as they
@@ -41,7 +42,7 @@ public:
         const std::size_t lastSlash = compared.rfind('/');
         // Names come folder by folder: the folders above the last name taken are
         // claimed already, and a folder's claim never changes. (A name that is taken has
-        // every folder above it claimed as a folder, so it is never NeedsFolder.)
+        // every folder above it claimed as a folder, so it is never under a file or link.)
         const bool sameFolder = lastSlash != std::string_view::npos &&
                                 lastSlash == lastFolder.size() &&
                                 compared.compare(0, lastSlash, lastFolder) == 0;
@@ -54,7 +55,8 @@ public:
                  slash != std::string_view::npos; slash = compared.find('/', slash + 1)) {
                 const auto above = claims.find(compared.substr(0, slash));
                 if (above != claims.end() && above->second != Claim::Folder)
-                    return ClaimResult::NeedsFolder;
+                    return above->second == Claim::Link ? ClaimResult::UnderLink
+                                                        : ClaimResult::UnderFile;
             }
         }
         const std::string_view folder =
@@ -72,6 +74,24 @@ public:
             lastFolder = folder;
         }
         return ClaimResult::Claimed;
+    }
+
+    // Gives path, claimed as a link, to a file instead: of a file and a link of one name
+    // the file comes first in the index. Whether path was a link's.
+    bool TakeFromLink(const std::string& path)
+    {
+        const auto found = claims.find(Compared(path));
+        if (found == claims.end() || found->second != Claim::Link)
+            return false;
+        found->second = Claim::File;
+        displacedLinks.insert(found->first);
+        return true;
+    }
+
+    // Whether a file took path from a link (TakeFromLink).
+    bool LinkDisplaced(const std::string& path)
+    {
+        return !displacedLinks.empty() && displacedLinks.count(Compared(path)) != 0;
     }
 
 private:
@@ -99,6 +119,7 @@ private:
     }
 
     std::unordered_map<std::string_view, Claim> claims;
+    std::unordered_set<std::string_view> displacedLinks;  // keys of claims
     std::deque<std::string> folded;  // stable addresses for the keys that view them
     std::string_view lastFolder;     // the folder of the last name taken, claimed as a folder
 };
@@ -143,15 +164,47 @@ private:
     std::string folder;  // empty: none yet
 };
 
+// Why a folder or link claimed as kind is not made: none when it is claimed.
+std::optional<ItemRefusal> ItemRefusalOf(const std::string& path, Claim kind,
+                                         UsableNames& usable, ClaimedNames& names)
+{
+    if (!usable(path))
+        return ItemRefusal::UnsafeName;
+    switch (names.Take(path, kind)) {
+    case ClaimResult::Claimed: return std::nullopt;
+    case ClaimResult::Taken: return ItemRefusal::NameTaken;
+    case ClaimResult::UnderLink: return ItemRefusal::UnderLink;
+    case ClaimResult::UnderFile: return ItemRefusal::UnderFile;
+    }
+    return ItemRefusal::UnsafeName;
+}
+
+// Claims the links before the entries, so that a file whose path runs through one is
+// refused instead of being written below a folder of the link's name.
 void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
 {
     UsableNames usable;
     for (const format::SymbolicLinkRecord& link : index.links) {
-        if (usable(link.path) && names.Take(link.path, Claim::Link) == ClaimResult::Claimed)
-            plan.links.push_back(link);
+        if (const std::optional<ItemRefusal> refusal =
+                ItemRefusalOf(link.path, Claim::Link, usable, names))
+            plan.refusedItems.push_back({link.path, true, *refusal});
         else
-            plan.refusedLinks.push_back(link.path);
+            plan.links.push_back(link);
     }
+}
+
+// Drops the links whose names files took (ClaimedNames::TakeFromLink), naming each.
+void DropDisplacedLinks(ClaimedNames& names, ExtractionPlan& plan)
+{
+    std::vector<format::SymbolicLinkRecord> kept;
+    kept.reserve(plan.links.size());
+    for (format::SymbolicLinkRecord& link : plan.links) {
+        if (names.LinkDisplaced(link.path))
+            plan.refusedItems.push_back({link.path, true, ItemRefusal::NameTaken});
+        else
+            kept.push_back(std::move(link));
+    }
+    plan.links = std::move(kept);
 }
 
 void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, ExtractionPlan& plan)
@@ -161,12 +214,12 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
     for (const format::FolderRecord& folder : index.folders) {
         // Claimed already: a file or a link (or a folder before it) lies in it.
         const bool holds = names.HoldsAFolder(folder.path);
-        if (usable(folder.path) &&
-            names.Take(folder.path, Claim::Folder) == ClaimResult::Claimed) {
+        if (const std::optional<ItemRefusal> refusal =
+                ItemRefusalOf(folder.path, Claim::Folder, usable, names)) {
+            plan.refusedItems.push_back({folder.path, false, *refusal});
+        } else {
             plan.folders.push_back(folder);
             leftEmpty.push_back(!holds);
-        } else {
-            plan.refusedFolders.push_back(folder.path);
         }
     }
     // Deepest first; a stable order among folders of one depth. Each depth is counted
@@ -195,8 +248,12 @@ std::optional<EntryOutcome> NameRefusal(const std::string& name, UsableNames& us
         return EntryOutcome::Damaged;
     switch (names.Take(name, Claim::File)) {
     case ClaimResult::Claimed: return std::nullopt;
-    case ClaimResult::Taken: return EntryOutcome::NameTaken;
-    case ClaimResult::NeedsFolder: return EntryOutcome::NotWritten;
+    case ClaimResult::Taken:
+        if (names.TakeFromLink(name))
+            return std::nullopt;
+        return EntryOutcome::NameTaken;
+    case ClaimResult::UnderLink: return EntryOutcome::UnderLink;
+    case ClaimResult::UnderFile: return EntryOutcome::UnderFile;
     }
     return EntryOutcome::Damaged;
 }
@@ -264,6 +321,8 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
     UsableNames usable;
     for (std::size_t i = 0; i < entries.size(); ++i)
         refusals[i] = NameRefusal(entries[i].name, usable, names);
+    if (index.relativePaths)
+        DropDisplacedLinks(names, plan);
 
     const std::vector<const format::PieceTableRecord*> tables = TablesByEntry(index);
     plan.entries.reserve(entries.size());

@@ -32,16 +32,15 @@ struct PlannedEntry {
 };
 
 // Everything an extraction run makes: the entries, then the links, then the folders'
-// bits and times, deepest first. refusedLinks and refusedFolders are the paths of the
-// links and folders that cannot be made (their names break the rule or are taken).
+// bits and times, deepest first. refusedItems are the links, then the folders, that
+// cannot be made, each with why.
 struct ExtractionPlan {
     std::vector<PlannedEntry> entries;
     std::vector<format::SymbolicLinkRecord> links;
-    std::vector<std::string> refusedLinks;
     std::vector<format::FolderRecord> folders;  // deepest first
     // By folder: whether nothing the plan makes lies in it, so that finishing makes it.
     std::vector<char> foldersLeftEmpty;
-    std::vector<std::string> refusedFolders;
+    std::vector<RefusedItem> refusedItems;
 };
 
 // Locates every block backwards from blocksEnd, where the last file block ends. The
@@ -53,8 +52,9 @@ struct ExtractionPlan {
 //
 // Names are claimed once, as the file system compares them: the links first, then the
 // entries in index order, then the folders. A later claim of a taken name is refused
-// (an entry gets NameTaken); one that needs a folder where the archive puts a file or a
-// link is refused too (an entry gets NotWritten). An archive whose names are not
+// (an entry gets NameTaken), except that a file takes its name from a link, which comes
+// after it in the index; one that needs a folder where the archive puts a file or a link
+// is refused too (an entry gets UnderFile or UnderLink). An archive whose names are not
 // relative paths has neither links nor folders: its names are cut after their last '/'.
 // An entry's piece table is the first the index holds for it; it points into index. sealed:
 // the blocks are sealed, so a table adds up to a block's opened stream.

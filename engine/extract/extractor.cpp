@@ -276,16 +276,19 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     for (const std::size_t i : waiting)
         decide(i);
     if (root->IsOpen()) {
-        for (const std::string& refused : whole.refusedLinks)
-            messages.Show(engine_text::CannotBeExtracted(refused));
+        for (const RefusedItem& refused : whole.refusedItems)
+            if (refused.isLink)
+                messages.Show(engine_text::CannotBeExtracted(refused.name));
         MakeLinks(root, whole.links, existing, messages);
-        for (const std::string& refused : whole.refusedFolders)
-            messages.Show(engine_text::CannotBeExtracted(refused));
+        for (const RefusedItem& refused : whole.refusedItems)
+            if (!refused.isLink)
+                messages.Show(engine_text::CannotBeExtracted(refused.name));
         FinishFolders(root, whole.folders, whole.foldersLeftEmpty,
                       platform::ProcessUmask().value_or(UnknownUmask), workers, messages);
     }
     messages.Finish();
     result.status = ExtractStatus::Done;
     result.entries = std::move(decided);
+    result.refusedItems = whole.refusedItems;
     return result;
 }

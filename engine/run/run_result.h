@@ -88,10 +88,27 @@ struct EntryResult {
     std::string systemReason;
 };
 
+// Why a folder or link record of the archive is not made.
+enum class ItemRefusal {
+    UnsafeName,  // its name breaks the stored-path rule (`../`, absolute, ...)
+    NameTaken,   // an earlier item of the archive has its name
+    UnderLink,   // its path runs through a link of the archive
+    UnderFile,   // its path runs through a file of the archive
+};
+
+struct RefusedItem {
+    std::string name;  // the stored path
+    bool isLink = false;  // else a folder
+    ItemRefusal reason = ItemRefusal::UnsafeName;
+};
+
 struct ExtractResult {
     ExtractStatus status = ExtractStatus::NotStarted;
     // One per entry in index order when the run went through (Done); empty otherwise.
     std::vector<EntryResult> entries;
+    // The links, then the folders, that the archive holds and the run does not make, in
+    // index order (a link whose name a file took last among the links; Done only).
+    std::vector<RefusedItem> refusedItems;
 };
 
 enum class ListStatus {

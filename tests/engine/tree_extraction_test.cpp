@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/stored_names.h"
@@ -90,12 +91,35 @@ std::vector<TreeCase> TreeCases()
           {"t/away", "-> ../../outside"}, {"t/nested", "<dir>"}, {"t/nested/link", "-> /nowhere"}}},
         {"LinkOfTheArchiveUsedAsAFolder",
          {{{"t/l/x", "through the link", {}}, {"t/y", "beside", {}}}, {}, {{"t/l", "../../outside"}}},
-         {{"t/l/x", EntryOutcome::NotWritten}, {"t/y", Extracted}},
+         {{"t/l/x", EntryOutcome::UnderLink}, {"t/y", Extracted}},
          {CannotExtract("t/l/x")},
          {{"t", "<dir>"}, {"t/y", "beside"}, {"t/l", "-> ../../outside"}},
          {},
          [](const fs::path& work) { fs::create_directory(work / "outside"); },
          {{"outside", "<dir>"}}},
+        {"LinkToALinkUsedAsAFolder",
+         {{{"t/m/x", "through two links", {}}}, {}, {{"t/l", "../../outside"}, {"t/m", "l"}}},
+         {{"t/m/x", EntryOutcome::UnderLink}},
+         {CannotExtract("t/m/x")},
+         {{"t", "<dir>"}, {"t/l", "-> ../../outside"}, {"t/m", "-> l"}},
+         {},
+         [](const fs::path& work) { fs::create_directory(work / "outside"); },
+         {{"outside", "<dir>"}}},
+        {"FolderAndLinkOfOneNameKeepTheLink",
+         {{{"t/d/x", "through the link", {}}}, {{"t/d", 0755, 0}}, {{"t/d", "../../outside"}}},
+         {{"t/d/x", EntryOutcome::UnderLink}},
+         {CannotExtract("t/d/x"), CannotExtract("t/d")},
+         {{"t", "<dir>"}, {"t/d", "-> ../../outside"}},
+         {},
+         [](const fs::path& work) { fs::create_directory(work / "outside"); },
+         {{"outside", "<dir>"}}},
+        {"FileAndLinkOfOneNameKeepTheFileFirstInTheIndex",
+         {{{"t/f", "the file", {}}, {"t/f/x", "under the file", {}}},
+          {},
+          {{"t/f", "elsewhere"}, {"t/g", "f"}}},
+         {{"t/f", Extracted}, {"t/f/x", EntryOutcome::UnderFile}},
+         {CannotExtract("t/f/x"), CannotExtract("t/f")},
+         {{"t", "<dir>"}, {"t/f", "the file"}, {"t/g", "-> f"}}},
         {"LinkOnDiskWhereAFolderIsNeeded",
          {{{"t/x", "through the link", {}}, {"u/y", "beside", {}}}, {}, {}},
          {{"t/x", EntryOutcome::NotWritten}, {"u/y", Extracted}},
@@ -124,10 +148,10 @@ std::vector<TreeCase> TreeCases()
            {"b", "file after", {}}},
           {{"a", 0755, 0}},
           {{"b/x", "taken"}}},
-         {{"a", Extracted}, {"a/x", EntryOutcome::NotWritten}, {"b/x", EntryOutcome::NameTaken},
+         {{"a", Extracted}, {"a/x", EntryOutcome::UnderFile}, {"b/x", Extracted},
           {"b", EntryOutcome::NameTaken}},
-         {CannotExtract("b"), CannotExtract("b/x"), CannotExtract("a/x"), CannotExtract("a")},
-         {{"a", "file first"}, {"b", "<dir>"}, {"b/x", "-> taken"}}},
+         {CannotExtract("b"), CannotExtract("a/x"), CannotExtract("b/x"), CannotExtract("a")},
+         {{"a", "file first"}, {"b", "<dir>"}, {"b/x", "folder first"}}},
         {"HostilePathsAreRefused",
          {{{"../x", "up", {}}, {"/abs", "absolute", {}}, {"a//b", "empty part", {}},
            {"a/./b", "dot part", {}}, {"a/../../b", "up again", {}}, {"c\x01" "d", "control", {}},
@@ -217,6 +241,74 @@ INSTANTIATE_TEST_SUITE_P(Extractor, TreeCaseTest, ::testing::ValuesIn(TreeCases(
                          [](const ::testing::TestParamInfo<TreeCase>& info) {
                              return info.param.name;
                          });
+
+// The folder and link records that are not made come back in the run's result, each with
+// why, the links first, whether the run writes or only checks.
+using Refused = std::tuple<std::string, bool, ItemRefusal>;  // name, a link, why
+
+struct RefusedItemsCase {
+    std::string name;
+    tree::Archive archive;
+    std::vector<Refused> refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedItemsCase& row)
+{
+    return out << row.name;
+}
+
+
+std::vector<RefusedItemsCase> RefusedItemsCases()
+{
+    return {
+        {"NoneRefused", {{{"t/a", "a", {}}}, {{"t", 0755, 0}}, {{"t/l", "a"}}}, {}},
+        {"UnsafeNames",
+         {{{"fine", "kept", {}}}, {{"../up", 0755, 0}, {"/abs", 0755, 0}}, {{"../l", "x"}, {"/m", "x"}}},
+         {{"../l", true, ItemRefusal::UnsafeName}, {"/m", true, ItemRefusal::UnsafeName},
+          {"../up", false, ItemRefusal::UnsafeName}, {"/abs", false, ItemRefusal::UnsafeName}}},
+        {"SecondLinkOfOneName",
+         {{{"fine", "kept", {}}}, {}, {{"l", "first"}, {"l", "second"}}},
+         {{"l", true, ItemRefusal::NameTaken}}},
+        {"LinkAndFolderUnderALink",
+         {{{"fine", "kept", {}}}, {{"l/d", 0755, 0}}, {{"l", "elsewhere"}, {"l/m", "x"}}},
+         {{"l/m", true, ItemRefusal::UnderLink}, {"l/d", false, ItemRefusal::UnderLink}}},
+        {"FolderOfALinksName",
+         {{{"fine", "kept", {}}}, {{"l", 0755, 0}}, {{"l", "elsewhere"}}},
+         {{"l", false, ItemRefusal::NameTaken}}},
+        {"FolderUnderAFile",
+         {{{"f", "file", {}}}, {{"f/d", 0755, 0}}, {}},
+         {{"f/d", false, ItemRefusal::UnderFile}}},
+        {"LinkOfAFilesName",
+         {{{"f", "file", {}}}, {}, {{"a", "x"}, {"f", "x"}}},
+         {{"f", true, ItemRefusal::NameTaken}}},
+    };
+}
+
+class RefusedItemsTest : public TreeExtractionTest,
+                         public ::testing::WithParamInterface<std::tuple<RefusedItemsCase, bool>> {};
+
+TEST_P(RefusedItemsTest, NamesEachRecordNotMadeWithWhy)
+{
+    const auto& [row, writeFiles] = GetParam();
+    OpenTree(row.archive);
+    ExtractOptions options;
+    options.writeFiles = writeFiles;
+    const ExtractResult result = engine->Extract(folder, Password, &progress, options);
+    EXPECT_EQ(result.status, ExtractStatus::Done);
+    std::vector<Refused> refused;
+    for (const RefusedItem& item : result.refusedItems)
+        refused.emplace_back(item.name, item.isLink, item.reason);
+    EXPECT_EQ(refused, row.refused);
+    // Nothing lands outside the chosen folder.
+    EXPECT_EQ(FolderContent(work.Path()).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extractor, RefusedItemsTest,
+    ::testing::Combine(::testing::ValuesIn(RefusedItemsCases()), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RefusedItemsCase, bool>>& info) {
+        return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_Writing" : "_Testing");
+    });
 
 // Files and folders get their stored bits (rwx only) less the umask, or 0666 less the
 // umask where none are stored, and their stored times, before 1970 and after 2038 too.

@@ -160,6 +160,37 @@ def main():
         a.bytes_after_block(a.entry(entry), b"after the end")
         row(name, a.bytes())
 
+    # Hostile trees: records no reader may make, and files through the archive's links.
+    def folder_record(path):
+        return [2, 0, struct.pack("<Hq", 0o755, 0) + path]
+
+    def link_record(path, target):
+        return [4, 0, struct.pack("<I", len(path)) + path + target]
+
+    a = load(plain_path)
+    a.records += [folder_record(b"../up"), folder_record(b"/abs"), folder_record(b"src/six.txt")]
+    row("HostileFolderRecords", a.bytes())
+    a = load(plain_path)
+    a.records += [link_record(b"../l", b"x"), link_record(b"/abs", b"x"), link_record(b"src/m", b"one"),
+                  link_record(b"src/m", b"two"), link_record(b"src/m/n", b"x")]
+    row("HostileLinkRecords", a.bytes())
+
+    def through(links, folders=()):
+        a = load(plain_path)
+        lines = a.lines()
+        lines[a.entry(b"six.txt")][0] = b"src/l/six.txt"
+        a.with_lines(lines)
+        a.records += [link_record(path, target) for path, target in links]
+        a.records += [folder_record(path) for path in folders]
+        return a.bytes()
+
+    row("FileThroughALink", through([(b"src/l", b"..")]))
+    row("FileThroughALinkToALink", through([(b"src/k", b".."), (b"src/l", b"k")]))
+    row("FileThroughAFolderAndALinkOfOneName", through([(b"src/l", b"..")], [b"src/l"]))
+    a = load(plain_path)
+    a.records.append(link_record(b"src/six.txt", b"elsewhere"))
+    row("FileAndLinkOfOneName", a.bytes())
+
     for name, data in rows.items():
         with open(os.path.join(folder, name + ".run"), "wb") as out:
             out.write(data)

@@ -30,11 +30,15 @@ python3 "$here/tampered_archives.py" plain.run sealed.run rows || { echo "rows n
 damaged="The archive's index is damaged."
 newer="This archive needs a newer version of Quillpack."
 entry_damaged="cannot be extracted: it is damaged in the archive"
+folder_not_made="folder not made: its name is not a safe relative path"
+link_not_made="link not made: its name is not a safe relative path"
+through_link="not written: its path runs through a link of the archive"
+link_taken="src/six.txt -- link not made: an earlier item of the archive has its name"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
 # where the status is not 0, and after -d the stored path MISSING is not there while the
-# others are.
+# others are, and nothing is made beside the folder unpacked to.
 failures=0
 row() {
     local name=$1 list=$2 test=$3 extract=$4 text=$5 missing=${6:-}
@@ -51,6 +55,9 @@ row() {
     cp "$archive" "$dir.self" && chmod +x "$dir.self"
     "./$dir.self" --password-file pw --list >/dev/null 2>"$dir.err"; check "itself --list" "$list" $? "$dir.err"
     "./$dir.self" --password-file pw -t 2>"$dir.err"; check "itself -t" "$test" $? "$dir.err"
+    for outside in up abs l "$dir/six.txt"; do
+        [[ -e $outside || -L $outside ]] && problems+=("-d made $outside outside its place")
+    done
     if [[ -n $missing ]]; then
         [[ -e $dir/$missing ]] && problems+=("-d wrote $missing")
         for kept in src/six.txt src/big.bin src/notes.txt; do
@@ -90,5 +97,11 @@ row PiecesClaimed1000More_NoTable     0    1  1   "$entry_damaged"   src/big.bin
 row PiecesClaimedTwice_NoTable        0    1  1   "$entry_damaged"   src/big.bin
 row BytesAfterTheStreamEnd            0    1  1   "$entry_damaged"   src/notes.txt
 row BytesAfterTheStreamEnd_Pieces     0    1  1   "$entry_damaged"   src/big.bin
+row HostileFolderRecords              0    1  1   "$folder_not_made" none
+row HostileLinkRecords                0    1  1   "$link_not_made"   none
+row FileThroughALink                  0    1  1   "$through_link"    src/six.txt
+row FileThroughALinkToALink           0    1  1   "$through_link"    src/six.txt
+row FileThroughAFolderAndALinkOfOneName 0  1  1   "$through_link"    src/six.txt
+row FileAndLinkOfOneName              0    1  1   "$link_taken"      none
 
 [[ $failures -eq 0 ]]
