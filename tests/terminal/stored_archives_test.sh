@@ -1,0 +1,88 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Archives made by earlier versions (and the current layouts), stored without their program
+# part, read by today's program: each is given this program as its front, then --list must
+# print what the manifest recorded, -t must pass and -d must give back every file, folder
+# and link that went in, byte for byte, with the bits and times the layout keeps.
+#   stored_archives_test.sh PROGRAM DATA_FOLDER [plain-only]
+# plain-only, for a build without encryption, passes over the sealed archives.
+set -uo pipefail
+export TZ=UTC LC_ALL=C
+program=$1 data=$2 only=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf --one-file-system "$work"' EXIT
+failures=0
+fail() { echo "FAIL $name: $*"; failures=$((failures + 1)); }
+
+check_archive() {
+  local archive=$work/$name.run out=$work/$name.out
+  cat "$program" "$data/$name.tail" >"$archive"
+  printf '%s\n' "$password" >"$work/password"
+
+  grep '^list ' <<<"$entry" | sed 's/^list //' >"$work/expected-list"
+  "$program" --password-file "$work/password" --tab -l "$archive" >"$work/list" 2>"$work/list-err"
+  local status=$?
+  [ $status -eq 0 ] || fail "--list ended with $status: $(cat "$work/list-err")"
+  diff "$work/expected-list" "$work/list" >"$work/list-diff" || fail "--list differs: $(cat "$work/list-diff")"
+
+  "$program" -q --password-file "$work/password" -t "$archive" >"$work/test-out" 2>&1
+  status=$?
+  [ $status -eq 0 ] || fail "-t ended with $status: $(cat "$work/test-out")"
+
+  mkdir "$out"
+  "$program" -q --password-file "$work/password" -d "$out" "$archive" >"$work/extract-out" 2>&1
+  status=$?
+  [ $status -eq 0 ] || fail "-d ended with $status: $(cat "$work/extract-out")"
+
+  local kind rest digest bits time path target
+  while read -r kind rest; do
+    case $kind in
+      file)
+        read -r digest bits time path <<<"$rest"
+        [ -f "$out/$path" ] && [ ! -L "$out/$path" ] || { fail "file $path missing"; continue; }
+        [ "$(sha256sum <"$out/$path" | cut -d' ' -f1)" = "$digest" ] || fail "file $path differs"
+        check_kept "$path" "$bits" "$time" ;;
+      folder)
+        read -r bits time path <<<"$rest"
+        [ -d "$out/$path" ] && [ ! -L "$out/$path" ] || { fail "folder $path missing"; continue; }
+        check_kept "$path" "$bits" "$time" ;;
+      link)
+        read -r target path <<<"$rest"
+        [ -L "$out/$path" ] || { fail "link $path missing"; continue; }
+        [ "$(readlink "$out/$path")" = "$target" ] || fail "link $path points elsewhere" ;;
+    esac
+  done <<<"$entry"
+  local made expected
+  made=$(cd "$out" && find . -mindepth 1 | wc -l)
+  expected=$(grep -c '^\(file\|folder\|link\) ' <<<"$entry")
+  [ "$made" -eq "$expected" ] || fail "-d made $made items, $expected went in"
+}
+
+# Bits and times are compared where the archive's layout keeps them ("keeps bits times").
+check_kept() {
+  local path=$1 bits=$2 time=$3
+  if grep -q '^keeps .*bits' <<<"$entry"; then
+    [ "$(stat -c %a "$out/$path")" = "$bits" ] || fail "$path has bits $(stat -c %a "$out/$path"), not $bits"
+  fi
+  if grep -q '^keeps .*times' <<<"$entry"; then
+    [ "$(stat -c %Y "$out/$path")" = "$time" ] || fail "$path has time $(stat -c %Y "$out/$path"), not $time"
+  fi
+}
+
+# The manifest: one paragraph per archive, opened by "[name]".
+read_count=0
+while IFS= read -r -d '' entry; do
+  name=$(sed -n 's/^\[\(.*\)\]$/\1/p' <<<"$entry" | head -n 1)
+  [ -n "$name" ] || continue
+  password=$(sed -n 's/^password //p' <<<"$entry")
+  if [ "$only" = plain-only ] && grep -qx 'sealed yes' <<<"$entry"; then
+    echo "passed over $name: sealed, and this build has no encryption"; continue
+  fi
+  [ -f "$data/$name.tail" ] || { fail "stored archive missing"; continue; }
+  check_archive
+  read_count=$((read_count + 1))
+  echo "read $name ($(sed -n 's/^version //p' <<<"$entry"), $(sed -n 's/^layout //p' <<<"$entry"))"
+done < <(awk 'BEGIN{RS=""; ORS="\0"} {print}' "$data/manifest")
+[ $read_count -gt 0 ] || { echo "FAIL: no archive in the manifest"; exit 1; }
+[ $failures -eq 0 ] || exit 1
+echo "all $read_count stored archives read"
