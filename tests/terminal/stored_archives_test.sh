@@ -3,7 +3,8 @@
 # Archives made by earlier versions (and the current layouts), stored without their program
 # part, read by today's program: each is given this program as its front, then --list must
 # print what the manifest recorded, -t must pass and -d must give back every file, folder
-# and link that went in, byte for byte, with the bits and times the layout keeps.
+# and link that went in, byte for byte, with the bits and times the layout keeps. An
+# archive made for Windows gets the Windows program built beside this one as its front.
 #   stored_archives_test.sh PROGRAM DATA_FOLDER [plain-only]
 # plain-only, for a build without encryption, passes over the sealed archives.
 set -uo pipefail
@@ -16,7 +17,7 @@ fail() { echo "FAIL $name: $*"; failures=$((failures + 1)); }
 
 check_archive() {
   local archive=$work/$name.run out=$work/$name.out
-  cat "$program" "$data/$name.tail" >"$archive"
+  cat "$front_file" "$data/$name.tail" >"$archive"
   printf '%s\n' "$password" >"$work/password"
 
   grep '^list ' <<<"$entry" | sed 's/^list //' >"$work/expected-list"
@@ -79,6 +80,12 @@ while IFS= read -r -d '' entry; do
     echo "passed over $name: sealed, and this build has no encryption"; continue
   fi
   [ -f "$data/$name.tail" ] || { fail "stored archive missing"; continue; }
+  # "front windows": made for Windows, its program part is the Windows program beside this one.
+  front_file=$program
+  if grep -qx 'front windows' <<<"$entry"; then
+    front_file=$(dirname "$program")/quillpack.exe
+    [ -f "$front_file" ] || { echo "passed over $name: this build has no Windows program"; continue; }
+  fi
   check_archive
   read_count=$((read_count + 1))
   echo "read $name ($(sed -n 's/^version //p' <<<"$entry"), $(sed -n 's/^layout //p' <<<"$entry"))"
