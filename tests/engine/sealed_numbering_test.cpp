@@ -14,6 +14,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/seal/chunk_log.h"
 #include "tests/support/extraction_fixture.h"
+#include "tests/support/shrinking_window.h"
 #include "tests/support/writer_run.h"
 
 namespace {
@@ -47,27 +48,6 @@ std::string ContentOf(Input input, std::size_t place)
     }
     return std::string();
 }
-
-// Cuts a file (a row has one at most) down to one piece once the bytes written pass a mark (the writer's thread
-// calls it in order, after each piece it wrote): the pieces its workers have not read by
-// then fail. With few workers, far fewer pieces are read ahead than the file has.
-class ShrinkingWindow final : public ProgressWindow {
-public:
-    void SetProgressMaximum(int) override {}
-    void StepProgress() override {}
-    void AddBytesDone(std::uint64_t bytes) override
-    {
-        done += bytes;
-        if (!path.empty() && done >= mark) {
-            fs::resize_file(path, format::PieceSize);
-            path.clear();
-        }
-    }
-
-    std::string path;
-    std::uint64_t mark = 0;
-    std::uint64_t done = 0;
-};
 
 struct NumberingRow {
     const char* name;
