@@ -5,7 +5,9 @@
 // the archive the block numbers record. For make-archives:
 //   make_dropped_part_way PROGRAM PASSWORD_FILE OUTPUT DROPPED INPUT...
 // PROGRAM goes in front; DROPPED is one of the INPUTs, plain files all, of more than a few
-// pieces. Ends with 0 when exactly DROPPED was left out.
+// pieces. Ends with 0 when exactly DROPPED was left out and the archive's sealed index
+// holds block numbers.
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,29 @@
 #include <vector>
 
 #include "engine/build_options.h"
+#include "engine/extract/index_loading.h"
+#include "engine/format/archive_format.h"
 #include "tests/support/shrinking_window.h"
 #include "tests/support/writer_run.h"
+
+namespace {
+
+// Whether the archive at path, opened with password, numbers its blocks by a record.
+bool HoldsBlockNumbers(const std::string& path, const std::string& password)
+{
+    InputFile image;
+    if (image.Open(path) != InputFile::OpenResult::Opened)
+        return false;
+    std::vector<unsigned char> area(static_cast<std::size_t>(format::IndexAreaSize));
+    const std::int64_t offset = image.Size() - format::IndexAreaSize;
+    if (offset < 0 || !image.ReadAt(offset, area.data(), area.size()))
+        return false;
+    const std::atomic<bool> never{false};
+    const OpenedIndex opened = OpenIndex({image, offset, area}, password, never);
+    return opened.opening == IndexOpening::Opened && !opened.loaded.index.blockNumbers.empty();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,6 +67,10 @@ int main(int argc, char** argv)
     if (run.result != 0 || run.failed != std::vector<std::string>{dropped}) {
         std::fprintf(stderr, "%s: the run ended with %d, and %zu files left out\n", argv[0],
                      static_cast<int>(run.result), run.failed.size());
+        return 1;
+    }
+    if (!HoldsBlockNumbers(argv[3], password)) {
+        std::fprintf(stderr, "%s: the archive holds no block numbers\n", argv[0]);
         return 1;
     }
     return 0;
