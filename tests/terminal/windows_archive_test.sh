@@ -169,7 +169,7 @@ row_archive_looks_for_no_windows_program() {
 }
 
 rows=(
-    program_part_is_the_windows_program encrypted_archive_for_windows_is_refused
+    program_part_is_the_windows_program archive_for_windows_is_encrypted_by_default
     names_windows_cannot_hold_are_left_out windows_program_as_installed
     changed_windows_program_is_refused missing_windows_program_is_named
     archive_looks_for_no_windows_program

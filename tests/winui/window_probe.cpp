@@ -11,11 +11,11 @@
 
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "program/platform/windows/terminal_entry.h"
-#include "terminal/command_line.h"
 #include "window_rules/window_texts.h"
 #include "winui/file_dialogs.h"
 #include "winui/wide_text.h"
@@ -119,13 +119,9 @@ void NoteWindow(MessagePresenter&, HWND window)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
-    const std::vector<std::string> arguments = program::platform::CommandArguments();
-    const std::vector<std::string> operands(arguments.begin() + (arguments.empty() ? 0 : 1),
-                                            arguments.end());
-    if (terminal::ReadCommandLine(operands).action != terminal::Action::Window) {
-        program::platform::AttachParentConsole();
-        return program::platform::RunTerminalFace(arguments);
-    }
+    if (const std::optional<int> status =
+            program::platform::TerminalFaceForOptions(program::platform::CommandArguments()))
+        return *status;
     LoggedMessages presenter;
     ScriptedDialogs dialogs;
     const int status =
