@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/encryption_sentence.h"
 #include "terminal/platform/password_input.h"
 #include "window_rules/password_rule.h"
 
@@ -32,7 +33,8 @@ const char* const Description =
     "Quillpack writes a copy of itself with the files appended and compressed: an archive "
     "that is a program. Run without options, it opens its window; FILEs named then are "
     "added to the window's list. Run as an archive, the window unpacks. With one of the "
-    "options below it works in the terminal, needs no display and opens no window.";
+    "options below it works in the terminal, needs no display and opens no window. "
+    QUILLPACK_ENCRYPTION_SENTENCE;
 
 const Section Making{
     "Making an archive",

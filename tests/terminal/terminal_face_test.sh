@@ -605,9 +605,9 @@ row_help_and_version() {
         fail "an archive's help does not start with unpacking"
     run -V
     expect_status 0
-    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line"
+    [[ $(cat "$row/out") == "quillpack 1.2.0" ]] || fail "wrong version line"
     run_as ./ab.run --version
-    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line from an archive"
+    [[ $(cat "$row/out") == "quillpack 1.2.0" ]] || fail "wrong version line from an archive"
 }
 
 row_manual_page_matches_help() {
