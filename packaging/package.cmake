@@ -73,9 +73,24 @@ set(CPACK_PACKAGE_CONTACT "The Quillpack project <quillpack@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-extracting archiver with a window and a terminal face")
 # CPack puts the summary in front as the first line; the encryption sentence is filled in
 # as its own paragraph.
-string(REGEX REPLACE "(.{1,72})( |$)" "\\1\n" QUILLPACK_ENCRYPTION_LINES
-  "${QUILLPACK_ENCRYPTION_SENTENCE}")
-string(STRIP "${QUILLPACK_ENCRYPTION_LINES}" QUILLPACK_ENCRYPTION_LINES)
+# A semicolon would part a CMake list: it stands as a mark while the words are filled.
+string(REPLACE ";" "<semicolon>" QUILLPACK_ENCRYPTION_WORDS "${QUILLPACK_ENCRYPTION_SENTENCE}")
+string(REPLACE " " ";" QUILLPACK_ENCRYPTION_WORDS "${QUILLPACK_ENCRYPTION_WORDS}")
+set(QUILLPACK_ENCRYPTION_LINES "")
+set(QUILLPACK_LINE "")
+foreach(word IN LISTS QUILLPACK_ENCRYPTION_WORDS)
+  string(LENGTH "${QUILLPACK_LINE} ${word}" QUILLPACK_LINE_LENGTH)
+  if(QUILLPACK_LINE STREQUAL "")
+    set(QUILLPACK_LINE "${word}")
+  elseif(QUILLPACK_LINE_LENGTH GREATER 74)
+    string(APPEND QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_LINE}\n")
+    set(QUILLPACK_LINE "${word}")
+  else()
+    string(APPEND QUILLPACK_LINE " ${word}")
+  endif()
+endforeach()
+string(APPEND QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_LINE}")
+string(REPLACE "<semicolon>" ";" QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_ENCRYPTION_LINES}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillpack packs a set of files into one self-extracting program: a copy of
 itself with the files appended, each compressed with zlib. Whoever receives
 the archive runs it, picks a folder, types the password and gets the files
