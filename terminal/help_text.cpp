@@ -91,6 +91,10 @@ const Section Unpacking{
          "kind, bits, time, target, name), then one line per item with its fields separated "
          "by tabs, and no total. The name is last; fields added later come before it, so "
          "find a field by its name in the first line"},
+        {"--null",
+         "with --list, the form for scripts that take names as they are: no header and no "
+         "total; every field of an item, in --tab's order, ends with a NUL byte, eight to "
+         "an item, and a link's target and the name are the archive's bytes, not escaped"},
         {"-t, --test",
          "check the password and every entry without writing anything (an encrypted "
          "archive's entries are checked against their seals too). An entry passes only "
@@ -99,8 +103,9 @@ const Section Unpacking{
          "well-formed extension after its text, or whose entries' blocks do not fill "
          "exactly what lies between the program's end and the index, is damaged"},
         {"-d, --extract-to DIR",
-         "unpack into DIR, which must exist, folders and links included; of two entries "
-         "with one name the first is kept and the others are named"},
+         "unpack into DIR, folders and links included; DIR and the folders above it are "
+         "made (with the bits the umask leaves) when they do not exist, and the run says "
+         "so; of two entries with one name the first is kept and the others are named"},
     },
 };
 
@@ -182,15 +187,15 @@ const Section ExitStatus{
          "the archive not made (each named)"},
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
-         "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
+         "unreadable, password refused, no ARCHIVE named, -o from an archive"},
         {"3",
          "wrong password, or the file named is not an archive, its index is damaged, it "
          "needs a newer version, it is encrypted and this build cannot decrypt, or its key "
          "derivation is out of bounds; --list, -t and -d refuse the same archives alike"},
         {"4",
-         "could not write: the output cannot be created or exists (see --overwrite), a "
-         "write failed, the disk is full or the file-size limit is reached, more than "
-         "10000000 files"},
+         "could not write: the output or DIR cannot be created, or the output exists (see "
+         "--overwrite), a write failed, the disk is full or the file-size limit is "
+         "reached, more than 10000000 files"},
         {"128+N", "stopped by signal N (130 for Ctrl-C); nothing half-written is left"},
     },
     10,

@@ -14,7 +14,6 @@
 #include "engine/platform/private_memory.h"
 #include "engine/seal/locked_text.h"
 #include "terminal/entry_list.h"
-#include "terminal/escaped_text.h"
 #include "terminal/exit_status.h"
 #include "terminal/help_text.h"
 #include "terminal/password_refusal.h"
@@ -371,8 +370,9 @@ int ListArchive(const CommandLine& line, const ProgramNames& names, StderrPresen
     std::vector<EntryInfo> entries = std::move(listed.entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    std::string text = EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns);
-    if (!line.tab)
+    const ListForm form = line.tab ? ListForm::Tabs : line.null ? ListForm::Nuls : ListForm::Columns;
+    std::string text = EntryListText(entries, form);
+    if (form == ListForm::Columns)
         text += sealed ? texts::ListEncrypted : texts::ListNotEncrypted;
     const bool written = PrintAndClose(text);
     bool damaged = false;
@@ -406,11 +406,15 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
             ObtainPassword(line, presenter, signals, false, password))
         return *refused;
     // A folder to unpack into that is not there is made, as mkdir -p makes it, once the
-    // archive and the password are in hand.
+    // archive and the password are in hand; a run that unpacks nothing (a wrong password,
+    // a damaged index, a stop) takes it away again.
+    std::vector<std::string> madeFolders;
     if (writeFiles && !platform::FolderAt(line.extractTo)) {
         std::string reason;
-        if (!platform::MakeFolders(line.extractTo, reason))
+        if (!platform::MakeFolders(line.extractTo, madeFolders, reason)) {
+            platform::RemoveEmptyFolders(madeFolders);
             return Refuse(presenter, texts::FolderNotMade(line.extractTo, reason), CouldNotWrite);
+        }
         presenter.Present(texts::FolderMade(line.extractTo), MessageKind::Information);
     }
 
@@ -431,6 +435,8 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
     // The extractor's messages are a wrong password, memory that ran out, and entries that
     // could not be extracted, which are named below from the reports: the damaged ones as
     // warnings, the ones not written as errors with the system's reason.
+    if (result.status != ExtractStatus::Done && result.status != ExtractStatus::NoEntries)
+        platform::RemoveEmptyFolders(madeFolders);
     switch (result.status) {
     case ExtractStatus::Done:
     case ExtractStatus::NoEntries: break;
@@ -494,8 +500,7 @@ std::string ProgramName(const char* argument0)
 
 ProgramNames NamesOf(const char* argument0)
 {
-    return ProgramNames(ProgramName(argument0),
-                        EscapedText(argument0 && *argument0 ? argument0 : "quillpack"));
+    return ProgramNames(ProgramName(argument0), argument0 && *argument0 ? argument0 : "quillpack");
 }
 
 bool RunningProgramIsArchive()

@@ -13,8 +13,8 @@ namespace terminal {
 std::string ProgramName(const char* argument0);
 
 // The names a run says: shown before every message and in the help, and asRun, the name
-// it was started by (escaped as names are), in every hint of what to type next, so that
-// ./x.run is told ./x.run -d DIR.
+// it was started by, in every hint of what to type next, so that ./x.run is told
+// ./x.run -d DIR (escaped as names are, as every message is).
 struct ProgramNames {
     ProgramNames(std::string shown, std::string asRun)
         : shown(std::move(shown)), asRun(std::move(asRun))

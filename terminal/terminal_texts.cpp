@@ -46,6 +46,8 @@ const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --ex
 const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
 const char* const WindowsNeedsOutput = "--windows goes with --output";
 const char* const TabNeedsList = "--tab goes with --list";
+const char* const NullNeedsList = "--null goes with --list";
+const char* const TabOrNull = "choose one of --tab and --null";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
 {

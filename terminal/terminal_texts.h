@@ -29,6 +29,8 @@ extern const char* const OverwriteNeedsOutput;
 extern const char* const NoEncryptNeedsOutput;
 extern const char* const WindowsNeedsOutput;
 extern const char* const TabNeedsList;
+extern const char* const NullNeedsList;
+extern const char* const TabOrNull;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "terminal/command_line.h"
 #include "terminal/exit_status.h"
@@ -54,7 +55,8 @@ bool FolderToUnpackInto(StderrPresenter& presenter, std::string& folder)
         if (platform::FolderAt(folder))
             return true;
         std::string reason;
-        if (platform::MakeFolders(folder, reason)) {
+        std::vector<std::string> made;
+        if (platform::MakeFolders(folder, made, reason)) {
             presenter.Present(texts::FolderMade(folder), MessageKind::Information);
             return true;
         }

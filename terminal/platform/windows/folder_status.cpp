@@ -25,7 +25,7 @@ bool FolderAt(const std::string& path)
     return folder;
 }
 
-bool MakeFolders(const std::string& path, std::string& reason)
+bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& reason)
 {
     // Each prefix that ends before a separator, then the whole path; a drive ("C:") is
     // no folder to make.
@@ -37,7 +37,9 @@ bool MakeFolders(const std::string& path, std::string& reason)
                 reason = windows::SystemReason(ERROR_INVALID_NAME);
                 return false;
             }
-            if (CreateDirectoryW(wide->c_str(), nullptr) == 0) {
+            if (CreateDirectoryW(wide->c_str(), nullptr) != 0) {
+                made.push_back(part);
+            } else {
                 const DWORD error = GetLastError();
                 if (error != ERROR_ALREADY_EXISTS || !FolderAt(part)) {
                     reason = windows::SystemReason(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
@@ -48,6 +50,13 @@ bool MakeFolders(const std::string& path, std::string& reason)
         if (end == std::string::npos)
             return true;
     }
+}
+
+void RemoveEmptyFolders(const std::vector<std::string>& made)
+{
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+        if (const std::optional<std::wstring> wide = windows::FilePath(*folder))
+            RemoveDirectoryW(wide->c_str());
 }
 
 }  // namespace terminal::platform
