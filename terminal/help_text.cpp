@@ -213,11 +213,29 @@ const std::vector<Row> Examples{
      "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",
      "check the password and every entry, write nothing"},
-    {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
-     "unpack into a new folder"},
+    {"quillpack -d photos photos.run --password-file pw.txt",
+     "unpack into photos, made if need be"},
     {"./photos.run -d photos", "the archive unpacks itself the same way"},
     {"printf '%s\\n' \"$PASSWORD\" | quillpack -o out.run a b --password-file -",
      "password on standard input"},
+};
+
+// What the environment changes. The toolkit reads more of it once the window is open;
+// these decide what the program does before that, and where its private files go.
+const std::vector<Row> Environment{
+    {"DISPLAY, WAYLAND_DISPLAY",
+     "a display for the window; where both are unset (and neither -platform nor "
+     "QT_QPA_PLATFORM names one), the program opens no window: it says how to make or "
+     "unpack an archive in the terminal, and an archive started from a terminal offers to "
+     "unpack there"},
+    {"QT_QPA_PLATFORM", "the toolkit's platform for the window (offscreen, xcb, wayland ...)"},
+    {"TMPDIR",
+     "the folder where an archive read from standard input (-) is kept while it is read, "
+     "in a file without a name; /tmp where it is unset"},
+    {"XDG_RUNTIME_DIR",
+     "where the window part is put to be loaded when the system refuses a file in memory: "
+     "a new private folder in it, only when it is a folder of the user's own with mode "
+     "0700, else under /tmp"},
 };
 
 // What the program leaves on disk besides what it is asked to write. It reads no
@@ -362,6 +380,7 @@ std::string ManualPage(const std::string& date)
             page += ".PP\n" + Roff(section->lead) + "\n";
         page += TaggedParagraphs(section->rows);
     }
+    page += ".SH ENVIRONMENT\n" + TaggedParagraphs(Environment);
     page += ".SH FILES\n" + TaggedParagraphs(Files);
     page += ".SH EXAMPLES\n" + TaggedParagraphs(Examples);
     page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";

@@ -101,6 +101,37 @@ completed() {
 [[ $(completed quillpack -o x.run "") == "folder notes.txt photos.run " ]] ||
     fail "completes the files of -o as $(completed quillpack -o x.run "")"
 
+# What the password does, in the words of packaging/encryption-sentence.txt, in every
+# text about the program; and what the program does: -o encrypts, --no-encrypt does not.
+source_tree=$(realpath "$(dirname "$0")/../..")
+flat() { tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+sentence=$(flat <"$source_tree/packaging/encryption-sentence.txt")
+[[ -n $sentence ]] || fail "no encryption sentence"
+says_it() {
+    local what=$1 text
+    text=$(flat)
+    [[ $text == *"$sentence"* ]] || fail "$what does not say: $sentence"
+}
+sed 's/`//g; s/\*\*//g' "$source_tree/README.md" | says_it "the README"
+dpkg-deb -f "$deb" Description | sed 's/^ \.$//' | says_it "the package's Description"
+sed 's/<[^>]*>//g' "$work/root/usr/share/metainfo/org.example.quillpack.metainfo.xml" | says_it "the AppStream text"
+zcat "$work/root/usr/share/man/man1/quillpack.1.gz" | sed 's/\\-/-/g; s/\\f[BIR]//g' | says_it "the manual"
+"$work/root/usr/bin/quillpack" --help | says_it "--help"
+# The README says it in its first paragraph.
+awk 'NR > 1 && /^$/ && started { exit } NR > 1 && !/^$/ { started = 1; print }' "$source_tree/README.md" |
+    sed 's/`//g; s/\*\*//g' | says_it "the README's first paragraph"
+printf 'x\n' >"$work/one"
+printf 'correct horse\n' >"$work/pw"
+chmod 600 "$work/pw"
+"$work/root/usr/bin/quillpack" -q -o "$work/sealed.run" "$work/one" --password-file "$work/pw" ||
+    fail "-o failed"
+"$work/root/usr/bin/quillpack" -q -o "$work/plain.run" --no-encrypt "$work/one" --password-file "$work/pw" ||
+    fail "-o --no-encrypt failed"
+"$work/root/usr/bin/quillpack" --list "$work/sealed.run" --password-file "$work/pw" | grep -q '^Encrypted: yes' ||
+    fail "-o did not encrypt"
+"$work/root/usr/bin/quillpack" --list "$work/plain.run" | grep -q '^Encrypted: no' ||
+    fail "--no-encrypt encrypted"
+
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.quillpack.metainfo.xml" ||

@@ -664,7 +664,8 @@ row_manual_page_matches_help() {
 }
 
 # The manual page's other sections: every terminal example of the README with its comment,
-# exit status, files and see also, and the date of the changelog's latest entry.
+# exit status, environment, files and see also, and the date of the changelog's latest
+# entry.
 source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 row_manual_page_is_complete() {
     local page raw
@@ -672,8 +673,13 @@ row_manual_page_is_complete() {
     page=$(sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g' -e 's/\\e/\\/g' -e 's/\\&//g' <<<"$raw" |
         tr '\n' ' ' | tr -s ' ')
     local heading
-    for heading in EXAMPLES 'EXIT STATUS' FILES 'SEE ALSO'; do
+    for heading in EXAMPLES 'EXIT STATUS' ENVIRONMENT FILES 'SEE ALSO'; do
         grep -qx ".SH $heading" <<<"$raw" || fail "the manual page has no $heading section"
+    done
+    local variable
+    for variable in DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM TMPDIR XDG_RUNTIME_DIR; do
+        sed -n '/^\.SH ENVIRONMENT/,/^\.SH FILES/p' <<<"$raw" | grep -q "$variable" ||
+            fail "the manual's ENVIRONMENT section does not name $variable"
     done
     # The indented lines of the README's "In a terminal" section up to its first list.
     local line command comment examples=0
