@@ -673,7 +673,7 @@ def padded_index_inflation(stream, size):
     got = 0
     data = stream
     try:
-        while data and not decompressor.eof:
+        while not decompressor.eof:
             piece = decompressor.decompress(data, READ_STEP)
             got += len(piece)
             if got > size or not bound(piece):
