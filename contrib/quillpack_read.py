@@ -538,8 +538,8 @@ class LineBound:
         return self.feeds <= MOST_LINE_FEEDS
 
 
-def inflate_index(pieces, size, exact):
-    """An index block's bytes: exactly size of them (or at most size, exact False)."""
+def inflate_index(pieces, size):
+    """An index block's bytes: exactly size of them, its lines bounded as they come."""
     out = []
     bound = LineBound()
 
@@ -553,9 +553,9 @@ def inflate_index(pieces, size, exact):
     for piece in pieces:
         if piece is None or not inflation.take(piece):
             raise Refusal(DAMAGED)
-    if not inflation.ended() or (exact and inflation.got != size):
+    if not inflation.ended() or inflation.got != size:
         raise Refusal(DAMAGED)
-    return b"".join(out), inflation
+    return b"".join(out)
 
 
 # --- §11: sealed archives -----------------------------------------------------------------
@@ -656,8 +656,7 @@ def open_sealed_index(image, record, blocks_end, password):
         plain.append(chunk)
     stream = b"".join(plain)
     if record.scheme != PADDED_SCHEME:
-        data, _ = inflate_index([stream], record.index_size, True)
-        return data, keys
+        return inflate_index([stream], record.index_size), keys
     data, padding = padded_index_inflation(stream, record.index_size)
     if (padding.strip(b"\0") or len(stream) != padme(len(stream) - len(padding)) or
             record.index_size != padme(len(data))):
@@ -818,7 +817,7 @@ class Archive:
             if not 1 <= stored <= self.blocks_end or not could_inflate_to(stored, size):
                 raise Refusal(DAMAGED)
             start = self.blocks_end - stored
-            data, _ = inflate_index(plain_pieces(self.image, start, stored), size, True)
+            data = inflate_index(plain_pieces(self.image, start, stored), size)
             self.index = read_index(data, True)
             self.blocks_end = start
             if self.index.numbers:
@@ -1118,10 +1117,6 @@ def place(folder, temporary, name, replace):
         return error.strerror or str(error)
 
 
-def show(name):
-    return escaped(name)
-
-
 class Unpacker:
     def __init__(self, archive, folder, replace):
         self.archive = archive
@@ -1141,9 +1136,9 @@ class Unpacker:
             why = plan.entry_refusals[number]
             if why == "unsafe" or (why is None and not self.inflatable(entry, starts[number])):
                 self.problem("%s -- cannot be extracted: it is damaged in the archive"
-                             % show(entry.name))
+                             % escaped(entry.name))
             elif why is not None:
-                self.problem("%s -- not written: %s" % (show(entry.name), REFUSALS[why]))
+                self.problem("%s -- not written: %s" % (escaped(entry.name), REFUSALS[why]))
             else:
                 self.entry(number, entry, starts[number])
         if self.destination is not None:
@@ -1162,7 +1157,7 @@ class Unpacker:
 
     def refuse_item(self, path, is_link, why):
         words = ("its name is not a safe relative path" if why == "unsafe" else REFUSALS[why])
-        self.problem("%s -- %s not made: %s" % (show(path), "link" if is_link else "folder", words))
+        self.problem("%s -- %s not made: %s" % (escaped(path), "link" if is_link else "folder", words))
 
     @staticmethod
     def inflatable(entry, start):
@@ -1173,13 +1168,13 @@ class Unpacker:
         if self.destination is None:
             if pieces is None or not inflate_exactly(pieces, entry.size):
                 self.problem("%s -- cannot be extracted: it is damaged in the archive"
-                             % show(entry.name))
+                             % escaped(entry.name))
             return
         parts = entry.name.split(b"/")
         folder = self.destination.reach(parts[:-1])
         if folder is None:
             self.problem("%s -- not written: its folder cannot be made or is no folder"
-                         % show(entry.name), NOT_WRITTEN)
+                         % escaped(entry.name), NOT_WRITTEN)
             return
         try:
             self.write_entry(folder, parts[-1], entry, pieces)
@@ -1200,7 +1195,7 @@ class Unpacker:
                         set_time(out.fileno(), entry.time)
             if not good:
                 self.problem("%s -- cannot be extracted: it is damaged in the archive"
-                             % show(entry.name))
+                             % escaped(entry.name))
                 return
             placed = place(folder, temporary, name, self.replace)
         except OSError as error:
@@ -1212,9 +1207,9 @@ class Unpacker:
                 except OSError:
                     pass
         if placed == "kept":
-            self.problem("%s -- kept: a file of that name is there already" % show(entry.name))
+            self.problem("%s -- kept: a file of that name is there already" % escaped(entry.name))
         elif placed not in (None, "placed"):
-            self.problem("%s -- not written: %s" % (show(entry.name), placed), NOT_WRITTEN)
+            self.problem("%s -- not written: %s" % (escaped(entry.name), placed), NOT_WRITTEN)
 
     def make_links(self, links):
         for path, target in links:
@@ -1227,7 +1222,7 @@ class Unpacker:
             except FileExistsError:
                 pass  # something holds its place: left as it is
             except OSError:
-                say("%s -- cannot be extracted" % show(path))
+                say("%s -- cannot be extracted" % escaped(path))
             finally:
                 if folder is not None:
                     os.close(folder)
@@ -1246,7 +1241,7 @@ class Unpacker:
                 os.fchmod(made, bits & 0o777 & ~self.destination.umask)
                 set_time(made, time)
             except OSError:
-                say("%s -- cannot be extracted" % show(path))
+                say("%s -- cannot be extracted" % escaped(path))
             finally:
                 if made is not None:
                     os.close(made)
@@ -1270,6 +1265,19 @@ def utf16_units(password):
     return units
 
 
+def ask_password():
+    """The password typed on the terminal, without echo; never read from a pipe."""
+    if os.name != "nt":
+        try:
+            os.close(os.open("/dev/tty", os.O_RDWR | os.O_NOCTTY))
+        except OSError:
+            raise Refusal("there is no terminal to ask the password on", USAGE)
+    try:
+        return getpass.getpass("Password: ").encode("utf-8", "surrogateescape")
+    except (EOFError, OSError):
+        raise Refusal("there is no terminal to ask the password on", USAGE)
+
+
 def read_password(arguments):
     if arguments.password_file is not None:
         try:
@@ -1283,10 +1291,7 @@ def read_password(arguments):
                           % (arguments.password_file, error.strerror), USAGE)
         line = data[:-1] if data.endswith(b"\n") else data
     else:
-        try:
-            line = getpass.getpass("Password: ").encode("utf-8", "surrogateescape")
-        except (EOFError, OSError):
-            raise Refusal("there is no terminal to ask the password on", USAGE)
+        line = ask_password()
     if line.endswith(b"\r"):
         line = line[:-1]
     if len(line) > MOST_PASSWORD_BYTES:
@@ -1318,7 +1323,7 @@ def run(arguments):
         status = DONE
         for entry in index.entries:
             if not entry.usable():
-                say("%s -- its sizes are damaged in the archive" % show(entry.name))
+                say("%s -- its sizes are damaged in the archive" % escaped(entry.name))
                 status = PROBLEMS
         return status
     if empty:
