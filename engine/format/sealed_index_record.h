@@ -12,13 +12,8 @@
 // are sealed, the key derivation's parameters and salt, and the sealed index itself or
 // where it lies. The opened index is what an index block inflates to (the text, a NUL,
 // its extension), deflated and sealed in chunks; it lies in the record when the area
-// holds it, else right before the verifier words, as an index block would.
-//
-//   scheme (u8) | passes (u32) | memory bytes (u64) | salt (16 bytes) |
-//   opened index's size (u64) | sealed index's size (u64) | place (u8: 0 area, 1 block) |
-//   the sealed index, when its place is the area
-//
-// Everything before the sealed index is its chunks' associated data.
+// holds it, else right before the verifier words, as an index block would. Its fields are
+// docs/format.md §11.5; everything before the sealed index is its chunks' associated data.
 namespace format {
 
 constexpr std::size_t SealedIndexHeadLength = 1 + 4 + 8 + 16 + 8 + 8 + 1;
