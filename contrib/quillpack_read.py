@@ -591,11 +591,18 @@ class Keys:
             for number in (1, 2, 3))
 
 
+def check_sealing_modules():
+    """Refuses a sealed archive, before a password is asked, where its modules are missing."""
+    for module, package in (("argon2", "argon2-cffi (Debian: python3-argon2)"),
+                            ("nacl", "PyNaCl (Debian: python3-nacl)")):
+        try:
+            __import__(module)
+        except ImportError:
+            raise Refusal("a sealed archive needs %s" % package)
+
+
 def derive_keys(record, password):
-    try:
-        from argon2.low_level import Type, hash_secret_raw
-    except ImportError:
-        raise Refusal("a sealed archive needs argon2-cffi (Debian: python3-argon2)")
+    from argon2.low_level import Type, hash_secret_raw
     master = hash_secret_raw(password, record.salt, time_cost=record.passes,
                              memory_cost=record.memory // 1024, parallelism=1, hash_len=32,
                              type=Type.ID, version=19)
@@ -603,11 +610,8 @@ def derive_keys(record, password):
 
 
 def aead_open():
-    try:
-        from nacl.bindings import crypto_aead_chacha20poly1305_ietf_decrypt
-        from nacl.exceptions import CryptoError
-    except ImportError:
-        raise Refusal("a sealed archive needs PyNaCl (Debian: python3-nacl)")
+    from nacl.bindings import crypto_aead_chacha20poly1305_ietf_decrypt
+    from nacl.exceptions import CryptoError
     return crypto_aead_chacha20poly1305_ietf_decrypt, CryptoError
 
 
@@ -1310,6 +1314,8 @@ def run(arguments):
     archive = Archive(arguments.archive)
     listing = arguments.list
     password = b""
+    if archive.sealed():
+        check_sealing_modules()
     if archive.sealed() or not listing:
         password = read_password(arguments)
     archive.open(password)
