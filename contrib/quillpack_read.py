@@ -110,6 +110,26 @@ def read_table(image, offset, length):
     return image.read(offset, length)
 
 
+def elf_table_end(image, table_at, count, entry_size, fields):
+    """The end of an ELF table and of what its entries place in the file (§3.1), or None.
+    fields(entry) gives an entry's (offset, size), or None for one that places nothing."""
+    if count > MOST_TABLE_BYTES // entry_size:
+        return None
+    table = read_table(image, table_at, count * entry_size)
+    if table is None:
+        return None
+    end = table_at + count * entry_size
+    for i in range(count):
+        placed = fields(table[i * entry_size:(i + 1) * entry_size])
+        if placed is None:
+            continue
+        offset, size = placed
+        if offset > MOST_TABLE_BYTES * 1024 or size > MOST_TABLE_BYTES * 1024:
+            return None
+        end = max(end, offset + size)
+    return end
+
+
 def elf_end(image, head):
     wide = head[4] == 2
     if head[4] not in (1, 2) or head[5] not in (1, 2):
@@ -124,8 +144,7 @@ def elf_end(image, head):
     header_size = field(head, at - 2, 2, big)
     if header_size > len(head):
         return None
-    end = header_size
-    most = MOST_TABLE_BYTES * 1024
+    ends = [header_size]
     if shoff != 0:
         if shentsize < (64 if wide else 40):
             return None
@@ -134,36 +153,20 @@ def elf_end(image, head):
             if first is None:
                 return None
             shnum = field(first, 32 if wide else 20, word, big)
-        if shnum > MOST_TABLE_BYTES // shentsize:
-            return None
-        table = read_table(image, shoff, shnum * shentsize)
-        if table is None:
-            return None
-        end = max(end, shoff + shnum * shentsize)
-        for i in range(shnum):
-            at = i * shentsize
-            if field(table, at + 4, 4, big) == 8:  # no bits in the file
-                continue
-            offset = field(table, at + (24 if wide else 16), word, big)
-            size = field(table, at + (32 if wide else 20), word, big)
-            if offset > most or size > most:
+
+        def section(entry):
+            if field(entry, 4, 4, big) == 8:  # no bits in the file
                 return None
-            end = max(end, offset + size)
+            return (field(entry, 24 if wide else 16, word, big),
+                    field(entry, 32 if wide else 20, word, big))
+
+        ends.append(elf_table_end(image, shoff, shnum, shentsize, section))
     if phoff != 0:
-        if phentsize < (56 if wide else 32) or phnum > MOST_TABLE_BYTES // phentsize:
+        if phentsize < (56 if wide else 32):
             return None
-        table = read_table(image, phoff, phnum * phentsize)
-        if table is None:
-            return None
-        end = max(end, phoff + phnum * phentsize)
-        for i in range(phnum):
-            at = i * phentsize
-            offset = field(table, at + (8 if wide else 4), word, big)
-            size = field(table, at + (32 if wide else 16), word, big)
-            if offset > most or size > most:
-                return None
-            end = max(end, offset + size)
-    return end
+        ends.append(elf_table_end(image, phoff, phnum, phentsize, lambda entry: (
+            field(entry, 8 if wide else 4, word, big), field(entry, 32 if wide else 16, word, big))))
+    return None if None in ends else max(ends)
 
 
 def pe_end(image, head):

@@ -12,8 +12,7 @@ export TZ=UTC LC_ALL=C
 program=$(realpath "$1") reader=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
-/usr/bin/python3 -c 'import nacl, argon2' 2>/dev/null ||
-    skip_for_want "/usr/bin/python3 with PyNaCl and argon2-cffi (python3-nacl, python3-argon2)"
+needs_sealing_python
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 work=$(mktemp -d)

@@ -16,8 +16,7 @@ if [ "${1:-}" = --reader ]; then reader=$2; shift 2; fi
 program=$1 data=$2 only=${3:-}
 if [ -n "$reader" ]; then
   source "$(dirname "$0")/../support/skip.sh"
-  /usr/bin/python3 -c 'import nacl, argon2' 2>/dev/null ||
-    skip_for_want "/usr/bin/python3 with PyNaCl and argon2-cffi (python3-nacl, python3-argon2)"
+  needs_sealing_python
 fi
 work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT

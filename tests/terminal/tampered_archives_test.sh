@@ -17,8 +17,7 @@ shift
 here=$(dirname "$(realpath "$0")")
 if [[ -n $reader ]]; then
     source "$here/../support/skip.sh"
-    /usr/bin/python3 -c 'import nacl, argon2' 2>/dev/null ||
-        skip_for_want "/usr/bin/python3 with PyNaCl and argon2-cffi (python3-nacl, python3-argon2)"
+    needs_sealing_python
 fi
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
