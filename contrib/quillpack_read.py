@@ -1190,7 +1190,12 @@ class Unpacker:
 
     def write_entry(self, folder, name, entry, pieces):
         mode = 0o666 if entry.bits is None else entry.bits
-        temporary, descriptor = self.destination.temporary(folder, mode)
+        try:
+            temporary, descriptor = self.destination.temporary(folder, mode)
+        except OSError as error:
+            self.problem("%s -- not written: %s" % (escaped(entry.name), error.strerror),
+                         NOT_WRITTEN)
+            return
         placed = None
         try:
             with os.fdopen(descriptor, "wb") as out:
