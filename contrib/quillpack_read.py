@@ -1233,7 +1233,8 @@ class Unpacker:
                 os.symlink(target, parts[-1], dir_fd=folder)
             except FileExistsError:
                 pass  # something holds its place: left as it is
-            except OSError:
+            except (OSError, ValueError):
+                # ValueError: a target with a 0x00 byte, which no link can hold (§8).
                 say("%s -- cannot be extracted" % escaped(path))
             finally:
                 if folder is not None:
