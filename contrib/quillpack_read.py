@@ -646,9 +646,13 @@ def judge_derivation(record):
 
 def open_sealed_index(image, record, blocks_end, password):
     """The opened sealed index's bytes, and the keys (§11.6)."""
+    if record.scheme not in SCHEMES:
+        raise Refusal(NEWER)
     length = stream_length(record.sealed_size)
-    if (record.scheme not in SCHEMES or length is None or
-            length > record.index_size + record.index_size // 16 + 1024):
+    most = record.index_size + record.index_size // 16 + 1024
+    if record.scheme == PADDED_SCHEME:
+        most = padme(most)
+    if length is None or length > most:
         raise Refusal(DAMAGED)
     judge_derivation(record)
     keys = derive_keys(record, password)

@@ -14,6 +14,10 @@
 // its extension), deflated and sealed in chunks; it lies in the record when the area
 // holds it, else right before the verifier words, as an index block would. Its fields are
 // docs/format.md §11.5; everything before the sealed index is its chunks' associated data.
+// In the padded scheme (2, the one written now) the sealed plaintext is the deflated opened
+// index followed by zero bytes up to Padmé of the deflated stream's length (padded_length.h),
+// and the opened index's size field holds Padmé of that size: only coarse sizes show in
+// clear (§11.6). In scheme 1 the plaintext is the stream alone and the field the exact size.
 namespace format {
 
 constexpr std::size_t SealedIndexHeadLength = 1 + 4 + 8 + 16 + 8 + 8 + 1;
@@ -24,7 +28,7 @@ struct SealedIndexRecord {
     std::uint32_t passes = 0;
     std::uint64_t memoryBytes = 0;
     unsigned char salt[SaltLength] = {};
-    std::uint64_t indexSize = 0;   // inflated
+    std::uint64_t indexSize = 0;   // inflated (padded scheme: Padmé of it)
     std::uint64_t storedSize = 0;  // sealed
     bool inArea = false;
     std::string sealed;            // when inArea: storedSize bytes
