@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Makes sealed archives of the padded scheme (2) out of one of scheme 1, for the second
-# reader: the opened index deflated as it was, followed by zero bytes up to Padme of the
-# stream's length, sealed again under the record's new head, whose "opened index's size" is
-# Padme of the inflated size. Written from docs/format.md, apart from the reader:
+# Sealed archives whose index is sealed again, padded or not, out of one the program made:
+# the opened index deflated as it was, sealed under the record's new head, in scheme 1 (the
+# stream alone, the exact size in clear) or scheme 2 (zero bytes after the stream up to
+# Padme of its length, Padme of the inflated size in clear). Written from docs/format.md,
+# apart from both readers:
 #   padded_sealed_index.py SEALED PASSWORD_FILE FOLDER
-# FOLDER gets Padded.run, which reads as SEALED does, and the rows a reader must refuse as
-# damaged: a padding byte that is not zero, a padded length that is not Padme of the
-# stream's, and a size field that is not Padme of the inflated size.
+# FOLDER gets Unpadded.run and Padded.run, which read as SEALED does, and the rows a reader
+# must refuse as damaged: a padding byte that is not zero, a padded length that is not Padme
+# of the stream's, and a size field that is not Padme of the inflated size.
 import hashlib
 import os
 import struct
@@ -77,16 +78,19 @@ def main():
     scheme, passes, memory = struct.unpack_from("<BIQ", payload, 0)
     salt = payload[13:29]
     size, sealed_size, place = struct.unpack_from("<QQB", payload, 29)
-    assert scheme == 1 and place == 0, "an index of scheme 1 in the area"
+    assert scheme in (1, 2) and place == 0, "a sealed index in the area"
     key = index_key(password, salt, passes, memory)
-    stream = open_stream(key, payload[:46], payload[46:])
-    opened = zlib.decompress(stream)
-    assert len(opened) == size
+    plain = open_stream(key, payload[:46], payload[46:])
+    inflater = zlib.decompressobj()
+    opened = inflater.decompress(plain)
+    assert inflater.eof, "the sealed index is one zlib stream"
+    stream = plain[:len(plain) - len(inflater.unused_data)]
+    size = len(opened)
 
-    def padded(padding, size_field):
+    def padded(padding, size_field, scheme=2):
         plain = stream + padding
         sealed_length = len(plain) + 16 * chunks_of(len(plain))
-        head = (struct.pack("<BIQ", 2, passes, memory) + salt +
+        head = (struct.pack("<BIQ", scheme, passes, memory) + salt +
                 struct.pack("<QQB", size_field, sealed_length, 0))
         record = head + seal_stream(key, head, plain)
         body = struct.pack("<HBI", 16, 1, len(record)) + record
@@ -99,6 +103,7 @@ def main():
     zeros = bytes(padme(len(stream)) - len(stream))
     assert zeros, "a stream whose length Padme rounds up"
     rows = {
+        "Unpadded": padded(b"", size, 1),
         "Padded": padded(zeros, padme(size)),
         "PaddingNotZero": padded(zeros[:-1] + b"\1", padme(size)),
         "PaddedPastPadme": padded(zeros + bytes(64), padme(size)),
