@@ -7,8 +7,8 @@
 
 #include "bench/engine_runs.h"
 #include "bench/memory_bound.h"
-#include "bench/reading_runs.h"
 #include "bench/posix_file.h"
+#include "bench/reading_runs.h"
 #include "bench/verify.h"
 #include "engine/archive_engine.h"
 #include "engine/seal/archive_key.h"

@@ -38,7 +38,8 @@ inline std::vector<std::string> NamesIn(int folder)
 }
 
 // Calls visit with the status (not following links) of every item under folder, depth
-// first, going into folders only; false when an item cannot be read.
+// first, going into folders only, each opened to its owner first (the archive may have
+// made it unreadable); false when an item cannot be read.
 inline bool VisitTree(int folder, const std::function<void(const struct stat&)>& visit)
 {
     bool read = true;
@@ -51,6 +52,7 @@ inline bool VisitTree(int folder, const std::function<void(const struct stat&)>&
         visit(status);
         if (!S_ISDIR(status.st_mode))
             continue;
+        fchmodat(folder, name.c_str(), S_IRWXU, 0);
         const int inner =
             openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         read = inner >= 0 && VisitTree(inner, visit) && read;
@@ -67,8 +69,6 @@ inline bool EmptyTree(int folder)
     for (const std::string& name : NamesIn(folder)) {
         if (unlinkat(folder, name.c_str(), 0) == 0)
             continue;
-        // A folder, which the archive may have made unreadable for its owner.
-        fchmodat(folder, name.c_str(), S_IRWXU, 0);
         const int inner =
             openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         emptied = inner >= 0 && EmptyTree(inner) && emptied;
