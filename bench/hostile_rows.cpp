@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "bench/reading_runs.h"
 #include "bench/verify.h"
 #include "engine/archive_engine.h"
 #include "engine/seal/archive_key.h"
@@ -21,42 +22,6 @@ constexpr double BombMiB = 512;
 constexpr double RefusalSeconds = 0.1;
 constexpr double RefusalMiB = 64;
 constexpr double DerivationSlackMiB = 16;
-
-// -t over archive in a child: whether it ends with status, and its time and peak memory.
-Measurement TestArchive(const std::string& archive, const std::string& password,
-                        ExtractStatus status)
-{
-    return MeasureInChild([&](Stopwatch& stopwatch) {
-        MessageRecorder messages;
-        ProgressRecorder progress;
-        stopwatch.Start();
-        ArchiveEngine engine(messages, archive);
-        ExtractOptions options;
-        options.writeFiles = false;
-        const bool refused = engine.ProbeIndex() == 0 &&
-                             engine.Extract(std::string(), password, &progress, options).status ==
-                                 status;
-        stopwatch.Stop();
-        if (!refused)
-            std::fprintf(stderr, "%s is not refused as it must be\n", archive.c_str());
-        return refused;
-    });
-}
-
-Measurement ListArchive(const std::string& archive, const std::string& password)
-{
-    return MeasureInChild([&](Stopwatch& stopwatch) {
-        MessageRecorder messages;
-        stopwatch.Start();
-        ArchiveEngine engine(messages, archive);
-        const bool refused = engine.ProbeIndex() == 0 &&
-                             engine.List(password).status == ListStatus::IndexDamaged;
-        stopwatch.Stop();
-        if (!refused)
-            std::fprintf(stderr, "the list of %s is not refused\n", archive.c_str());
-        return refused;
-    });
-}
 
 void AddRow(const std::string& figure, const Measurement& run, double seconds, double mib,
             std::vector<FigureRow>& rows)
@@ -103,12 +68,22 @@ bool AddHostileRows(const std::string& selfImagePath, const std::string& passwor
     std::printf("  the index bomb: %.2f MiB inflating to %.0f MiB\n",
                 static_cast<double>(FileSize(plainBomb) - program.size()) / (1 << 20),
                 static_cast<double>(bomb::InflatedBytes) / (1 << 20));
-    const Measurement plainList = ListArchive(plainBomb, password);
-    const Measurement plainTest = TestArchive(plainBomb, password, ExtractStatus::IndexDamaged);
+    const Measurement plainList = MeasureList(plainBomb, password, ListStatus::IndexDamaged);
+    const Measurement plainTest = MeasureTest(plainBomb, password, ExtractStatus::IndexDamaged);
     AddRow("hostile: index bomb (1 GiB of short lines), --list", plainList, BombSeconds, BombMiB,
            rows);
     AddRow("hostile: index bomb (1 GiB of short lines), -t", plainTest, BombSeconds, BombMiB, rows);
-    bool sound = plainList.ok && plainTest.ok;
+    const std::string unpacked = "index-bomb-unpacked";
+    std::filesystem::create_directory(unpacked);
+    const Measurement plainExtract =
+        MeasureExtract(plainBomb, unpacked, password, ExtractStatus::IndexDamaged);
+    AddRow("hostile: index bomb (1 GiB of short lines), -d", plainExtract, BombSeconds, BombMiB,
+           rows);
+    const bool nothingWritten = std::filesystem::is_empty(unpacked);
+    if (!nothingWritten)
+        rows.push_back({"hostile: index bomb, -d", "wrote files", "nothing written", false});
+    bool sound = plainList.ok && plainTest.ok && plainExtract.ok && nothingWritten;
+    std::filesystem::remove_all(unpacked);
     std::filesystem::remove(plainBomb);
     if (!seal::Available()) {
         rows.push_back({"hostile: sealed rows", "this build has no encryption", "built with it",
@@ -118,7 +93,7 @@ bool AddHostileRows(const std::string& selfImagePath, const std::string& passwor
 
     const std::string sealedBomb = "index-bomb-sealed";
     WriteFile(sealedBomb, bomb::SealedArchive(program, password));
-    const Measurement sealedTest = TestArchive(sealedBomb, password, ExtractStatus::IndexDamaged);
+    const Measurement sealedTest = MeasureTest(sealedBomb, password, ExtractStatus::IndexDamaged);
     AddRow("hostile: sealed index bomb (1 GiB of short lines), -t", sealedTest, BombSeconds,
            BombMiB, rows);
     std::filesystem::remove(sealedBomb);
@@ -127,7 +102,7 @@ bool AddHostileRows(const std::string& selfImagePath, const std::string& passwor
                                             {10, std::uint64_t{1} << 30}, "costly-derivation");
     const Measurement refused =
         costly.empty() ? Measurement{}
-                       : TestArchive(costly, password, ExtractStatus::KeyDerivationTooCostly);
+                       : MeasureTest(costly, password, ExtractStatus::KeyDerivationTooCostly);
     AddRow("hostile: key derivation of 10 passes over 1 GiB, -t (refused)", refused,
            RefusalSeconds, RefusalMiB, rows);
     // The costliest one accepted: derived, then the seal (which binds the record) fails.
@@ -135,7 +110,7 @@ bool AddHostileRows(const std::string& selfImagePath, const std::string& passwor
         selfImagePath, password, {3, seal::MostMemoryBytes}, "costliest-derivation");
     const Measurement derived =
         costliest.empty() ? Measurement{}
-                          : TestArchive(costliest, password, ExtractStatus::WrongPassword);
+                          : MeasureTest(costliest, password, ExtractStatus::WrongPassword);
     rows.push_back({"hostile: costliest derivation accepted (3 passes over 256 MiB), -t",
                     derived.ok ? Format("%.3f s, %.1f MiB", derived.seconds, derived.peakMiB)
                                : derived.failure,

@@ -28,9 +28,11 @@
 #include "bench/engine_runs.h"
 #include "bench/floors.h"
 #include "bench/hostile_rows.h"
+#include "bench/memory_bound.h"
 #include "bench/parallel_write_floor.h"
 #include "bench/piece_rows.h"
 #include "bench/posix_file.h"
+#include "bench/reading_runs.h"
 #include "bench/report.h"
 #include "bench/sealed_rows.h"
 #include "bench/small_files.h"
@@ -235,6 +237,20 @@ void AddMemoryRow(const char* run, const Series& corpus, const Series& large, un
                     peak <= budget});
 }
 
+// The peak memory of --list, -t and -d (its runs given) of a data set's archive, each
+// against the bound on a reading run over it; false when the list or the test fails.
+bool AddReadingMemoryRows(const DataSet& set, const Series& extractor, std::vector<FigureRow>& rows)
+{
+    std::printf("listing and testing the %s's archive ...\n", set.name.c_str());
+    const Measurement listed = MeasureList(set.archive, Password, ListStatus::Listed);
+    const Measurement tested = MeasureTest(set.archive, Password, ExtractStatus::Done);
+    const MemoryBound bound = ArchiveMemoryBound(set.archive, SelfImageBytes, Password);
+    rows.push_back(MemoryRow(set.name + ": peak memory of --list", listed.peakMiB, bound));
+    rows.push_back(MemoryRow(set.name + ": peak memory of -t", tested.peakMiB, bound));
+    rows.push_back(MemoryRow(set.name + ": peak memory of -d", extractor.PeakMiB(), bound));
+    return listed.ok && tested.ok;
+}
+
 // The parts of the benchmark, by the names a run may be limited to.
 const std::vector<std::string> SectionNames = {"corpus", "large", "pieces", "sealed", "hostile",
                                                "trees",  "wide",  "small-files"};
@@ -271,6 +287,7 @@ Timings AddCorpusRows(unsigned cores, std::vector<FigureRow>& rows, bool& sound)
     AddTimeRows(corpusSet, corpusTimings, cores, rows, false);
     sound = CheckDataSet(corpusSet, corpus, rows) && sound;
     AddParallelWriteRow(corpusSet, corpus, cores, rows);
+    sound = AddReadingMemoryRows(corpusSet, corpusTimings.extractor, rows) && sound;
 
     std::printf("timing the start over a 2 GiB archive ...\n");
     if (!CopyBehindHole(corpusSet.archive, StartUpArchive, StartUpArchiveBytes))

@@ -10,6 +10,8 @@
 #include "bench/corpus.h"
 #include "bench/engine_runs.h"
 #include "bench/floors.h"
+#include "bench/memory_bound.h"
+#include "bench/reading_runs.h"
 #include "bench/verify.h"
 
 namespace {
@@ -80,7 +82,17 @@ bool AddPieceRows(unsigned cores, std::uint64_t seed, const std::string& selfIma
                                unpack.PeakMiB()),
                         Format("<= %.3f s (floor / %.1f)", target, ExtractorShareOfCores * workers),
                         unpack.BestSeconds() <= target});
+        rows.push_back(
+            MemoryRow(Format("large file in pieces: peak memory of -d on %u cores", workers),
+                      unpack.PeakMiB(),
+                      ArchiveMemoryBound(Archive, FileSize(selfImagePath), password, workers)));
     }
+    const Measurement listed = MeasureList(Archive, password, ListStatus::Listed);
+    const Measurement tested = MeasureTest(Archive, password, ExtractStatus::Done);
+    sound = listed.ok && tested.ok && sound;
+    const MemoryBound bound = ArchiveMemoryBound(Archive, FileSize(selfImagePath), password);
+    rows.push_back(MemoryRow("large file in pieces: peak memory of --list", listed.peakMiB, bound));
+    rows.push_back(MemoryRow("large file in pieces: peak memory of -t", tested.peakMiB, bound));
 
     const bool blocks = BlocksDecodeToCorpus(Archive, large);
     sound = blocks && sound;

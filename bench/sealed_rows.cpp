@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "bench/sealed_rows.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "bench/engine_runs.h"
+#include "bench/memory_bound.h"
 #include "bench/posix_file.h"
+#include "bench/reading_runs.h"
 #include "bench/verify.h"
 #include "engine/archive_engine.h"
 #include "engine/seal/archive_key.h"
@@ -20,9 +21,6 @@ constexpr int Runs = 3;
 constexpr double WriterFactor = 1.05;
 constexpr double ExtractorFactor = 1.25;
 constexpr double SizeSlackBytes = 200;
-constexpr double PlainMemoryBaseMiB = 64;
-constexpr double PlainMemoryPerWorkerMiB = 8;
-constexpr double DerivationSlackMiB = 16;
 
 void FreshFolder(const std::string& folder)
 {
@@ -128,17 +126,18 @@ bool AddSealedRows(const SealedRowsSetting& setting, std::vector<FigureRow>& row
                            static_cast<unsigned long long>(chunks)),
                     Format("<= plain + %.0f bytes", sizeTarget - plainSize),
                     chunks > 0 && sealedSize <= sizeTarget});
-    const double peak = std::max(sealedWriter.PeakMiB(), sealedExtractor.PeakMiB());
-    const double memoryBudget =
-        std::max(PlainMemoryBaseMiB + PlainMemoryPerWorkerMiB * setting.cores,
-                 static_cast<double>(seal::WriterKdf.memoryBytes >> 20) + DerivationSlackMiB);
-    rows.push_back({"encrypted: peak memory of one run",
-                    Format("%.1f MiB (writer %.1f, extractor %.1f)", peak, sealedWriter.PeakMiB(),
-                           sealedExtractor.PeakMiB()),
-                    Format("<= %.0f MiB", memoryBudget), peak <= memoryBudget});
+    rows.push_back(MemoryRow("encrypted: peak memory of the writer", sealedWriter.PeakMiB(),
+                             WriterMemoryBound(setting.cores)));
+    const Measurement listed = MeasureList(sealed, setting.password, ListStatus::Listed);
+    const Measurement tested = MeasureTest(sealed, setting.password, ExtractStatus::Done);
+    const MemoryBound bound =
+        ArchiveMemoryBound(sealed, FileSize(setting.selfImagePath), setting.password);
+    rows.push_back(MemoryRow("encrypted: peak memory of --list", listed.peakMiB, bound));
+    rows.push_back(MemoryRow("encrypted: peak memory of -t", tested.peakMiB, bound));
+    rows.push_back(MemoryRow("encrypted: peak memory of -d", sealedExtractor.PeakMiB(), bound));
     rows.push_back({"encrypted: extracted files equal the inputs", extracted ? "all" : "not all",
                     "all", extracted});
     for (const std::string& path : {folder, plain, sealed, plainOut, sealedOut})
         std::filesystem::remove_all(path);
-    return extracted;
+    return extracted && listed.ok && tested.ok;
 }

@@ -15,10 +15,12 @@
 
 #include "bench/child_measure.h"
 #include "bench/engine_runs.h"
+#include "bench/memory_bound.h"
 #include "bench/posix_file.h"
 #include "bench/tree.h"
 #include "bench/tree_check.h"
 #include "bench/tree_floors.h"
+#include "bench/verify.h"
 #include "engine/platform/posix/write_all.h"
 
 namespace {
@@ -191,6 +193,9 @@ bool AddSmallFilesRow(const TreeRowsSetting& setting, std::vector<FigureRow>& ro
                     Format("%.3f s (%.2fx the floor; inflating %.3f s on one core)", least,
                            least / floor.BestSeconds(), inflating.BestSeconds()),
                     "(for the record)", true});
+    rows.push_back(MemoryRow(name + ": peak memory of unpacking", extractor.PeakMiB(),
+                             ArchiveMemoryBound(archive, FileSize(setting.selfImagePath),
+                                                setting.password)));
     rows.push_back({name + ": unpacked tree equals it", sound ? "all" : "not all", "all", sound});
     RemoveInParallel(extracted, cores);
     RemoveInParallel(tree.top, cores);

@@ -12,9 +12,12 @@
 
 #include "bench/child_measure.h"
 #include "bench/engine_runs.h"
+#include "bench/memory_bound.h"
+#include "bench/reading_runs.h"
 #include "bench/tree.h"
 #include "bench/tree_check.h"
 #include "bench/tree_floors.h"
+#include "bench/verify.h"
 
 namespace {
 
@@ -186,6 +189,24 @@ bool MeasureAgainstFloors(const std::string& name, const Tree& tree, const TreeR
     return sound;
 }
 
+// The peak memory of --list, -t and -d (its peak given) of a tree's archive, each against
+// the bound on a reading run over that archive.
+void AddReadingMemoryRows(const std::string& name, const std::string& archive,
+                          const TreeRowsSetting& setting, double unpackingPeakMiB,
+                          std::vector<FigureRow>& rows)
+{
+    std::printf("listing and testing the %s's archive ...\n", name.c_str());
+    const Measurement listed = MeasureList(archive, setting.password, ListStatus::Listed);
+    const Measurement tested = MeasureTest(archive, setting.password, ExtractStatus::Done);
+    if (!listed.ok || !tested.ok)
+        throw std::runtime_error("the " + name + "'s archive does not list or test");
+    const MemoryBound bound =
+        ArchiveMemoryBound(archive, FileSize(setting.selfImagePath), setting.password);
+    rows.push_back(MemoryRow(name + ": peak memory of --list", listed.peakMiB, bound));
+    rows.push_back(MemoryRow(name + ": peak memory of -t", tested.peakMiB, bound));
+    rows.push_back(MemoryRow(name + ": peak memory of -d", unpackingPeakMiB, bound));
+}
+
 // A wide tree's times and peak memory.
 bool MeasureWide(const std::string& name, const Tree& tree, const TreeRowsSetting& setting,
                  bool withBytes, std::vector<FigureRow>& rows)
@@ -217,6 +238,7 @@ bool MeasureWide(const std::string& name, const Tree& tree, const TreeRowsSettin
                         Format("%.1f MiB (making %.1f, unpacking %.1f)", peak, writer.PeakMiB(),
                                extractor.PeakMiB()),
                         memoryGoal, peak <= budget});
+        AddReadingMemoryRows(name, archive, setting, extractor.PeakMiB(), rows);
     }
     RemoveInParallel(extracted, setting.cores);
     fs::remove(archive);

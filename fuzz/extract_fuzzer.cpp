@@ -5,6 +5,10 @@
 // it, so that the extraction loop runs whatever the input's own words are; that one is
 // also tested without writing. Beyond the sanitizers' findings, every run
 // must keep the extractor's promises; a broken one aborts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/run/engine_texts.h"
 #include "fuzz/fuzz_image.h"
+#include "fuzz/held_tree.h"
 #include "fuzz/promise.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
@@ -36,23 +41,27 @@ bool EndsWith(std::string_view text, std::string_view end)
 
 // The folder holds the archive and the output folder only: nothing was written anywhere
 // else. The output folder holds only regular files, or, for an archive of a tree (a
-// listed name under a folder), files, folders and links, none of them followed.
+// listed name under a folder, or a folder or link record), files, folders and links, none
+// of them followed. Its tree is walked, and then removed, through held descriptors: the
+// extractor makes paths longer than the system takes whole.
 void ExpectNothingOutsideFolder(const TempDir& root, bool tree)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(root.Path())) {
         const std::string name = entry.path().filename().string();
         Expect(name == "archive" || name == "out", "nothing written beside the folder");
     }
-    if (!tree) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(root.Path() / "out"))
-            Expect(entry.is_regular_file() && !entry.is_symlink(), "only files in the folder");
-        return;
-    }
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.Path() / "out")) {
-        const fs::file_status status = entry.symlink_status();
-        Expect(fs::is_regular_file(status) || fs::is_directory(status) || fs::is_symlink(status),
-               "only files, folders and links in the folder");
-    }
+    const int out = open((root / "out").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    Expect(out >= 0, "the folder stays a folder");
+    const bool read = fuzz::VisitTree(out, [&](const struct stat& status) {
+        if (!tree)
+            Expect(S_ISREG(status.st_mode), "only files in the folder");
+        else
+            Expect(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode),
+                   "only files, folders and links in the folder");
+    });
+    Expect(read, "everything in the folder can be read");
+    Expect(fuzz::EmptyTree(out), "everything in the folder can be removed");
+    close(out);
 }
 
 bool ListsTree(const std::vector<std::string>& names)
@@ -164,9 +173,9 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         Expect(progress.byteTotals.size() == 1 && progress.bytesDone == progress.byteTotals[0],
                "the bytes done add up to the total");
     }
-    ExpectNothingOutsideFolder(root, ListsTree(names));
     if (!writeFiles)
         Expect(fs::is_empty(folder), "a test run writes nothing");
+    ExpectNothingOutsideFolder(root, ListsTree(names) || treeItems > 0);
     return reports;
 }
 

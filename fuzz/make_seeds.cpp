@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Makes the fuzz seeds. The extractor's come from real writer output: archives of a few
 // small sets of files over the stand-in program, with the fuzz password, each cut down to
-// the input that the target turns back into that very archive; two of them sealed. Two of them are one tree's
-// archive with its index rewritten the way a tree is stored: relative paths and records in
-// the area, and the same index as an index block that the area points at. The index
-// reader's seeds are areas with those records (and records of unknown types).
+// the input that the target turns back into that very archive; two of them sealed, one
+// with an index too long for the area, which the writer puts in a block. Two of them are
+// one tree's archive with its index rewritten the way a tree is stored: relative paths and
+// records in the area, and the same index as an index block that the area points at; two
+// more have a link at the top and a 4,021-byte path. The index reader's seeds are areas with
+// those records (and records of unknown types). The tampered archives' table is made from
+// this program's two table archives by tests/terminal/tampered_archives.py, and its rows cut
+// into seeds of both kinds (fuzz/run-fuzzer does this on every run).
 //
 //   make_fuzz_seeds <extractor seeds folder> <index reader seeds folder>
+//   make_fuzz_seeds --table-archives <plain archive> <sealed archive>
+//   make_fuzz_seeds --row-seeds <rows folder> <extractor seeds folder> <index reader seeds folder>
 #include <zlib.h>
 
 #include <cstdint>
@@ -62,6 +68,18 @@ std::string AllBytes()
     return bytes;
 }
 
+// Files of one byte whose names, 240 bytes each, make an index longer than the area.
+std::vector<SourceFile> NamesFillingMoreThanTheArea()
+{
+    std::vector<SourceFile> files;
+    for (int i = 0; files.size() * 250 <= static_cast<std::size_t>(format::IndexAreaSize); ++i) {
+        std::string name = "file-" + std::to_string(1000 + i) + "-";
+        name.resize(240, 'n');
+        files.push_back({name, "x"});
+    }
+    return files;
+}
+
 std::vector<Seed> Seeds()
 {
     return {
@@ -77,6 +95,8 @@ std::vector<Seed> Seeds()
         {"piece-table", {{"zeros.bin", std::string(2 * format::PieceSize + 1, '\0')}}},
         // The only listed file does not exist: an archive without entries.
         {"no-entries", {}},
+        // An index longer than the area: the writer puts it in a block of its own.
+        {"index-block", NamesFillingMoreThanTheArea()},
     };
 }
 
@@ -164,8 +184,11 @@ bool WriteSeed(const std::string& name, const std::string& archive, const fs::pa
 
 // Relative paths, from inside the sources folder: the stored paths name no folder of the
 // machine that made the seeds. Gives the archive, or nothing when the writer failed.
-// encrypt: sealed, as the terminal makes it.
-std::string Make(const Seed& seed, bool encrypt = false)
+// encrypt: sealed, as the terminal makes it. folders: made empty beside the files; listed:
+// what the writer is given, each file of the seed when empty.
+std::string Make(const Seed& seed, bool encrypt = false,
+                 const std::vector<std::string>& folders = {},
+                 const std::vector<std::string>& listed = {})
 {
     TempDir work;
     WriteFile(work / "program", std::string(fuzz::StandInProgram, fuzz::StandInProgramLength));
@@ -178,6 +201,10 @@ std::string Make(const Seed& seed, bool encrypt = false)
         WriteFile(path.string(), file.content);
         list.push_back(file.path);
     }
+    for (const std::string& folder : folders)
+        fs::create_directories(sources / folder);
+    if (!listed.empty())
+        list = listed;
     if (list.empty())
         list.push_back("missing");
 
@@ -197,6 +224,102 @@ std::string Make(const Seed& seed, bool encrypt = false)
         return std::string();
     }
     return ReadFile(work / "archive");
+}
+
+// The archive with its index area holding lines and records instead.
+std::string WithIndex(const std::string& archive, const std::string& lines,
+                      const std::vector<format::Record>& records)
+{
+    std::string area = format::IndexBytes(lines, records);
+    area.resize(format::IndexAreaSize, '\0');
+    return archive.substr(0, archive.size() - format::IndexAreaSize) + area;
+}
+
+// The one entry line of an archive of one file, its name replaced by name.
+std::string LineRenamed(const std::string& archive, const std::string& name)
+{
+    const auto* area = reinterpret_cast<const unsigned char*>(archive.data()) + archive.size() -
+                       format::IndexAreaSize;
+    const std::vector<format::IndexLine> lines =
+        format::ReadIndexLines(area, format::IndexAreaSize, format::NameForm::WholePath);
+    if (lines.size() != 1)
+        return std::string();
+    return name + format::PathEnd + lines[0].sizeField.value_or("") + format::LineEnd;
+}
+
+// A path of 4,021 bytes: folders of 50 bytes, then the file's name.
+std::string LongPath()
+{
+    constexpr std::size_t Length = 4021;
+    std::string path;
+    while (path.size() + 51 + 20 < Length)
+        path += std::string(50, 'd') + "/";
+    path.resize(Length, 'f');
+    return path;
+}
+
+// Archives a reader must take as they are, beyond what the writer makes: a link at the
+// top of an archive without folders, and a file under a path longer than the system takes
+// whole once a folder is put before it.
+bool WriteHandMadeSeeds(const fs::path& out)
+{
+    const std::string one = Make(Seeds()[0]);
+    const std::string line = LineRenamed(one, "notes.txt");
+    const std::string longLine = LineRenamed(one, LongPath());
+    if (line.empty() || longLine.empty())
+        return false;
+    return WriteSeed("top-level-link",
+                     WithIndex(one, line,
+                               {format::RelativePathsRecord(),
+                                format::Encode(format::SymbolicLinkRecord{"latest", "notes.txt"})}),
+                     out) &&
+           WriteSeed("long-path", WithIndex(one, longLine, {format::RelativePathsRecord()}), out);
+}
+
+// The sources of the tampered archives' table (tests/terminal/tampered_archives.py), small
+// enough for a seed: a 6-byte file, a file of three pieces that compress to little, lines
+// of text and an empty folder, stored by naming their folder.
+const Seed TableSeed{"src",
+                     {{"src/six.txt", "hello\n"},
+                      {"src/big.bin", std::string(2 * format::PieceSize + 1000, 'b')},
+                      {"src/notes.txt", [] {
+                           std::string lines;
+                           for (int i = 1; i <= 2000; ++i)
+                               lines += std::to_string(i) + "\n";
+                           return lines;
+                       }()}}};
+
+// Writes the table's plain and sealed archives over the stand-in program.
+bool WriteTableArchives(const std::string& plainPath, const std::string& sealedPath)
+{
+    const std::string plain = Make(TableSeed, false, {"src/folder"}, {"src"});
+    const std::string sealed = Make(TableSeed, true, {"src/folder"}, {"src"});
+    if (plain.empty() || sealed.empty())
+        return false;
+    WriteFile(plainPath, plain);
+    WriteFile(sealedPath, sealed);
+    return true;
+}
+
+// Every archive in rows, made from the table's archives, as a seed of both kinds: the
+// extractor's input, and its index area without the filler. An archive whose input does
+// not give it back (its blocks hold the index marker) is left out and named.
+bool WriteRowSeeds(const fs::path& rows, const fs::path& out, const fs::path& indexOut)
+{
+    fs::create_directories(out);
+    fs::create_directories(indexOut);
+    bool written = false;
+    for (const fs::directory_entry& row : fs::directory_iterator(rows)) {
+        const std::string archive = ReadFile(row.path().string());
+        const std::string name = "table-" + row.path().stem().string();
+        if (archive.size() < format::IndexAreaSize + fuzz::StandInProgramLength ||
+            !WriteSeed(name, archive, out))
+            continue;
+        const std::string area = archive.substr(archive.size() - format::IndexAreaSize);
+        WriteFile((indexOut / name).string(), area.substr(0, area.find_last_not_of('\0') + 1));
+        written = true;
+    }
+    return written;
 }
 
 // Index areas as the index reader's target takes them: without the zero filler.
@@ -226,9 +349,18 @@ void WriteIndexSeeds(const fs::path& out)
 
 int main(int argc, char** argv)
 {
+    const std::string mode = argc > 1 ? argv[1] : std::string();
+    if (argc == 4 && mode == "--table-archives")
+        return WriteTableArchives(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 5 && mode == "--row-seeds")
+        return WriteRowSeeds(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <extractor seeds folder> <index reader seeds folder>\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <extractor seeds folder> <index reader seeds folder>\n"
+                     "       %s --table-archives <plain archive> <sealed archive>\n"
+                     "       %s --row-seeds <rows folder> <extractor seeds folder> <index reader "
+                     "seeds folder>\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const fs::path out = argv[1];
@@ -246,6 +378,7 @@ int main(int argc, char** argv)
     const std::string tree = Make(TreeSeed);
     made = !tree.empty() && WriteSeed("tree-in-area", TreeArchive(tree, false), out) &&
            WriteSeed("tree-in-block", TreeArchive(tree, true), out) && made;
+    made = WriteHandMadeSeeds(out) && made;
     const fs::path indexOut = argv[2];
     fs::create_directories(indexOut);
     WriteIndexSeeds(indexOut);

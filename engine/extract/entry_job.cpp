@@ -110,8 +110,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
             TemporaryFile temporary = TemporaryFileFor(planned, destination, worker.way);
             if (!temporary.file) {
                 result.outcome = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
-                result.systemReason = std::move(temporary.systemReason);
-                result.outOfSpace = temporary.outOfSpace;
+                result.NoteFailure(std::move(temporary.systemReason), temporary.outOfSpace);
                 return Counted(std::move(result), planned, setting, inflated);
             }
             result.file = std::move(temporary.file);

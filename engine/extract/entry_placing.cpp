@@ -15,13 +15,24 @@ EntryOutcome OutcomeOf(ReplacementFile::CommitResult result)
 
 }  // namespace
 
+void InflatedEntry::NoteFailure(std::string systemReason, bool outOfSpace)
+{
+    if (systemReason.empty() && !outOfSpace)
+        failure.reset();
+    else
+        failure.reset(new WritingFailure{std::move(systemReason), outOfSpace});
+}
+
+std::string InflatedEntry::TakeSystemReason()
+{
+    return failure ? std::move(failure->systemReason) : std::string();
+}
+
 void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file)
 {
     entry.outcome = EntryOutcome::NotWritten;
-    if (file) {
-        entry.systemReason = file->FailureReason();
-        entry.outOfSpace = file->FailedForSpace();
-    }
+    if (file)
+        entry.NoteFailure(file->FailureReason(), file->FailedForSpace());
     file.reset();
 }
 
@@ -47,8 +58,6 @@ void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& 
 void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing)
 {
     entry.outcome = OutcomeOf(entry.file->Commit(existing));
-    if (entry.outcome == EntryOutcome::NotWritten) {
-        entry.systemReason = entry.file->FailureReason();
-        entry.outOfSpace = entry.file->FailedForSpace();
-    }
+    if (entry.outcome == EntryOutcome::NotWritten)
+        entry.NoteFailure(entry.file->FailureReason(), entry.file->FailedForSpace());
 }

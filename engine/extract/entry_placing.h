@@ -13,15 +13,27 @@
 // What becomes of an entry's complete temporary file, in two steps: placed by whoever
 // completed it, confirmed in the entry's turn on the calling thread.
 
-// What a worker hands the calling thread for one entry.
+// Why an entry was not written: the system's reason, and whether it was lack of space.
+struct WritingFailure {
+    std::string systemReason;
+    bool outOfSpace = false;
+};
+
+// What a worker hands the calling thread for one entry. A run holds one for each entry of
+// the archive, and few entries fail: why one did is held apart, so that each stays small.
 struct InflatedEntry {
     EntryOutcome outcome = EntryOutcome::Damaged;
     DamagedAt damagedAt = DamagedAt::Block;  // for Damaged
     // Complete: placed and waiting to be confirmed, or waiting to replace what is there.
     std::unique_ptr<ReplacementFile> file;
-    // NotWritten: the system's reason, when it gave one, and whether it was lack of space.
-    std::string systemReason;
-    bool outOfSpace = false;
+    // NotWritten: why, when the system gave a reason or it was lack of space; else null.
+    std::unique_ptr<WritingFailure> failure;
+
+    // Keeps why the entry was not written (nothing when neither is known).
+    void NoteFailure(std::string systemReason, bool outOfSpace);
+    bool OutOfSpace() const { return failure && failure->outOfSpace; }
+    // The system's reason, given up; empty when it gave none.
+    std::string TakeSystemReason();
 };
 
 // Sets entry's outcome to NotWritten, with the reason of file's last failure, and lets the

@@ -191,7 +191,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
         const PlannedEntry& planned = plan[i];
         InflatedEntry& entry = inflated[i];
         decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
-                                  std::move(entry.systemReason)};
+                                  entry.TakeSystemReason()};
         if (entry.outcome == EntryOutcome::Extracted)
             progress.StepProgress();
         else if (entry.outcome != EntryOutcome::Skipped)
@@ -202,7 +202,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     // and that of every entry after it, waits until then, so that the messages keep the
     // run's order whatever the threads did.
     auto lackedSpace = [](const InflatedEntry& entry) {
-        return entry.outcome == EntryOutcome::NotWritten && entry.outOfSpace;
+        return entry.outcome == EntryOutcome::NotWritten && entry.OutOfSpace();
     };
     std::vector<std::size_t> waiting;
     const std::function<bool(std::size_t, bool&)> consume = [&](std::size_t index, bool&) {

@@ -130,7 +130,7 @@ void SplitEntry::Settle(const InflationSetting& setting, std::unique_ptr<WorkerS
 {
     if (refusal) {
         settled.outcome = *refusal;
-        settled.systemReason = std::move(refusalReason);
+        settled.NoteFailure(std::move(refusalReason), false);
     } else if (!failed.load(std::memory_order_relaxed) && WholeHolds()) {
         settled.outcome = EntryOutcome::Extracted;
         settled.file = std::move(file);
