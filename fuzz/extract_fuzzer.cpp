@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target for the extractor. Each input becomes an archive file over a stand-in
+// libFuzzer target for the extractor. Each input becomes an archive file over a small
 // program, which the engine reads by position; the archive is extracted into a fresh
 // folder: once as it came, and once with the verifier words of the password written into
 // it, so that the extraction loop runs whatever the input's own words are; that one is

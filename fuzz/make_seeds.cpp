@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Makes the fuzz seeds. The extractor's come from real writer output: archives of a few
-// small sets of files over the stand-in program, with the fuzz password, each cut down to
+// small sets of files over the small program, with the fuzz password, each cut down to
 // the input that the target turns back into that very archive; two of them sealed. Two of them are one tree's
 // archive with its index rewritten the way a tree is stored: relative paths and records in
 // the area, and the same index as an index block that the area points at. The index
@@ -168,7 +168,7 @@ bool WriteSeed(const std::string& name, const std::string& archive, const fs::pa
 std::string Make(const Seed& seed, bool encrypt = false)
 {
     TempDir work;
-    WriteFile(work / "program", std::string(fuzz::StandInProgram, fuzz::StandInProgramLength));
+    WriteFile(work / "program", fuzz::Program());
     const fs::path sources = work.Path() / "sources";
     fs::create_directory(sources);
     std::vector<std::string> list;
