@@ -341,6 +341,13 @@ std::string FullAreaText()
     return text + "\t";
 }
 
+// The same text ended by the end marker on a line of its own at the area's last byte.
+std::string FullAreaTextWithTheMarker()
+{
+    std::string text = FullAreaText();
+    return text.replace(text.size() - 8, 8, std::string("\t\n") + format::EndMarker);
+}
+
 std::string FullAreaJunkName()
 {
     return FullAreaText().substr(format::IndexHeaderLength + AlphaLine().size(),
@@ -407,14 +414,22 @@ std::vector<HostileCase> HostileCases()
         // A line without a tab is an entry that cannot be extracted; the parse goes on.
         {"NoTab", AlphaBlock(), IndexText("no tab in this line\n" + AlphaLine()),
          {CannotExtract("no tab in this line")}, 0, alphaOnly, two},
+        // The text ends with the end marker on a line of its own, or the index is damaged.
         {"NoLineFeedAndNoEndMarker", AlphaBlock(),
-         std::string(format::IndexHeader) + "longer name\t18|" + AlphaCompressed(), {}, 0,
-         {{"longer name", Alpha}}, one},
-        {"NoEndMarker", AlphaBlock(), std::string(format::IndexHeader) + AlphaLine(), {}, 0,
-         alphaOnly, one},
-        {"TextEndingInsideTheMarker", "", "*IDX*", {NoFiles}, 0, {}, {}},
-        {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(),
-         {CannotExtract(FullAreaJunkName())}, 0, alphaOnly, two},
+         std::string(format::IndexHeader) + "longer name\t18|" + AlphaCompressed(), damaged, -11,
+         {}, {}},
+        {"NoEndMarker", AlphaBlock(), std::string(format::IndexHeader) + AlphaLine(), damaged, -11,
+         {}, {}},
+        {"NoLineFeedBeforeTheEndMarker", AlphaBlock(),
+         std::string(format::IndexHeader) + "a\t18|" + AlphaCompressed() + format::EndMarker,
+         damaged, -11, {}, {}},
+        {"EndMarkerChanged", AlphaBlock(),
+         std::string(format::IndexHeader) + AlphaLine() + "*EIDY*", damaged, -11, {}, {}},
+        {"TextEndingInsideTheMarker", "", "*IDX*", damaged, -11, {}, {}},
+        {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(), damaged, -11, {}, {}},
+        {"TextEndingWithTheMarkerAtTheAreasEnd", AlphaBlock(), FullAreaTextWithTheMarker(),
+         {CannotExtract(FullAreaJunkName().substr(0, FullAreaJunkName().size() - 7))}, 0,
+         alphaOnly, two},
         {"NamesThatAreNoFiles", AlphaBlock() + AlphaBlock() + AlphaBlock() + AlphaBlock(),
          IndexText(AlphaLine("dir/") + AlphaLine(".") + AlphaLine("up/..") + AlphaLine()),
          {CannotExtract(".."), CannotExtract("."), CannotExtract("")}, 0, alphaOnly,

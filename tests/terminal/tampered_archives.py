@@ -125,6 +125,8 @@ def main():
         row("ExtensionMagicFlipped_" + name, archive.bytes(bytes(extension)))
     row("JunkAfterTheExtension", plain.bytes(plain.extension() + b"\0\0junk"))
     row("JunkAfterTheIndexText", plain.bytes(b"\0\0\x01"))
+    row("EndMarkerChanged", plain.bytes(text=plain.text[:-6] + b"*EIDY*"))
+    row("NoLineFeedBeforeTheEndMarker", plain.bytes(text=plain.text[:-7] + plain.text[-6:]))
     row("AllAfterTheNulZeroed_Sealed", sealed.bytes(b""))
 
     def claimed(name, size_of, drop_table=False):

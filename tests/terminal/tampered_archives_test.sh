@@ -96,6 +96,8 @@ row ExtensionMagicFlipped_Plain       3    3  3   "$damaged"
 row ExtensionMagicFlipped_Sealed      3    3  3   "$damaged"
 row JunkAfterTheExtension             3    3  3   "$damaged"
 row JunkAfterTheIndexText             3    3  3   "$damaged"
+row EndMarkerChanged                  3    3  3   "$damaged"
+row NoLineFeedBeforeTheEndMarker      3    3  3   "$damaged"
 row AllAfterTheNulZeroed_Sealed       3    3  3   "$damaged"
 row JunkBetweenTheProgramAndTheBlocks 3    3  3   "$damaged"
 itself=(-)
