@@ -5,11 +5,13 @@
 #include <string>
 
 // A small program part for archives under test: a well-formed 64-bit little-endian ELF
-// image (its header, a .text and a .shstrtab section, and the section table last; 296
-// bytes with the default text), so that the reader computes its end exactly, as it does
-// for the real program's.
+// image (its header, a .text and a .shstrtab section, and the section table last;
+// SmallProgramOverhead bytes more than its text), so that the reader computes its end
+// exactly, as it does for the real program's.
 // text: the bytes of its .text section (by default a few instructions that exit). Tests
 // that need the program itself (to run it) use the built program instead.
+constexpr std::size_t SmallProgramOverhead = 64 + 17 + 3 * 64;
+
 inline std::string SmallProgram(
     const std::string& text = std::string("\x31\xff\xb8\x3c\x00\x00\x00\x0f\x05\xf4\xf4\xf4"
                                           "\xf4\xf4\xf4\xf4",
@@ -20,7 +22,7 @@ inline std::string SmallProgram(
     const std::string names("\0.text\0.shstrtab\0", 17);
     const std::size_t textAt = HeaderSize;
     const std::size_t namesAt = textAt + text.size();
-    const std::size_t tableAt = (namesAt + names.size() + 7) / 8 * 8;
+    const std::size_t tableAt = namesAt + names.size();
 
     std::string image(tableAt + 3 * SectionEntrySize, '\0');
     const auto put = [&image](std::size_t at, std::uint64_t value, int width) {
