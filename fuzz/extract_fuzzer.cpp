@@ -110,7 +110,13 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     const std::int16_t status =
         engine.ExtractArchive(folder, fuzz::Password, &progress, options, reports);
 
-    if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
+    if (listing == ArchiveEngine::NoArchive) {
+        // No marker, or no program in front whose headers say where it ends: no face
+        // reads it, and a run over it anyway finds no index, which is damage.
+        Expect(status == ArchiveEngine::IndexDamaged && recorder.messages.size() == 1 &&
+                   recorder.messages[0].text == engine_text::IndexDamaged && reports.empty(),
+               "an image that carries no archive gives nothing");
+    } else if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
         const char* refusal = listing == ArchiveEngine::NeedsNewerVersion
                                   ? engine_text::NeedsNewerVersion
                                   : engine_text::IndexDamaged;
