@@ -10,8 +10,9 @@
 
 // The record of a sealed archive whose blocks are not all numbered by their entries'
 // positions (critical, type BlockNumbers; it lies in the sealed index only). The writer
-// numbers blocks by a counter that never goes back, one number per file it set out to
-// store, so that a file dropped after some of its chunks were sealed keeps its number and
+// numbers blocks by a counter that never goes back, one number per file something was
+// found at when it was listed (a path missing from the start takes none), so that a file
+// dropped after some of its chunks were sealed keeps its number and
 // no two blocks are sealed under one nonce; after such a file the entries' numbers run
 // ahead of their positions. An archive where they never do carries no such record.
 //
