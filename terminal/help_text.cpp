@@ -48,12 +48,12 @@ const Section Making{
          "with -o, write the plain layout the window writes: compressed only, readable "
          "without the password by any zlib decoder, names and sizes in plain text"},
         {"--windows",
-         "with -o and --no-encrypt, write an archive for Windows: its program is the Windows "
+         "with -o, write an archive for Windows, encrypted as any other (the plain layout "
+         "with --no-encrypt): its program is the Windows "
          "program installed with this one (checked against the SHA-256 this build recorded), "
          "and a name Windows cannot hold (CON, NUL and the other device names, a trailing "
          "dot or space, <>:\"|?*, a backslash, a control character) is named and left out. "
-         "Windows keeps the times and applies no permission bits; the Windows program "
-         "cannot open encrypted archives, so --windows needs --no-encrypt"},
+         "Windows keeps the times and applies no permission bits"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -204,7 +204,7 @@ const std::vector<Row> Examples{
     {"quillpack -o album.run photos", "a whole folder, stored as photos/..."},
     {"quillpack --list photos.run", "sizes, kind, bits, time, path; asks the password"},
     {"quillpack -o notes.run --no-encrypt notes", "the plain layout, readable without it"},
-    {"quillpack -o photos.exe --windows --no-encrypt photos", "an archive for Windows"},
+    {"quillpack -o photos.exe --windows photos", "an archive for Windows"},
     {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
      "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",

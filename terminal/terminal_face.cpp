@@ -132,9 +132,6 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
 
 int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 {
-    // Nobody gets a readable archive while believing it encrypted.
-    if (line.windows && !line.noEncrypt)
-        return Refuse(presenter, texts::WindowsNeedsNoEncrypt, WrongUsage);
     const std::size_t messagesBefore = presenter.MessageCount();
     RunPresenter run(presenter);
     std::unique_ptr<ArchiveEngine> program;

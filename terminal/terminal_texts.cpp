@@ -89,10 +89,6 @@ const char* const ProgramUnreadable = "this program cannot read its own file";
 const char* const CannotEncryptHere =
     "this Quillpack cannot encrypt; --no-encrypt writes a plain archive (compressed only, "
     "readable without the password)";
-const char* const WindowsNeedsNoEncrypt =
-    "--windows needs --no-encrypt: the Windows program cannot open encrypted archives (it is "
-    "built without libsodium), so an archive for Windows is the plain layout, readable "
-    "without the password";
 const char* const NoWindowsProgramInBuild =
     "this Quillpack was built without the Windows program (it needs MinGW-w64); --windows "
     "cannot be used";

@@ -55,7 +55,6 @@ extern const char* const ProgramUnreadable;
 extern const char* const ArchivesMadeByPlainProgram;
 extern const char* const CannotEncryptHere;
 // --windows: the archive for Windows is plain, and its program part must be the one built.
-extern const char* const WindowsNeedsNoEncrypt;
 extern const char* const NoWindowsProgramInBuild;
 std::string WindowsProgramMissing(const std::vector<std::string>& places);
 std::string WindowsProgramNotOurs(const std::string& path);

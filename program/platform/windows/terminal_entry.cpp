@@ -98,4 +98,14 @@ int RunTerminalFace(const std::vector<std::string>& arguments)
     return terminal::WrongUsage;
 }
 
+std::optional<int> TerminalFaceForOptions(const std::vector<std::string>& arguments)
+{
+    const std::vector<std::string> operands(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                            arguments.end());
+    if (terminal::ReadCommandLine(operands).action == terminal::Action::Window)
+        return std::nullopt;
+    AttachParentConsole();
+    return RunTerminalFace(arguments);
+}
+
 }  // namespace program::platform
