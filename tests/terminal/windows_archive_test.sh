@@ -42,6 +42,7 @@ new_row() {
     printf 'hello, world\n%.0s' {1..200} >a.txt
     head -c 300000 /dev/urandom >b.bin
     printf 'correct horse\n' >pw
+    chmod 600 pw
 }
 
 # The Linux program and the Windows program copied into FOLDER as the package lays them
