@@ -18,7 +18,9 @@ ExternalProject_Add(quillpack_windows_program
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=Release
     -DQUILLPACK_UI=OFF -DQUILLPACK_TESTS=OFF -DQUILLPACK_BENCH=OFF
-    -DQUILLPACK_SODIUM_SOURCE=${QUILLPACK_SODIUM_SOURCE}
+    # Encryption said each time, not left to the sub-build's cache, where a build first
+    # configured before libsodium's source was there would keep it off.
+    -DQUILLPACK_ENCRYPTION=ON -DQUILLPACK_SODIUM_SOURCE=${QUILLPACK_SODIUM_SOURCE}
     # No link time in the PE header: two builds of one source give one program, one digest.
     -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
   BUILD_COMMAND ${QUILLPACK_WINDOWS_BUILD_COMMAND}

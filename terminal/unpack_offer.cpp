@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/unpack_offer.h"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,11 +18,20 @@ namespace {
 
 constexpr int Tries = 3;
 
-// One line read from standard input after the prompt on standard error; false at its end.
+// One line read from standard input after the prompt on standard error, without its line
+// end; false at the input's end. C's streams, not iostreams: the Windows program links its
+// C++ library statically, and iostreams would add most of a megabyte to every archive.
 bool Ask(const char* prompt, std::string& answer)
 {
-    std::cerr << prompt << std::flush;
-    return static_cast<bool>(std::getline(std::cin, answer));
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    answer.clear();
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        answer.push_back(static_cast<char>(c));
+    if (c == '\n' && !answer.empty() && answer.back() == '\r')
+        answer.pop_back();
+    return c != EOF || !answer.empty();
 }
 
 enum class Answer { Yes, No, Ended };
