@@ -427,6 +427,8 @@ std::vector<HostileCase> HostileCases()
          std::string(format::IndexHeader) + AlphaLine() + "*EIDY*", damaged, -11, {}, {}},
         {"TextEndingInsideTheMarker", "", "*IDX*", damaged, -11, {}, {}},
         {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(), damaged, -11, {}, {}},
+        // A text that fills the area needs no NUL after it: the plain layout's writer made
+        // such archives.
         {"TextEndingWithTheMarkerAtTheAreasEnd", AlphaBlock(), FullAreaTextWithTheMarker(),
          {CannotExtract(FullAreaJunkName().substr(0, FullAreaJunkName().size() - 7))}, 0,
          alphaOnly, two},
