@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "bench/content.h"
+#include "tests/support/small_program.h"
 
 namespace {
 
@@ -130,6 +131,10 @@ Corpus MakeLargeFile(const std::string& path, std::uint64_t size, std::uint64_t 
 void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t seed)
 {
     ContentGenerator generator(seed);
-    std::vector<unsigned char> chunk(ChunkSize);
-    WriteGenerated(path, ContentKind::Binary, size, generator, chunk);
+    std::vector<unsigned char> code(static_cast<std::size_t>(size - SmallProgramOverhead));
+    generator.FillBinary(code.data(), code.size());
+    const std::string program = SmallProgram(std::string(code.begin(), code.end()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.write(program.data(), static_cast<std::streamsize>(program.size())) || !out.flush())
+        throw std::runtime_error("cannot write " + path);
 }

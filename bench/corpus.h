@@ -28,5 +28,6 @@ Corpus MakeCorpus(const std::string& folder, std::uint64_t seed);
 // binary-like and incompressible in turn: the mixed content of a large real file.
 Corpus MakeLargeFile(const std::string& path, std::uint64_t size, std::uint64_t seed);
 
-// A stand-in for the program's own file: size bytes of binary-like content.
+// A stand-in for the program's own file: size bytes, a small program whose section holds
+// binary-like content (its end told by its headers, as the real program's is).
 void MakeStandInImage(const std::string& path, std::uint64_t size, std::uint64_t seed);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/extract/program_part_end.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/module_path.h"
 #include "engine/run/engine_texts.h"
@@ -56,9 +57,12 @@ std::int16_t ArchiveEngine::ProbeIndex()
         return NoArchive;
     indexOffset = offset;
     indexArea = std::move(area);
-    // Only the marker itself is compared; the line feed after it is not.
+    // Only the marker itself is compared; the line feed after it is not. An archive's front
+    // is a program whose own headers say where it ends (ELF or PE): behind any other front,
+    // or one whose headers do not hold, the bytes are no archive.
     carriesArchive =
-        std::memcmp(indexArea.data(), format::IndexMarker, format::IndexMarkerLength) == 0;
+        std::memcmp(indexArea.data(), format::IndexMarker, format::IndexMarkerLength) == 0 &&
+        ProgramPartEnd(selfImage);
     return carriesArchive ? Succeeded : NoArchive;
 }
 

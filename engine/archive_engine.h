@@ -72,7 +72,8 @@ public:
 
     // Reads the index area from the end of the self image into the engine's own buffer.
     // 0 the image carries an archive; -1 the self image was not loaded (message shown);
-    // -4 no archive.
+    // -4 no archive: no index marker, or the front is no program (ELF or PE) whose
+    // headers say where it ends.
     std::int16_t ProbeIndex();
 
     // Hands the message to the presenter; returns when the user has closed it.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target for the extractor. Each input becomes an archive file over a stand-in
+// libFuzzer target for the extractor. Each input becomes an archive file over a small
 // program, which the engine reads by position; the archive is extracted into a fresh
 // folder: once as it came, and once with the verifier words of the password written into
 // it, so that the extraction loop runs whatever the input's own words are; that one is
@@ -119,7 +119,13 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
     const std::int16_t status =
         engine.ExtractArchive(folder, fuzz::Password, &progress, options, reports);
 
-    if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
+    if (listing == ArchiveEngine::NoArchive) {
+        // No marker, or no program in front whose headers say where it ends: no face
+        // reads it, and a run over it anyway finds no index, which is damage.
+        Expect(status == ArchiveEngine::IndexDamaged && recorder.messages.size() == 1 &&
+                   recorder.messages[0].text == engine_text::IndexDamaged && reports.empty(),
+               "an image that carries no archive gives nothing");
+    } else if (listing == ArchiveEngine::NeedsNewerVersion || listing == ArchiveEngine::IndexDamaged) {
         const char* refusal = listing == ArchiveEngine::NeedsNewerVersion
                                   ? engine_text::NeedsNewerVersion
                                   : engine_text::IndexDamaged;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Makes the fuzz seeds. The extractor's come from real writer output: archives of a few
-// small sets of files over the stand-in program, with the fuzz password, each cut down to
+// small sets of files over the small program, with the fuzz password, each cut down to
 // the input that the target turns back into that very archive; two of them sealed, one
 // with an index too long for the area, which the writer puts in a block. Two of them are
 // one tree's archive with its index rewritten the way a tree is stored: relative paths and
@@ -191,7 +191,7 @@ std::string Make(const Seed& seed, bool encrypt = false,
                  const std::vector<std::string>& listed = {})
 {
     TempDir work;
-    WriteFile(work / "program", std::string(fuzz::StandInProgram, fuzz::StandInProgramLength));
+    WriteFile(work / "program", fuzz::Program());
     const fs::path sources = work.Path() / "sources";
     fs::create_directory(sources);
     std::vector<std::string> list;
@@ -289,7 +289,7 @@ const Seed TableSeed{"src",
                            return lines;
                        }()}}};
 
-// Writes the table's plain and sealed archives over the stand-in program.
+// Writes the table's plain and sealed archives over the small program.
 bool WriteTableArchives(const std::string& plainPath, const std::string& sealedPath)
 {
     const std::string plain = Make(TableSeed, false, {"src/folder"}, {"src"});
@@ -312,7 +312,7 @@ bool WriteRowSeeds(const fs::path& rows, const fs::path& out, const fs::path& in
     for (const fs::directory_entry& row : fs::directory_iterator(rows)) {
         const std::string archive = ReadFile(row.path().string());
         const std::string name = "table-" + row.path().stem().string();
-        if (archive.size() < format::IndexAreaSize + fuzz::StandInProgramLength ||
+        if (archive.size() < format::IndexAreaSize + fuzz::Program().size() ||
             !WriteSeed(name, archive, out))
             continue;
         const std::string area = archive.substr(archive.size() - format::IndexAreaSize);

@@ -71,8 +71,7 @@ std::string SealedImage(const std::string& opened)
     if (area.size() > static_cast<std::size_t>(format::IndexAreaSize))
         return std::string();
     area.resize(format::IndexAreaSize, '\0');
-    return std::string(fuzz::StandInProgram, fuzz::StandInProgramLength) +
-           std::string(format::VerifierSize, '\0') + area;
+    return fuzz::Program() + std::string(format::VerifierSize, '\0') + area;
 }
 
 }  // namespace

@@ -99,9 +99,10 @@ const Section Unpacking{
          "check the password and every entry without writing anything (an encrypted "
          "archive's entries are checked against their seals too). An entry passes only "
          "when it inflates to exactly the size its index gives and its block holds nothing "
-         "after its end; -d writes no other. An index with anything but zero bytes or a "
-         "well-formed extension after its text, or whose entries' blocks do not fill "
-         "exactly what lies between the program's end and the index, is damaged"},
+         "after its end; -d writes no other. An index whose text does not end with *EIDX* "
+         "on a line of its own, with anything but zero bytes or a well-formed extension "
+         "after its text, or whose entries' blocks do not fill exactly what lies between "
+         "the program's end and the index, is damaged"},
         {"-d, --extract-to DIR",
          "unpack into DIR, folders and links included; DIR and the folders above it are "
          "made (with the bits the umask leaves) when they do not exist, and the run says "

@@ -53,13 +53,13 @@ namespace {
 // the blocks: an index without entries leaves nothing there, so an archive whose extension
 // was wiped (a sealed one's, say) does not read as an empty plain one while its blocks are
 // there, and bytes put after the program or a stored size that lies are damage. A front
-// whose end cannot be told, or an entry without a stored size (its own damage), is not
-// held against this.
+// whose end cannot be told is no archive's (the probe refuses it); an entry without a
+// stored size (its own damage) is not held against this.
 bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
 {
     const std::optional<std::int64_t> programEnd = ProgramPartEnd(image);
     if (!programEnd)
-        return true;
+        return false;
     std::int64_t stored = 0;
     for (const format::IndexEntry& entry : loaded.index.entries) {
         if (!entry.storedSize)

@@ -84,6 +84,15 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
     return false;
 }
 
+// Whether the index text ends exactly with a line feed and the end marker: the header's
+// own line feed when there is no entry line.
+bool EndsWithTheMarker(const unsigned char* text, std::size_t length)
+{
+    constexpr std::size_t Ending = 1 + EndMarkerLength;
+    return length >= Ending && text[length - Ending] == LineEnd &&
+           std::memcmp(text + length - EndMarkerLength, EndMarker, EndMarkerLength) == 0;
+}
+
 // Whether length bytes at bytes are all zero.
 bool AllZero(const unsigned char* bytes, std::size_t length)
 {
@@ -109,9 +118,11 @@ IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool 
     }
     // After the NUL comes zero filler, or a well-formed extension and then zero filler:
     // any other byte there (a damaged magic, junk) is damage, never an archive without
-    // an extension.
+    // an extension. So is a text that does not end with the end marker on a line of its
+    // own. (A text that fills the area has no NUL after it: the plain layout's writer
+    // wrote such archives.)
     const std::size_t fillerStart = extensionStart + extension.length;
-    if (!AllZero(bytes + fillerStart, length - fillerStart))
+    if (!AllZero(bytes + fillerStart, length - fillerStart) || !EndsWithTheMarker(bytes, textLength))
         return read;
 
     // Lines are counted before any record is taken, so that a record can be held against

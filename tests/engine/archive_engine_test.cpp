@@ -19,6 +19,7 @@
 #include "engine/format/archive_format.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,10 +117,11 @@ struct ProbeCase {
 
 void PrintTo(const ProbeCase& probe, std::ostream* out) { *out << probe.name; }
 
-// `before` bytes, then text beginning `distance` bytes before the end of the image.
+// A program, `before` bytes, then text beginning `distance` bytes before the end of the
+// image.
 std::string TextAt(std::size_t before, const std::string& text, std::size_t distance)
 {
-    return Bytes(before) + text + Bytes(distance - text.size());
+    return SmallProgram() + Bytes(before) + text + Bytes(distance - text.size());
 }
 
 std::vector<ProbeCase> ProbeCases()
@@ -127,14 +129,23 @@ std::vector<ProbeCase> ProbeCases()
     const std::size_t area = format::IndexAreaSize;
     return {
         {"PlainImage", Bytes(3 * area), -4, {}},
-        {"Archive", AssembleArchive(Bytes(50000), Bytes(700), 1, 2,
+        {"Archive", AssembleArchive(SmallProgram(), Bytes(700), 1, 2,
                                     IndexText("a.txt\t12|20\n")), 0, {}},
+        // The program's headers say where it ends; behind anything else is no archive.
+        {"ArchiveBehindBytesThatAreNoProgram", AssembleArchive(Bytes(50000), Bytes(700), 1, 2,
+                                                               IndexText("a.txt\t12|20\n")),
+         -4, {}},
+        {"ArchiveBehindAProgramWhoseTablesLie",
+         AssembleArchive(SmallProgramEndingAt(std::uint64_t{1} << 40).head, Bytes(700), 1, 2,
+                         IndexText("a.txt\t12|20\n")),
+         -4, {}},
         {"MarkerWithoutItsLineFeed", TextAt(5000, "*IDX*?", area), 0, {}},
         {"MarkerOneByteEarly", TextAt(5000, "*IDX*\n", area + 1), -4, {}},
         {"MarkerOneByteLate", TextAt(5000, "*IDX*\n", area - 1), -4, {}},
         {"MarkerWithAnotherLastByte", TextAt(5000, "*IDX?\n", area), -4, {}},
-        {"ImageIsExactlyTheArea", TextAt(0, "*IDX*\n", area), 0, {}},
-        {"ImageOneByteShorterThanTheArea", TextAt(0, "*IDX*\n", area - 1), -4, {}},
+        {"ImageIsTheProgramAndTheArea", TextAt(0, "*IDX*\n", area), 0, {}},
+        {"ImageIsExactlyTheArea", "*IDX*\n" + Bytes(area - 6), -4, {}},
+        {"ImageOneByteShorterThanTheArea", "*IDX*\n" + Bytes(area - 7), -4, {}},
         {"TinyImageBeginningWithTheMarker", std::string("*IDX*\n"), -4, {}},
         {"MissingSelfImage", std::nullopt, -1,
          {{"<path>" + NotOpened, MessageKind::Error}, {NotCreated, MessageKind::Error}}},

@@ -29,6 +29,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/piece_block.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/random_bytes.h"
 
@@ -41,13 +42,13 @@ constexpr char CannotCreate[] =
 
 using StoredFiles = std::vector<std::pair<std::string, std::string>>;  // path, content
 
-// A stand-in for the program: bytes of every value, zero bytes among them.
+// A small program whose section holds bytes of every value, zero bytes among them.
 std::string SelfImageBytes()
 {
     std::string bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += static_cast<char>(i * 7 % 256);
-    return bytes;
+    return SmallProgram(bytes);
 }
 
 // Distinct, compressible content for each name.

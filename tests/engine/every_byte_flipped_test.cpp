@@ -3,7 +3,11 @@
 // it: each byte of the index text, of the extension and of the verifier words, and every
 // 4,096th byte of the zero filler, of a small plain and a small sealed archive, is flipped
 // alone, and List and a test extraction either refuse the archive or give every entry of
-// the original, whole.
+// the original, whole. The text's ending (the line feed, the end marker and the NUL
+// after it) is refused whenever it changes. What no reader checks, and a flip may change
+// unseen: the line feed after "*IDX*", and a sealed archive's verifier words (the
+// verifier subkey's first bytes, for readers of the plain layout to refuse every
+// password; this reader has no use for them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +36,7 @@ const std::vector<format::RecordType> AllTypes{
 struct Parts {
     std::vector<std::size_t> verifier;
     std::vector<std::size_t> indexText;  // the text and the NUL that ends it
+    std::vector<std::size_t> textEnding;  // of those, "\n*EIDX*" and the NUL: always refused
     std::vector<std::size_t> extension;
     std::vector<std::size_t> filler;     // every 4,096th byte of the area, and its last
 };
@@ -45,6 +50,8 @@ Parts PartsOf(const std::string& image)
     const std::size_t nul = image.find('\0', area);
     for (std::size_t at = area; at <= nul; ++at)
         parts.indexText.push_back(at);
+    for (std::size_t at = nul - format::EndMarkerLength - 1; at <= nul; ++at)
+        parts.textEnding.push_back(at);
     const format::ExtensionContents extension = format::ReadExtension(
         reinterpret_cast<const unsigned char*>(image.data()) + nul + 1, image.size() - nul - 1,
         AllTypes);
@@ -182,6 +189,10 @@ TEST_P(EveryByteFlipped, NeverReadsAsAGoodArchiveWithLess)
                 const std::optional<std::vector<Seen>> flippedList = Listed();
                 const std::optional<std::vector<std::string>> flippedTest = Tested();
                 SetByte(at, image[at]);
+                if (std::count(parts.textEnding.begin(), parts.textEnding.end(), at) != 0) {
+                    EXPECT_FALSE(flippedList) << "a changed ending of the text is damage";
+                    EXPECT_FALSE(flippedTest) << "a changed ending of the text is damage";
+                }
                 // The plain layout's entry lines carry no check of their own: a name one
                 // letter off is a different archive, not a lesser one. Its sizes are checked
                 // against the blocks; the sealed index is authenticated whole.

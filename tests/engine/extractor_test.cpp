@@ -68,32 +68,38 @@ TEST_F(ExtractorTest, RoundTripOfHandAssembledArchive)
     ExpectNothingOutsideFolder();
 }
 
-// The engine reads an archive by position: over 3 GiB of holes before the archive data it
-// probes and extracts as over a small one (a whole read would need 3 GiB of memory).
+// The engine reads an archive by position: behind a program part of 3 GiB, mostly holes,
+// it probes and extracts as behind a small one (a whole read would need 3 GiB of memory).
 TEST_F(ExtractorTest, LargeSparseArchiveIsReadByPosition)
 {
     const std::int64_t holes = std::int64_t{3} << 30;
     const std::string content = TextLike(100);
     const Assembled assembled = Assemble({{"near the end.txt", content}});
     const auto [first, second] = Verifier(Password);
+    const SpreadProgram program = SmallProgramEndingAt(holes);
     const std::string tail =
         AssembleArchive("", assembled.blocks, first, second, IndexText(assembled.lines));
+    // From the program's section table on: the program ends at the holes' end.
+    const std::string end = program.table + tail;
+    const std::int64_t endAt = holes - static_cast<std::int64_t>(program.table.size());
     {
 #ifdef _WIN32
-        // The file's end set past the holes, then the tail written there.
-        WriteFile(archivePath, "");
+        // The program's head, the file's end set past the holes, then the rest written there.
+        WriteFile(archivePath, program.head);
         std::error_code error;
         fs::resize_file(fs::u8path(archivePath), static_cast<std::uintmax_t>(holes), error);
         std::fstream file(fs::u8path(archivePath), std::ios::in | std::ios::out | std::ios::binary);
-        const bool written = !error && file.seekp(holes) &&
-                             file.write(tail.data(), static_cast<std::streamsize>(tail.size())) &&
+        const bool written = !error && file.seekp(endAt) &&
+                             file.write(end.data(), static_cast<std::streamsize>(end.size())) &&
                              file.flush();
 #else
         const int file = open(archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(file, 0);
         const bool written =
             ftruncate(file, holes) == 0 &&
-            pwrite(file, tail.data(), tail.size(), holes) == static_cast<ssize_t>(tail.size());
+            pwrite(file, program.head.data(), program.head.size(), 0) ==
+                static_cast<ssize_t>(program.head.size()) &&
+            pwrite(file, end.data(), end.size(), endAt) == static_cast<ssize_t>(end.size());
         close(file);
 #endif
         if (!written)
@@ -238,7 +244,9 @@ TEST_F(ExtractorTest, VerifierLocatedRightHalfFirst)
     EXPECT_EQ(format::LoadWord(locations[1]), first);
 }
 
-TEST_F(ExtractorTest, EngineNeverProbedFindsNoFiles)
+// An engine that never probed has read no index: nothing fills what lies after its
+// program, so it extracts nothing.
+TEST_F(ExtractorTest, EngineNeverProbedExtractsNothing)
 {
     WriteFile(archivePath, Image({{"a.txt", "alpha"}}));
     ArchiveEngine unprobed(recorder, archivePath);
@@ -246,24 +254,25 @@ TEST_F(ExtractorTest, EngineNeverProbedFindsNoFiles)
     std::vector<const unsigned char*> locations;
     EXPECT_EQ(unprobed.LocateVerifier(locations), 0);
     EXPECT_TRUE(locations.empty());
-    EXPECT_EQ(unprobed.ExtractArchive(folder, Password, &progress), 0);
-    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{NoFiles});
+    EXPECT_EQ(unprobed.ExtractArchive(folder, Password, &progress), ArchiveEngine::IndexDamaged);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<RecordedMessage>{{"The archive's index is damaged.", MessageKind::Error}}));
     EXPECT_TRUE(Extracted().empty());
 }
 
-TEST_F(ExtractorTest, ImageWithoutRoomForTheVerifierAcceptsNoPassword)
+// Nothing but the index area: the marker is in place, but no program is in front (nor
+// room for the verifier words), so the image carries no archive.
+TEST_F(ExtractorTest, ImageWithoutRoomForTheVerifierCarriesNoArchive)
 {
-    // Nothing but the index area: the marker is in place, the verifier words are not.
     std::string image = IndexText(Line("a.txt", "1|1"));
     image.resize(format::IndexAreaSize, '\0');
-    Open(image);
+    WriteFile(archivePath, image);
+    ArchiveEngine areaOnly(recorder, archivePath);
 
+    EXPECT_EQ(areaOnly.ProbeIndex(), ArchiveEngine::NoArchive);
     std::vector<const unsigned char*> locations;
-    EXPECT_EQ(engine->LocateVerifier(locations), 0);
+    EXPECT_EQ(areaOnly.LocateVerifier(locations), 0);
     EXPECT_TRUE(locations.empty());
-    EXPECT_EQ(Extract(), -1);
-    EXPECT_EQ(recorder.messages, std::vector<RecordedMessage>{WrongPassword});
-    EXPECT_TRUE(Extracted().empty());
 }
 
 TEST_F(ExtractorTest, FolderThatCannotBeWritten)
@@ -279,7 +288,7 @@ TEST_F(ExtractorTest, FolderThatCannotBeWritten)
     EXPECT_EQ(progress.steps, 0);
 }
 
-// Hostile and damaged images: blocks and an index text behind a self image.
+// Hostile and damaged images: blocks and an index text behind the small program.
 struct HostileCase {
     std::string name;
     std::string blocks;
@@ -288,7 +297,6 @@ struct HostileCase {
     std::int16_t status;
     Files files;                   // the folder's content afterwards; one step per file
     std::vector<int> maximums;     // the progress maximums set
-    std::string selfImage = SelfImage;
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& hostile)
@@ -333,6 +341,13 @@ std::string FullAreaText()
     return text + "\t";
 }
 
+// The same text ended by the end marker on a line of its own at the area's last byte.
+std::string FullAreaTextWithTheMarker()
+{
+    std::string text = FullAreaText();
+    return text.replace(text.size() - 8, 8, std::string("\t\n") + format::EndMarker);
+}
+
 std::string FullAreaJunkName()
 {
     return FullAreaText().substr(format::IndexHeaderLength + AlphaLine().size(),
@@ -346,15 +361,18 @@ std::vector<HostileCase> HostileCases()
     const std::vector<int> one{1};
     const std::vector<int> two{2};
     const std::vector<int> three{3};
+    // Stored sizes that do not fill exactly what lies between the program and the
+    // verifier damage the index: nothing is extracted.
+    const std::vector<RecordedMessage> damaged{{"The archive's index is damaged.", MessageKind::Error}};
     return {
         {"BlockBeyondTheImage", AlphaBlock(), IndexText(Line("big", "5|999999999") + AlphaLine()),
-         {CannotExtract("big")}, 0, alphaOnly, two},
-        {"BlockOneByteBeforeTheImage", AlphaBlock(),
+         damaged, -11, {}, {}},
+        {"BlockOneByteIntoTheProgram", AlphaBlock(),
          IndexText(Line("a", std::to_string(Alpha.size()) + "|" +
                                  std::to_string(AlphaBlock().size() + 1))),
-         {CannotExtract("a")}, 0, {}, one, ""},
-        {"BlockAtTheFirstByteOfTheImage", AlphaBlock() + BetaBlock(),
-         IndexText(AlphaLine() + BetaLine()), {}, 0, {{"a", Alpha}, {"b", Beta}}, two, ""},
+         damaged, -11, {}, {}},
+        {"BlockRightAfterTheProgram", AlphaBlock() + BetaBlock(),
+         IndexText(AlphaLine() + BetaLine()), {}, 0, {{"a", Alpha}, {"b", Beta}}, two},
         {"NegativeCompressedSize", AlphaBlock(), IndexText(Line("neg", "5|-5") + AlphaLine()),
          {CannotExtract("neg")}, 0, alphaOnly, two},
         {"NegativeUncompressedSize", AlphaBlock(),
@@ -378,7 +396,7 @@ std::vector<HostileCase> HostileCases()
          0, {}, one},
         {"CompressedSizeBeyond32Bits", AlphaBlock(),
          IndexText(Line("a", "18|" + std::to_string(4294967296ULL + AlphaBlock().size()))),
-         {CannotExtract("a")}, 0, {}, one},
+         damaged, -11, {}, {}},
         {"OverflowingDigits", AlphaBlock(),
          IndexText(Line("a", "18|99999999999999999999999999" + AlphaCompressed())),
          {CannotExtract("a")}, 0, {}, one},
@@ -387,7 +405,7 @@ std::vector<HostileCase> HostileCases()
          {CannotExtract("a")}, 0, {}, one},
         {"CompressedSizesSummingPast2To31", AlphaBlock(),
          IndexText(Line("p", "5|2147483647") + Line("q", "5|2147483647") + AlphaLine()),
-         {CannotExtract("q"), CannotExtract("p")}, 0, alphaOnly, three},
+         damaged, -11, {}, {}},
         {"SizeFieldWithoutBar", AlphaBlock(), IndexText(Line("a", "18")), {CannotExtract("a")}, 0,
          {}, one},
         {"SizesWithBlanksSignsAndTrailingText", AlphaBlock(),
@@ -396,14 +414,24 @@ std::vector<HostileCase> HostileCases()
         // A line without a tab is an entry that cannot be extracted; the parse goes on.
         {"NoTab", AlphaBlock(), IndexText("no tab in this line\n" + AlphaLine()),
          {CannotExtract("no tab in this line")}, 0, alphaOnly, two},
+        // The text ends with the end marker on a line of its own, or the index is damaged.
         {"NoLineFeedAndNoEndMarker", AlphaBlock(),
-         std::string(format::IndexHeader) + "longer name\t18|" + AlphaCompressed(), {}, 0,
-         {{"longer name", Alpha}}, one},
-        {"NoEndMarker", AlphaBlock(), std::string(format::IndexHeader) + AlphaLine(), {}, 0,
-         alphaOnly, one},
-        {"TextEndingInsideTheMarker", "", "*IDX*", {NoFiles}, 0, {}, {}},
-        {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(),
-         {CannotExtract(FullAreaJunkName())}, 0, alphaOnly, two},
+         std::string(format::IndexHeader) + "longer name\t18|" + AlphaCompressed(), damaged, -11,
+         {}, {}},
+        {"NoEndMarker", AlphaBlock(), std::string(format::IndexHeader) + AlphaLine(), damaged, -11,
+         {}, {}},
+        {"NoLineFeedBeforeTheEndMarker", AlphaBlock(),
+         std::string(format::IndexHeader) + "a\t18|" + AlphaCompressed() + format::EndMarker,
+         damaged, -11, {}, {}},
+        {"EndMarkerChanged", AlphaBlock(),
+         std::string(format::IndexHeader) + AlphaLine() + "*EIDY*", damaged, -11, {}, {}},
+        {"TextEndingInsideTheMarker", "", "*IDX*", damaged, -11, {}, {}},
+        {"TextFillingTheWholeIndexArea", AlphaBlock(), FullAreaText(), damaged, -11, {}, {}},
+        // A text that fills the area needs no NUL after it: the plain layout's writer made
+        // such archives.
+        {"TextEndingWithTheMarkerAtTheAreasEnd", AlphaBlock(), FullAreaTextWithTheMarker(),
+         {CannotExtract(FullAreaJunkName().substr(0, FullAreaJunkName().size() - 7))}, 0,
+         alphaOnly, two},
         {"NamesThatAreNoFiles", AlphaBlock() + AlphaBlock() + AlphaBlock() + AlphaBlock(),
          IndexText(AlphaLine("dir/") + AlphaLine(".") + AlphaLine("up/..") + AlphaLine()),
          {CannotExtract(".."), CannotExtract("."), CannotExtract("")}, 0, alphaOnly,
@@ -419,7 +447,7 @@ class HostileImageTest : public ExtractorTest,
 TEST_P(HostileImageTest, EndsInItsMessagesAndStatus)
 {
     const HostileCase& hostile = GetParam();
-    Open(Image(hostile.blocks, hostile.indexText, hostile.selfImage));
+    Open(Image(hostile.blocks, hostile.indexText));
 
     EXPECT_EQ(Extract(), hostile.status);
     EXPECT_EQ(recorder.messages, hostile.messages);

@@ -18,6 +18,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/random_bytes.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(LargeFileTest, FileAboveFourGiBRoundTrips)
     const Checksum original = ChecksumOf(input);
     ASSERT_EQ(original.size, InputSize);
     const std::string selfImage = dir / "self-image";
-    WriteFile(selfImage, RandomBytes(200000, 12));
+    WriteFile(selfImage, SmallProgram(RandomBytes(200000, 12)));
     const std::string archive = dir / "archive";
 
     MessageRecorder messages;

@@ -13,6 +13,7 @@
 #include "engine/archive_engine.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,7 +33,7 @@ void PrintTo(const LeftOutRow& row, std::ostream* out) { *out << row.name; }
 // A writer over a self image of its own, in a folder of its own.
 class WriterTest : public testing::Test {
 protected:
-    WriterTest() { WriteFile(dir / "self-image", std::string(2000, 'S')); }
+    WriterTest() { WriteFile(dir / "self-image", SmallProgram(std::string(2000, 'S'))); }
 
     BuildResult Build(const std::vector<std::string>& list, const std::string& output,
                       const BuildOptions& options = BuildOptions{})

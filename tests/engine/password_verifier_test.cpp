@@ -11,11 +11,12 @@
 #include "engine/format/archive_format.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// An engine over a small stand-in self image; the verifier needs nothing of the image
+// An engine over a small program as its self image; the verifier needs nothing of the image
 // except when the test builds an archive of its own.
 class VerifierTest : public testing::Test {
 protected:
@@ -39,16 +40,16 @@ protected:
         return engine.CheckPassword(password, {stored + format::VerifierWordSize, stored});
     }
 
-    static std::string StandInSelfImage(const TempDir& dir)
+    static std::string SmallSelfImage(const TempDir& dir)
     {
         const std::string path = dir / "self";
-        WriteFile(path, "stand-in self image");
+        WriteFile(path, SmallProgram());
         return path;
     }
 
     TempDir dir;
     MessageRecorder recorder;
-    ArchiveEngine engine{recorder, StandInSelfImage(dir)};
+    ArchiveEngine engine{recorder, SmallSelfImage(dir)};
 };
 
 // The block as the test's own Blowfish enciphers it, keyed with the password's bytes.
@@ -185,7 +186,7 @@ TEST_F(VerifierTest, ReadsTheWordsFromTheImageRightThenLeft)
     const std::vector<std::uint32_t> words = Verifier(password);
     ASSERT_NE(words[0], words[1]);
     const std::string archivePath = dir / "archive";
-    WriteFile(archivePath, AssembleArchive("self image", "", words[0], words[1], IndexText("")));
+    WriteFile(archivePath, AssembleArchive(SmallProgram(), "", words[0], words[1], IndexText("")));
 
     ArchiveEngine archive(recorder, archivePath);
     ASSERT_EQ(archive.ProbeIndex(), 0);

@@ -12,6 +12,7 @@
 #include "engine/extract/program_part_end.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/module_path.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -145,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         FrontRow{"PeWithSymbols", Pe(true, true, false), 0x800 + 54 + 20},
         FrontRow{"PeWithSymbolsAndCertificate", PeWithEverything,
                  static_cast<std::int64_t>(PeWithEverything.size())},
+        // The program the tests put in front of their archives.
+        FrontRow{"SmallProgram", SmallProgram(),
+                 static_cast<std::int64_t>(SmallProgram().size())},
+        FrontRow{"SmallProgramOfAGivenText", SmallProgram(std::string(3000, 't')),
+                 static_cast<std::int64_t>(3000 + SmallProgramOverhead)},
         FrontRow{"ElfStandIn", std::string("\x7f" "ELF stand-in program\0\1\2\3", 25), std::nullopt},
         FrontRow{"MzWithoutPe", "MZ" + std::string(200, 'z'), std::nullopt},
         FrontRow{"NeitherElfNorPe", std::string(300, 'x'), std::nullopt},

@@ -322,11 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
                       image[l.aStart + l.aSize - 1] ^= 0x80;
                   },
                   0, AFails, {"b.txt"}},
+        // Bytes gone from the blocks leave the stored sizes reaching into the program:
+        // the index is damaged.
         TamperRow{"DroppedChunk",
                   [](std::string& image, const Layout& l, const std::string&) {
                       image.erase(l.aStart + seal::SealedChunkSize, seal::SealedChunkSize);
                   },
-                  0, AFails, {"b.txt"}},
+                  ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
         TamperRow{"SwappedChunks",
                   [](std::string& image, const Layout& l, const std::string&) {
                       SwapChunks(image, l.aStart, l.aStart + seal::SealedChunkSize);
@@ -353,8 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::string& image, const Layout& l, const std::string&) {
                       image.erase(l.bStart + l.bSize - 10, 10);
                   },
-                  0, (std::vector<RecordedMessage>{CannotExtract("b.txt"), CannotExtract("a.bin")}),
-                  {}},
+                  ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
         TamperRow{"FlippedBitInTheSealedIndex",
                   [](std::string& image, const Layout& l, const std::string&) {
                       image[l.sealedStart + 20] ^= 0x01;

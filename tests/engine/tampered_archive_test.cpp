@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tampered archives assembled by hand, and what List and Extract (testing and writing)
-// make of each: a damaged index is refused alike by every run, whatever lies after the
+// make of each: a front that is no program whose headers say where it ends carries no
+// archive; a damaged index is refused alike by every run, whatever lies after the
 // index text, and blocks that do not fill exactly what lies between the program's end
 // and the index damage it too; an entry is good only when its block gives exactly its size
 // and ends with its stream, else that entry alone is damaged and nothing is written for it.
@@ -20,24 +21,6 @@
 namespace {
 
 using namespace extraction;
-
-// A program in front whose end its headers tell: an ELF file of a header and a section
-// table of one empty section, and bytes of its own after them.
-std::string RealFront()
-{
-    std::string elf(64 + 64, '\0');
-    elf.replace(0, 7, "\x7f" "ELF\x02\x01\x01", 7);
-    const auto put = [&elf](std::size_t at, std::uint64_t value, int width) {
-        std::string bytes;
-        hand::Append(bytes, value, width);
-        elf.replace(at, bytes.size(), bytes);
-    };
-    put(40, 64, 8);  // e_shoff
-    put(52, 64, 2);  // e_ehsize
-    put(58, 64, 2);  // e_shentsize
-    put(60, 1, 2);   // e_shnum
-    return elf;
-}
 
 const std::string Six = "hello\n";
 const std::string Notes = TextLike(200);
@@ -113,7 +96,7 @@ struct TamperedRow {
     std::string front;
     std::string blocks;
     std::string indexText;
-    ListStatus list;
+    ListStatus list;  // NoArchive: the probe finds none, and no run reads it
     ExtractStatus extract;
     // For a run that goes through: the outcome of each entry, in index order.
     std::vector<EntryOutcome> outcomes;
@@ -146,26 +129,26 @@ std::vector<TamperedRow> Rows()
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
         {"JunkInTheFiller", SelfImage, six + notes, Text(twoLines, zeroedThenJunk),
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
-        {"EmptyBehindARealProgram", RealFront(), "", Text(""), ListStatus::Listed,
+        {"EmptyBehindARealProgram", SelfImage, "", Text(""), ListStatus::Listed,
          ExtractStatus::NoEntries, {}},
-        {"EntriesBehindARealProgram", RealFront(), six + notes, Text(twoLines, extension),
+        {"EntriesBehindARealProgram", SelfImage, six + notes, Text(twoLines, extension),
          ListStatus::Listed, ExtractStatus::Done, good},
-        {"JunkBetweenTheProgramAndTheBlocks", RealFront(), "junk" + six + notes, Text(twoLines),
+        {"JunkBetweenTheProgramAndTheBlocks", SelfImage, "junk" + six + notes, Text(twoLines),
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
-        {"StoredSizeThatLies", RealFront(), six + notes,
+        {"StoredSizeThatLies", SelfImage, six + notes,
          Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
               Line("notes.txt", Sizes(Notes, notes))),
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
-        // Where the front's end cannot be told, the entry alone is damaged, as before.
-        {"StoredSizeThatLiesBehindAStandIn", SelfImage, six + notes,
-         Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
-              Line("notes.txt", Sizes(Notes, notes))),
-         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
-        {"BlocksBehindAnIndexWithoutEntries", RealFront(), six + notes, Text(""),
+        {"BlocksBehindAnIndexWithoutEntries", SelfImage, six + notes, Text(""),
          ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
-        // A front whose end cannot be told is not held against the archive.
-        {"BlocksBehindAStandInProgram", SelfImage, six + notes, Text(""), ListStatus::Listed,
-         ExtractStatus::NoEntries, {}},
+        // A front that is no program whose headers say where it ends carries no archive.
+        {"RandomBytesInFront", RandomBytes(SelfImage.size(), 25), six + notes, Text(twoLines),
+         ListStatus::NoArchive, ExtractStatus::NotStarted, {}},
+        {"TruncatedProgramHeader", SelfImage.substr(0, 40), six + notes, Text(twoLines),
+         ListStatus::NoArchive, ExtractStatus::NotStarted, {}},
+        // The program's end past where the first block starts (its section table cut short).
+        {"ProgramEndPastTheFirstBlock", SelfImage.substr(0, SelfImage.size() - 10), six + notes,
+         Text(twoLines), ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
         {"SixBytesClaimedAs100", SelfImage, six + notes,
          Text(Line("six.txt", "100|" + std::to_string(six.size())) +
               Line("notes.txt", Sizes(Notes, notes))),
@@ -243,9 +226,14 @@ class TamperedArchiveTest : public ExtractorTest, public ::testing::WithParamInt
 TEST_P(TamperedArchiveTest, EveryRunGivesTheSameAnswer)
 {
     const TamperedRow& row = GetParam();
-    Open(Image(row.blocks, row.indexText, row.front));
+    WriteFile(archivePath, Image(row.blocks, row.indexText, row.front));
+    engine = std::make_unique<ArchiveEngine>(recorder, archivePath);
+    const bool carried = row.list != ListStatus::NoArchive;
+    ASSERT_EQ(engine->ProbeIndex(), carried ? ArchiveEngine::Succeeded : ArchiveEngine::NoArchive);
 
     EXPECT_EQ(engine->List(Password).status, row.list);
+    if (!carried)
+        return;
     for (const bool writeFiles : {false, true}) {
         SCOPED_TRACE(writeFiles ? "-d" : "-t");
         ExtractOptions options;

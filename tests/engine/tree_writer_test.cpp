@@ -17,6 +17,7 @@
 #include "tests/support/hand_extension.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,7 +44,7 @@ class TreeWriterTest : public ::testing::Test {
 protected:
     TreeWriterTest()
     {
-        WriteFile(dir / "self-image", std::string(2000, 'S'));
+        WriteFile(dir / "self-image", SmallProgram(std::string(2000, 'S')));
         engine = std::make_unique<ArchiveEngine>(messages, dir / "self-image");
     }
 

@@ -197,7 +197,8 @@ TEST_F(ExtractorTest, BytesOfTextModeSurviveTheRoundTrip)
     const std::string bytes = std::string("a\r\nb\nc\rd\x1a" "e\n\r\n\x1a\r\r\n") + '\0' + "\x1a";
     const std::string program = scratch / "program.exe";
     const std::string listed = scratch / "text.txt";
-    WriteFile(program, SelfImage + "\r\n\x1a");
+    const std::string programBytes = SmallProgram("\r\n\x1a");
+    WriteFile(program, programBytes);
     WriteFile(listed, bytes);
 
     ArchiveEngine writer(recorder, program);
@@ -207,7 +208,7 @@ TEST_F(ExtractorTest, BytesOfTextModeSurviveTheRoundTrip)
     ASSERT_EQ(engine->ProbeIndex(), 0);
     EXPECT_EQ(Extract(), 0);
 
-    EXPECT_EQ(ReadFile(archivePath).compare(0, SelfImage.size() + 3, SelfImage + "\r\n\x1a"), 0);
+    EXPECT_EQ(ReadFile(archivePath).compare(0, programBytes.size(), programBytes), 0);
     EXPECT_EQ(Extracted(), (Files{{"text.txt", bytes}}));
     EXPECT_TRUE(recorder.messages.empty());
 }

@@ -20,15 +20,15 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/random_bytes.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace extraction {
 
 namespace fs = std::filesystem;
 const std::string Password = "correct horse battery";
-// A small stand-in for the program in front of the archive data.
-const char SelfImageBytes[] = "\x7f" "ELF stand-in program\0\1\2\3";
-const std::string SelfImage(SelfImageBytes, sizeof SelfImageBytes - 1);
+// The program in front of the archive data: small, and one whose end its headers tell.
+const std::string SelfImage = SmallProgram();
 
 const RecordedMessage NoFiles{"No files found in archive.", MessageKind::Information};
 const RecordedMessage WrongPassword{"Incorrect password supplied.", MessageKind::Error};

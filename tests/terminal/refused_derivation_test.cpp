@@ -17,6 +17,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/sealed_record.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,7 +38,7 @@ class RefusedDerivation : public ::testing::TestWithParam<RefusalRow> {
 protected:
     RefusedDerivation()
     {
-        WriteFile(work / "program", "\x7f" "ELF stand-in program");
+        WriteFile(work / "program", SmallProgram());
         WriteFile(work / "a.txt", "some text to keep");
         WriteFile(work / "pw", Password + "\n");
         // The user's own, as a password file should be: one others can read is warned of.

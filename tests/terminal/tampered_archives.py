@@ -9,6 +9,7 @@
 # little-endian), then zero filler. The eight bytes before the area are the verifier;
 # the blocks lie before it, in the order of the entry lines "name\tsize|stored\n".
 import os
+import random
 import struct
 import sys
 import zlib
@@ -132,6 +133,8 @@ def main():
         row("ExtensionMagicFlipped_" + name, archive.bytes(bytes(extension)))
     row("JunkAfterTheExtension", plain.bytes(plain.extension() + b"\0\0junk"))
     row("JunkAfterTheIndexText", plain.bytes(b"\0\0\x01"))
+    row("EndMarkerChanged", plain.bytes(text=plain.text[:-6] + b"*EIDY*"))
+    row("NoLineFeedBeforeTheEndMarker", plain.bytes(text=plain.text[:-7] + plain.text[-6:]))
     row("AllAfterTheNulZeroed_Sealed", sealed.bytes(b""))
 
     def claimed(name, size_of, drop_table=False):
@@ -156,6 +159,26 @@ def main():
     at = a.blocks_start()
     a.front = a.front[:at] + b"junk" + a.front[at:]
     row("JunkBetweenTheProgramAndTheBlocks", a.bytes())
+    # Fronts: none a program whose headers say where it ends, or one that ends past the
+    # first block (its section table, last in the program, cut short by 10 bytes; the
+    # bytes cut hold no field that tells an end).
+    a = load(plain_path)
+    at = a.blocks_start()
+    a.front = random.Random(25).randbytes(at) + a.front[at:]
+    row("RandomBytesInFront", a.bytes())
+    a = load(plain_path)
+    a.front = a.front[:40] + a.front[at:]
+    row("TruncatedProgramHeader", a.bytes())
+    a = load(plain_path)
+    program = a.front[:at]
+    table, entry_size, count = struct.unpack_from("<Q", program, 40)[0], *struct.unpack_from("<HH", program, 58)
+    assert program[:5] == b"\x7fELF\x02" and table + entry_size * count == at, "the section table is last"
+    a.front = program[:-10] + a.front[at:]
+    row("ProgramEndPastTheFirstBlock", a.bytes())
+    a = load(plain_path)
+    a.front = program[:58] + struct.pack("<H", 1) + a.front[60:]
+    row("ProgramHeadersThatDoNotHold", a.bytes())
+
     a = load(plain_path)
     lines = a.lines()
     lines[a.entry(b"six.txt")][2] += 1

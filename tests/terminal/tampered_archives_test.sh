@@ -42,12 +42,17 @@ folder_not_made="folder not made: its name is not a safe relative path"
 link_not_made="link not made: its name is not a safe relative path"
 through_link="not written: its path runs through a link of the archive"
 link_taken="src/six.txt -- link not made: an earlier item of the archive has its name"
+not_archive="is not a Quillpack archive"
+carries_none="this program carries none"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
 # where the status is not 0, and after -d the stored path MISSING is not there while the
-# others are, and nothing is made beside the folder unpacked to.
+# others are, and nothing is made beside the folder unpacked to. Run by itself, it ends as
+# --list and -t do, unless ITSELF (STATUS TEXT) says otherwise, or "-" for an archive that
+# cannot be run (its front is no program).
 failures=0
+itself=()
 row() {
     local name=$1 list=$2 test=$3 extract=$4 text=$5 missing=${6:-}
     [[ ${#selected[@]} -gt 0 && " ${selected[*]} " != *" $name "* ]] && return
@@ -60,9 +65,13 @@ row() {
     "$program" --password-file pw --list "$archive" >/dev/null 2>"$dir.err"; check --list "$list" $? "$dir.err"
     "$program" --password-file pw -t "$archive" 2>"$dir.err"; check -t "$test" $? "$dir.err"
     "$program" --password-file pw -d "$dir" "$archive" 2>"$dir.err"; check -d "$extract" $? "$dir.err"
-    cp "$archive" "$dir.self" && chmod +x "$dir.self"
-    "./$dir.self" --password-file pw --list >/dev/null 2>"$dir.err"; check "itself --list" "$list" $? "$dir.err"
-    "./$dir.self" --password-file pw -t 2>"$dir.err"; check "itself -t" "$test" $? "$dir.err"
+    if [[ ${itself[0]:-} != - ]]; then
+        local self_list=${itself[0]:-$list} self_test=${itself[0]:-$test}
+        [[ ${#itself[@]} -eq 2 ]] && text=${itself[1]}
+        cp "$archive" "$dir.self" && chmod +x "$dir.self"
+        "./$dir.self" --password-file pw --list >/dev/null 2>"$dir.err"; check "itself --list" "$self_list" $? "$dir.err"
+        "./$dir.self" --password-file pw -t 2>"$dir.err"; check "itself -t" "$self_test" $? "$dir.err"
+    fi
     for outside in up abs l "$dir/six.txt"; do
         [[ -e $outside || -L $outside ]] && problems+=("-d made $outside outside its place")
     done
@@ -105,8 +114,17 @@ row ExtensionMagicFlipped_Plain       3    3  3   "$damaged"
 row ExtensionMagicFlipped_Sealed      3    3  3   "$damaged"
 row JunkAfterTheExtension             3    3  3   "$damaged"
 row JunkAfterTheIndexText             3    3  3   "$damaged"
+row EndMarkerChanged                  3    3  3   "$damaged"
+row NoLineFeedBeforeTheEndMarker      3    3  3   "$damaged"
 row AllAfterTheNulZeroed_Sealed       3    3  3   "$damaged"
 row JunkBetweenTheProgramAndTheBlocks 3    3  3   "$damaged"
+itself=(-)
+row RandomBytesInFront                3    3  3   "$not_archive"
+row TruncatedProgramHeader            3    3  3   "$not_archive"
+itself=(2 "$carries_none")
+row ProgramHeadersThatDoNotHold       3    3  3   "$not_archive"
+itself=()
+row ProgramEndPastTheFirstBlock       3    3  3   "$damaged"
 row StoredSizeThatLies                3    3  3   "$damaged"
 row SixBytesClaimedAs100              0    1  1   "$entry_damaged"   src/six.txt
 row PiecesClaimed1000More             0    1  1   "$entry_damaged"   src/big.bin

@@ -16,6 +16,7 @@
 #include "engine/archive_engine.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/scripted_file_dialogs.h"
@@ -309,7 +310,7 @@ void ArchiveCommandTest::outcomes()
     std::string plainSelfImage;
     for (int i = 0; i < 64; ++i)
         plainSelfImage += "a plain self image\n";
-    WriteFile(dir / "self.bin", plainSelfImage);
+    WriteFile(dir / "self.bin", SmallProgram(plainSelfImage));
 
     // The archives of the extract-mode rows, written by the engine itself.
     std::string selfImagePath = dir / "self.bin";

@@ -17,6 +17,7 @@
 #include "engine/archive_engine.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/random_bytes.h"
+#include "tests/support/small_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/described_messages.h"
 #include "tests/ui/opened_window.h"
@@ -137,7 +138,7 @@ void LiveRunTest::inputDuringARunIsDiscarded()
 void LiveRunTest::engineMessagesShowInRealBoxesInOrder()
 {
     TempDir dir;
-    WriteFile(dir / "self.bin", std::string(4096, 's'));
+    WriteFile(dir / "self.bin", SmallProgram(std::string(4096, 's')));
     WriteFile(dir / "a.txt", "stored");
     {
         MessageRecorder writerMessages;

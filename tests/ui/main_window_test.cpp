@@ -21,7 +21,7 @@
 namespace {
 
 // The self images a window is opened over; the mode follows from the image.
-enum class Image { Program, PlainFile, MarkedCopy, Missing, Empty };
+enum class Image { Program, PlainFile, MarkedCopy, MarkedNoProgram, Missing, Empty };
 
 const QStringList WidgetNames = {"lstFileList",  "btnAddFiles", "edtOutputPath", "btnOutputPath",
                                  "btnArchive",   "btnClear",    "btnLeave",      "progressBar",
@@ -86,6 +86,7 @@ private:
     TempDir folder;
     std::string plainFile;
     std::string markedCopy;
+    std::string markedNoProgram;
     std::string emptyFile;
 };
 
@@ -97,12 +98,16 @@ void MainWindowTest::initTestCase()
     bytes.replace(150000 - 102400, 5, "*IDX-");
     WriteFile(plainFile, bytes);
     markedCopy = WriteMarkedProgramCopy(folder, "marked");
+    // The marker in place, but behind bytes that are no program: no archive.
+    markedNoProgram = folder / "marked-no-program.bin";
+    bytes.replace(150000 - 102400, 5, "*IDX*");
+    WriteFile(markedNoProgram, bytes);
     emptyFile = folder / "empty";
     WriteFile(emptyFile, "");
 }
 
-// Every window test runs over each row: the plain program and a plain file open in
-// archive mode, the marked copy in extract mode, and a self image that cannot be read
+// Every window test runs over each row: the plain program, a plain file and a marked file
+// behind no program open in archive mode, the marked copy in extract mode, and a self image that cannot be read
 // (missing or empty) in archive mode after the engine's messages.
 void MainWindowTest::AddModeRows()
 {
@@ -116,6 +121,8 @@ void MainWindowTest::AddModeRows()
     QTest::newRow("archive mode: the built program") << Image::Program << false << QStringList();
     QTest::newRow("archive mode: a plain file") << Image::PlainFile << false << QStringList();
     QTest::newRow("extract mode: marked copy") << Image::MarkedCopy << true << QStringList();
+    QTest::newRow("archive mode: marked, behind no program")
+        << Image::MarkedNoProgram << false << QStringList();
     QTest::newRow("archive mode: self image missing")
         << Image::Missing << false
         << QStringList{"Error: " + missingPath + " cannot be opened for reading.", cannotStart};
@@ -132,6 +139,8 @@ std::string MainWindowTest::PathOf(Image image) const
         return plainFile;
     case Image::MarkedCopy:
         return markedCopy;
+    case Image::MarkedNoProgram:
+        return markedNoProgram;
     case Image::Missing:
         return folder / "no-such-program";
     case Image::Empty:
