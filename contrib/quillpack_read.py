@@ -388,8 +388,8 @@ class Index:
 def read_index(data, in_block):
     """An index from an area's bytes, or an index block's or sealed index's (§6 to §8)."""
     nul = data.find(b"\0")
-    if nul < 0 and in_block:
-        nul = len(data)  # an index block of lines only has no NUL
+    if nul < 0:
+        nul = len(data)  # a text that fills the area, or an index block of lines only
     if nul < 0 or not data[:nul].endswith(TEXT_END):
         raise Refusal(DAMAGED)
     text = bytes(data[:nul])

@@ -20,6 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT
 cd "$work" || exit 1
 printf 'correct horse battery\n' >pw
+chmod 600 pw
 failures=0
 fail() { echo "FAIL $name: $*"; failures=$((failures + 1)); }
 
@@ -58,9 +59,13 @@ make() {
 
 # Items as they lie: a link's path and target (its own time is its making's), a folder's
 # bits, time and path, a file's bits, time, size and path.
+# An archive that keeps no times (untimed=yes) gives each item the time it was unpacked.
+untimed=
 tree_of() {
+    local time='%T@ '
+    [[ -n $untimed ]] && time=
     (cd "$1" && find . -mindepth 1 \( -type l -printf 'l %p %l\n' \) -o \
-        \( -type d -printf 'd %m %T@ %p\n' \) -o -printf '%y %m %T@ %s %p\n' | sort)
+        \( -type d -printf "d %m $time%p\n" \) -o -printf "%y %m $time%s %p\n" | sort)
 }
 
 compare() {
@@ -95,4 +100,33 @@ for seal in "${seals[@]}"; do
     name=index-block-$seal; make "$name" "$seal" names && compare
     [[ $failures -eq 0 ]] && echo "PASS $seal archives"
 done
+
+# An area filled by its text to the last byte, with no NUL and no extension after it, as the
+# plain layout allows (the window's writer makes it when the lines fit exactly): an archive
+# of flat files with the extension the terminal wrote cut away and the names in its lines
+# lengthened (names lie in the text only) until the text is exactly 102400 bytes.
+mkdir fill
+/usr/bin/python3 - "$program" <<'PY' || fail "no filled area made"
+import os, subprocess, sys
+program, area = sys.argv[1], 102400
+names = ["%03d" % i for i in range(420)]
+for name in names:
+    open(os.path.join("fill", name), "w").write("x")
+subprocess.run([program, "-q", "--password-file", "pw", "--no-encrypt", "-o", "filled.run"] +
+               [os.path.join("fill", n) for n in names], check=True)
+data = bytearray(open("filled.run", "rb").read())
+head, lines = data[-area:][:data[-area:].index(0)].split(b"\n", 1)
+lines = lines.split(b"\n")
+missing = area - (len(head) + 1 + sum(len(l) + 1 for l in lines) - 1)
+for i, line in enumerate(lines[:-1]):
+    name, sizes = line.split(b"\t")
+    grow = min(missing, 250 - len(name))
+    lines[i] = name + b"n" * grow + b"\t" + sizes
+    missing -= grow
+text = head + b"\n" + b"\n".join(lines)
+assert len(text) == area and text.endswith(b"\n*EIDX*"), len(text)
+data[-area:] = text
+open("filled.run", "wb").write(data)
+PY
+name=filled untimed=yes; [[ -f filled.run ]] && compare && echo "PASS a text that fills the area"
 [[ $failures -eq 0 ]]
