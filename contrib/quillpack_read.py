@@ -843,6 +843,11 @@ class Archive:
             self.record = record
             self.index = read_index(data, True)
         self.check_accounted()
+        # A sealed archive's verifier words are its words subkey's first bytes (§5).
+        if self.keys is not None and \
+                self.image.read(self.area_start - VERIFIER_SIZE, VERIFIER_SIZE) != \
+                self.keys.words[:VERIFIER_SIZE]:
+            raise Refusal(DAMAGED)
 
     def check_accounted(self):
         stored = 0

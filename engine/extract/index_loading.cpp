@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/extract/index_loading.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -71,6 +72,18 @@ bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
     return *programEnd + stored == loaded.blocksEnd;
 }
 
+// A sealed archive's verifier words are the first bytes of its words subkey: once the index
+// has opened with the key, any other bytes there are damage.
+bool SealedWordsHold(const IndexPlace& place, const LoadedIndex& loaded)
+{
+    if (!loaded.key)
+        return true;
+    unsigned char words[format::VerifierSize];
+    const std::int64_t start = place.offset - static_cast<std::int64_t>(format::VerifierSize);
+    return start >= 0 && place.image.ReadAt(start, words, sizeof words) &&
+           std::equal(words, words + sizeof words, loaded.key->WordsKey());
+}
+
 }  // namespace
 
 OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
@@ -96,6 +109,7 @@ OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
         // Block numbers bind sealed chunks: a plain index block that holds them is none the
         // writer made.
         opened.opening = BlocksAccountedFor(place.image, opened.loaded) &&
+                                 SealedWordsHold(place, opened.loaded) &&
                                  (opened.loaded.key || opened.loaded.index.blockNumbers.empty())
                              ? IndexOpening::Opened
                              : IndexOpening::Damaged;

@@ -4,10 +4,9 @@
 // 4,096th byte of the zero filler, of a small plain and a small sealed archive, is flipped
 // alone, and List and a test extraction either refuse the archive or give every entry of
 // the original, whole. The text's ending (the line feed, the end marker and the NUL
-// after it) is refused whenever it changes. What no reader checks, and a flip may change
-// unseen: the line feed after "*IDX*", and a sealed archive's verifier words (the
-// verifier subkey's first bytes, for readers of the plain layout to refuse every
-// password; this reader has no use for them).
+// after it) and a sealed archive's verifier words (its verifier subkey's first bytes) are
+// refused whenever they change. What no reader checks, and a flip may change unseen: the
+// line feed after "*IDX*".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +191,10 @@ TEST_P(EveryByteFlipped, NeverReadsAsAGoodArchiveWithLess)
                 if (std::count(parts.textEnding.begin(), parts.textEnding.end(), at) != 0) {
                     EXPECT_FALSE(flippedList) << "a changed ending of the text is damage";
                     EXPECT_FALSE(flippedTest) << "a changed ending of the text is damage";
+                }
+                if (encrypt && offsets == &parts.verifier) {
+                    EXPECT_FALSE(flippedList) << "a sealed archive's changed words are damage";
+                    EXPECT_FALSE(flippedTest) << "a sealed archive's changed words are damage";
                 }
                 // The plain layout's entry lines carry no check of their own: a name one
                 // letter off is a different archive, not a lesser one. Its sizes are checked

@@ -76,6 +76,7 @@ PaddedIndex IndexWithRoomToChange()
 struct SealedParts {
     std::string blocks;
     std::string indexText;
+    std::string words;  // the verifier words such an archive carries
 };
 
 SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::string& plaintext,
@@ -86,7 +87,7 @@ SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::stri
     fields.indexSize = indexSize;
     fields.inArea = inArea;
     SealedParts parts;
-    const format::SealedIndexRecord record = hand::SealIndex(Password, fields, plaintext, parts.blocks);
+    const format::SealedIndexRecord record = hand::SealIndex(Password, fields, plaintext, parts.blocks, &parts.words);
     parts.indexText = Text("", format::EncodeExtension({format::Encode(record)}));
     return parts;
 }
@@ -100,6 +101,8 @@ struct TamperedRow {
     ExtractStatus extract;
     // For a run that goes through: the outcome of each entry, in index order.
     std::vector<EntryOutcome> outcomes;
+    // A sealed archive's verifier words; empty: those of the plain layout for the password.
+    std::string words;
 };
 
 std::ostream& operator<<(std::ostream& out, const TamperedRow& row)
@@ -120,47 +123,47 @@ std::vector<TamperedRow> Rows()
     const std::vector<EntryOutcome> good{EntryOutcome::Extracted, EntryOutcome::Extracted};
     return {
         {"Untouched", SelfImage, six + notes, Text(twoLines), ListStatus::Listed,
-         ExtractStatus::Done, good},
+         ExtractStatus::Done, good, {}},
         {"UntouchedWithExtension", SelfImage, six + notes, Text(twoLines, extension),
-         ListStatus::Listed, ExtractStatus::Done, good},
+         ListStatus::Listed, ExtractStatus::Done, good, {}},
         {"ExtensionMagicFlipped", SelfImage, six + notes, Text(twoLines, flippedMagic),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"JunkAfterTheExtension", SelfImage, six + notes, Text(twoLines, extension + "junk"),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"JunkInTheFiller", SelfImage, six + notes, Text(twoLines, zeroedThenJunk),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"EmptyBehindARealProgram", SelfImage, "", Text(""), ListStatus::Listed,
-         ExtractStatus::NoEntries, {}},
+         ExtractStatus::NoEntries, {}, {}},
         {"EntriesBehindARealProgram", SelfImage, six + notes, Text(twoLines, extension),
-         ListStatus::Listed, ExtractStatus::Done, good},
+         ListStatus::Listed, ExtractStatus::Done, good, {}},
         {"JunkBetweenTheProgramAndTheBlocks", SelfImage, "junk" + six + notes, Text(twoLines),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"StoredSizeThatLies", SelfImage, six + notes,
          Text(Line("six.txt", "6|" + std::to_string(six.size() + 1)) +
               Line("notes.txt", Sizes(Notes, notes))),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"BlocksBehindAnIndexWithoutEntries", SelfImage, six + notes, Text(""),
-         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         // A front that is no program whose headers say where it ends carries no archive.
         {"RandomBytesInFront", RandomBytes(SelfImage.size(), 25), six + notes, Text(twoLines),
-         ListStatus::NoArchive, ExtractStatus::NotStarted, {}},
+         ListStatus::NoArchive, ExtractStatus::NotStarted, {}, {}},
         {"TruncatedProgramHeader", SelfImage.substr(0, 40), six + notes, Text(twoLines),
-         ListStatus::NoArchive, ExtractStatus::NotStarted, {}},
+         ListStatus::NoArchive, ExtractStatus::NotStarted, {}, {}},
         // The program's end past where the first block starts (its section table cut short).
         {"ProgramEndPastTheFirstBlock", SelfImage.substr(0, SelfImage.size() - 10), six + notes,
-         Text(twoLines), ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}},
+         Text(twoLines), ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"SixBytesClaimedAs100", SelfImage, six + notes,
          Text(Line("six.txt", "100|" + std::to_string(six.size())) +
               Line("notes.txt", Sizes(Notes, notes))),
-         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}, {}},
         {"SealedIndexThatDoesNotOpen", SelfImage, "", SealedJunkArea(),
          ArchiveEngine::CanEncrypt() ? ListStatus::WrongPassword : ListStatus::NoEncryption,
          ArchiveEngine::CanEncrypt() ? ExtractStatus::WrongPassword : ExtractStatus::NoEncryption,
-         {}},
+         {}, {}},
         {"BytesAfterTheStreamEnd", SelfImage, six + "after" + notes,
          Text(Line("six.txt", "6|" + std::to_string(six.size() + 5)) +
               Line("notes.txt", Sizes(Notes, notes))),
-         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}},
+         ListStatus::Listed, ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}, {}},
     };
 }
 
@@ -177,6 +180,8 @@ std::vector<TamperedRow> SealedRows()
     nonZeroPadding.back() = 1;
     std::string nextStep = index.padded + '\0';
     nextStep.resize(static_cast<std::size_t>(format::Padme(nextStep.size())), '\0');
+    SealedParts changedWords = Sealed(seal::SchemeArgon2idChaCha20Poly1305Padded, field, index.padded);
+    changedWords.words[0] = static_cast<char>(changedWords.words[0] ^ 1);
     constexpr std::uint8_t First = seal::SchemeArgon2idChaCha20Poly1305;
     constexpr std::uint8_t Padded = seal::SchemeArgon2idChaCha20Poly1305Padded;
     const bool can = ArchiveEngine::CanEncrypt();
@@ -184,7 +189,7 @@ std::vector<TamperedRow> SealedRows()
                            ExtractStatus extract) {
         return TamperedRow{name, SelfImage, parts.blocks, parts.indexText,
                            can ? list : ListStatus::NoEncryption,
-                           can ? extract : ExtractStatus::NoEncryption, {}};
+                           can ? extract : ExtractStatus::NoEncryption, {}, parts.words};
     };
     const auto read = [&](const char* name, const SealedParts& parts) {
         return row(name, parts, ListStatus::Listed, ExtractStatus::NoEntries);
@@ -210,6 +215,7 @@ std::vector<TamperedRow> SealedRows()
         damaged("SealedFirstSchemeWithPadding", Sealed(First, size, index.padded)),
         row("SealedSchemeOfALaterVersion", Sealed(Padded + 1, field, index.padded),
             ListStatus::TooNew, ExtractStatus::TooNew),
+        damaged("SealedVerifierWordsChanged", changedWords),
     };
 }
 
@@ -226,7 +232,11 @@ class TamperedArchiveTest : public ExtractorTest, public ::testing::WithParamInt
 TEST_P(TamperedArchiveTest, EveryRunGivesTheSameAnswer)
 {
     const TamperedRow& row = GetParam();
-    WriteFile(archivePath, Image(row.blocks, row.indexText, row.front));
+    std::string image = Image(row.blocks, row.indexText, row.front);
+    if (!row.words.empty())
+        image.replace(image.size() - format::IndexAreaSize - format::VerifierSize,
+                      format::VerifierSize, row.words);
+    WriteFile(archivePath, image);
     engine = std::make_unique<ArchiveEngine>(recorder, archivePath);
     const bool carried = row.list != ListStatus::NoArchive;
     ASSERT_EQ(engine->ProbeIndex(), carried ? ArchiveEngine::Succeeded : ArchiveEngine::NoArchive);

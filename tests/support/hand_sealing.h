@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/format/archive_format.h"
 #include "engine/format/sealed_index_record.h"
 #include "engine/seal/archive_key.h"
 #include "engine/seal/chunk_seal.h"
@@ -32,10 +33,13 @@ struct SealedIndexFields {
 
 // The record of plaintext sealed with password; the sealed index lies in it when
 // fields.inArea, else it is returned in sealedOutside (to go before the verifier words).
+// words, when given: the verifier words such an archive carries (its words subkey's first
+// bytes; zeros in a build without encryption).
 inline format::SealedIndexRecord SealIndex(const std::string& password,
                                            const SealedIndexFields& fields,
                                            const std::string& plaintext,
-                                           std::string& sealedOutside)
+                                           std::string& sealedOutside,
+                                           std::string* words = nullptr)
 {
     format::SealedIndexRecord record;
     record.scheme = fields.scheme;
@@ -54,6 +58,10 @@ inline format::SealedIndexRecord SealIndex(const std::string& password,
         if (seal::DeriveArchiveKey(password, salt, LeastKdf, never, key) != seal::Derivation::Derived)
             throw std::runtime_error("a hand-sealed index's key cannot be derived");
         sealed = seal::SealStream({key->IndexKey(), format::SealedIndexHead(record), 0}, plaintext);
+        if (words)
+            words->assign(reinterpret_cast<const char*>(key->WordsKey()), format::VerifierSize);
+    } else if (words) {
+        words->assign(format::VerifierSize, '\0');
     }
     if (record.inArea)
         record.sealed = std::move(sealed);

@@ -136,6 +136,9 @@ def main():
     row("EndMarkerChanged", plain.bytes(text=plain.text[:-6] + b"*EIDY*"))
     row("NoLineFeedBeforeTheEndMarker", plain.bytes(text=plain.text[:-7] + plain.text[-6:]))
     row("AllAfterTheNulZeroed_Sealed", sealed.bytes(b""))
+    words = bytearray(sealed.bytes())
+    words[-AREA - VERIFIER] ^= 0x01
+    row("VerifierWordsChanged_Sealed", bytes(words))
 
     def claimed(name, size_of, drop_table=False):
         a = load(plain_path)

@@ -117,6 +117,7 @@ row JunkAfterTheIndexText             3    3  3   "$damaged"
 row EndMarkerChanged                  3    3  3   "$damaged"
 row NoLineFeedBeforeTheEndMarker      3    3  3   "$damaged"
 row AllAfterTheNulZeroed_Sealed       3    3  3   "$damaged"
+row VerifierWordsChanged_Sealed       3    3  3   "$damaged"
 row JunkBetweenTheProgramAndTheBlocks 3    3  3   "$damaged"
 itself=(-)
 row RandomBytesInFront                3    3  3   "$not_archive"
