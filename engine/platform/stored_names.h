@@ -7,7 +7,8 @@
 namespace platform {
 
 // Whether this system can hold a file of that name: always on POSIX; on Windows not a
-// reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension), nothing
+// reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9, LPT0-9, COM¹²³,
+// LPT¹²³, with any extension), nothing
 // ending in a dot or a space, none of <>:"|?*\ or a control character, and valid UTF-8
 // (engine/text/windows_names.h, which the Linux writer of a Windows archive calls too).
 bool CanHoldName(const std::string& name);

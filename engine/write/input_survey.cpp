@@ -21,6 +21,8 @@
 #include "engine/format/stored_path.h"
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
+#include "engine/platform/stored_names.h"
+#include "engine/text/case_folding.h"
 #include "engine/text/windows_names.h"
 #include "engine/write/listing_ahead.h"
 
@@ -48,6 +50,7 @@ class Survey {
 public:
     Survey(bool windowsNames, unsigned workers)
         : windowsNames(windowsNames),
+          caseBlind(windowsNames || platform::NamesIgnoreCase()),
           listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
                    [this](const std::string& folder, const std::string& name) {
                        return StorableInside(folder, name);
@@ -98,8 +101,9 @@ public:
                                         std::vector<bool>(result.links.size())};
         DropSameFiles(dropped[static_cast<int>(Kind::File)]);
         // One input's stored names are its paths inside, each once: only a second input
-        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds).
-        if (result.listed.inputs.size() > 1)
+        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds),
+        // unless names that differ only in case are one name.
+        if (result.listed.inputs.size() > 1 || caseBlind)
             DropTakenNames(dropped);
         std::vector<Found>().swap(found);
         KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)]);
@@ -255,9 +259,9 @@ private:
                 dropped[order[i]] = true;
     }
 
-    // Of the things with one stored name, the first found owns it: a later folder joins
-    // an earlier one, anything else is left out and named. What lies in a folder that was
-    // left out goes with it.
+    // Of the things with one stored name (for Windows, one up to case: its simple case
+    // folding), the first found owns it: a later folder joins an earlier one, anything else
+    // is left out and named. What lies in a folder that was left out goes with it.
     void DropTakenNames(std::vector<bool> (&dropped)[3])
     {
         const auto isDropped = [&](Found item) {
@@ -270,16 +274,24 @@ private:
                 (item.kind != Kind::File || result.listed.files[item.index].seen))
                 order.push_back(i);
         }
+        // Folded copies are made only where case does not count, and only of the names sorted.
+        std::vector<std::string> folded(caseBlind ? found.size() : 0);
+        for (const std::uint32_t i : order)
+            if (caseBlind)
+                folded[i] = SimpleCaseFolded(NameOf(found[i]));
+        const auto compared = [&](std::uint32_t i) {
+            return caseBlind ? std::string_view(folded[i]) : NameOf(found[i]);
+        };
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int compared = NameOf(found[a]).compare(NameOf(found[b]));
-            return compared != 0 ? compared < 0 : a < b;
+            const int comparison = compared(a).compare(compared(b));
+            return comparison != 0 ? comparison < 0 : a < b;
         });
         std::vector<std::uint32_t> taken;  // positions in found, named in walk order below
         std::vector<std::uint32_t> owners;
         std::set<std::string, std::less<>> leftOutFolders;
         for (std::size_t i = 1, owner = 0; i < order.size(); ++i) {
             const Found item = found[order[i]];
-            if (NameOf(item) != NameOf(found[order[owner]])) {
+            if (compared(order[i]) != compared(order[owner])) {
                 owner = i;
                 continue;
             }
@@ -298,8 +310,10 @@ private:
         std::sort(byWalk.begin(), byWalk.end(),
                   [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
         for (const std::size_t i : byWalk) {
-            result.leftOut.push_back(
-                {PathOf(found[taken[i]]), LeftOutReason::NameTaken, PathOf(found[owners[i]])});
+            const bool sameName = NameOf(found[taken[i]]) == NameOf(found[owners[i]]);
+            result.leftOut.push_back({PathOf(found[taken[i]]),
+                                      sameName ? LeftOutReason::NameTaken : LeftOutReason::CaseTwin,
+                                      PathOf(found[owners[i]])});
         }
         if (leftOutFolders.empty())
             return;
@@ -327,6 +341,8 @@ private:
     }
 
     const bool windowsNames;
+    // Names that differ only in case are one: the archive is bound for Windows, or made there.
+    const bool caseBlind;
     SurveyedInputs result;
     std::vector<std::uint32_t> folderInputs;
     std::vector<std::uint32_t> linkInputs;
