@@ -79,6 +79,7 @@ texts::LeftOutBecause Because(LeftOutReason reason)
     case LeftOutReason::TabOrLineFeedInName: return texts::LeftOutBecause::TabOrLineFeedInName;
     case LeftOutReason::UnstorableName: return texts::LeftOutBecause::UnstorableName;
     case LeftOutReason::WindowsCannotHoldName: return texts::LeftOutBecause::WindowsCannotHoldName;
+    case LeftOutReason::LinkNotStored: return texts::LeftOutBecause::LinkNotStored;
     case LeftOutReason::Unreadable:
     case LeftOutReason::NameTaken:
     case LeftOutReason::CaseTwin: break;

@@ -147,6 +147,9 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
         why = "Windows cannot hold its name (a device name such as CON or NUL, a trailing dot "
               "or space, one of <>:\"|?*, a backslash or a control character)";
         break;
+    case LeftOutBecause::LinkNotStored:
+        why = "it is a link or a junction, which the Windows program does not store";
+        break;
     }
     return path + " was left out of the archive: " + why;
 }

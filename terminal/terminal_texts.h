@@ -65,6 +65,7 @@ std::string ArchiveNotCreated(const std::string& output, const std::string& reas
 std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
 enum class LeftOutBecause {
     Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName, WindowsCannotHoldName,
+    LinkNotStored,
 };
 std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 // path is a different file from takenBy, which is stored under the same name.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // How a stored name (UTF-8, one part, never holding '/') meets this system's file names.
 namespace platform {
@@ -22,5 +23,13 @@ std::string ComparedName(const std::string& name);
 
 // A stored name placed in folder, with the system's separator between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The last part of a path as the user gives it, the name a file named so is stored under:
+// what follows its last '/' (on Windows its last '/' or '\', or else a drive's "C:").
+std::string LastPartOfPath(const std::string& path);
+
+// A stored path (parts between '/') inside the folder at path, written as the system writes
+// paths (on Windows with '\' between its parts), for messages.
+std::string PathInFolder(const std::string& path, std::string_view storedPath);
 
 }  // namespace platform

@@ -24,6 +24,8 @@ enum class LeftOutReason {
                             // stored under a name that differs from its only in case
                             // (takenBy), which Windows takes for the same
     NotAFile,               // a device, FIFO or socket found inside a chosen folder
+    LinkNotStored,          // a link found inside a chosen folder whose target is not read
+                            // there (a link or junction on Windows)
 };
 
 struct LeftOutInput {

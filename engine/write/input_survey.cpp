@@ -17,7 +17,6 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
@@ -67,7 +66,7 @@ public:
             // Missing, or no regular file: it is listed still, and fails when it is
             // opened, as every file that cannot be read does.
             const bool isFile = status && status->kind == platform::ItemKind::File;
-            std::string name = format::StoredName(path);
+            std::string name = platform::LastPartOfPath(path);
             if (Storable(name))
                 AddFile(input, std::move(name), isFile ? &*status : nullptr);
             else
@@ -113,17 +112,16 @@ public:
     }
 
 private:
-    // The stored-path rule, and for an archive bound for Windows its name rules on every
-    // part: a name Windows cannot hold is left out here, not found missing there.
+    // The stored-path rule, and for an archive bound for Windows (or made there) its name
+    // rules on every part: a name Windows cannot hold is left out here, not found missing
+    // there.
     bool Storable(const std::string& path) const
     {
         if (!format::IsStorablePath(path))
             return false;
-        if (!windowsNames)
-            return true;
         for (std::size_t start = 0;;) {
             const std::size_t slash = path.find('/', start);
-            if (!WindowsCanHoldName(path.substr(start, slash - start)))
+            if (!CanHold(path.substr(start, slash - start)))
                 return false;
             if (slash == std::string::npos)
                 return true;
@@ -139,9 +137,16 @@ private:
         const std::string last = path.substr(path.rfind('/') + 1);
         if (last.find_first_of("\t\n") != std::string::npos)
             return LeftOutReason::TabOrLineFeedInName;
-        if (!format::IsStorablePath(last) || !windowsNames || WindowsCanHoldName(last))
+        if (!format::IsStorablePath(last) || CanHold(last))
             return LeftOutReason::UnstorableName;
         return LeftOutReason::WindowsCannotHoldName;
+    }
+
+    // Whether one part of a stored name is one the archive's recipient, and this system,
+    // can hold.
+    bool CanHold(const std::string& name) const
+    {
+        return (!windowsNames || WindowsCanHoldName(name)) && platform::CanHoldName(name);
     }
 
     void LeaveOut(std::string path, LeftOutReason reason)
@@ -152,7 +157,7 @@ private:
     // Storable(folder + "/" + name) for a folder found storable, looking at name only.
     bool StorableInside(const std::string& folder, const std::string& name) const
     {
-        return format::IsStorableInside(folder, name) && (!windowsNames || WindowsCanHoldName(name));
+        return format::IsStorableInside(folder, name) && CanHold(name);
     }
 
     // A file whose stored name is storable.
@@ -198,6 +203,10 @@ private:
                 AddFile(input, std::move(inside), &item.status);
                 break;
             case platform::ItemKind::Link:
+                if (item.linkTarget.empty()) {
+                    LeaveOut(result.listed.PathOf(input, inside), LeftOutReason::LinkNotStored);
+                    break;
+                }
                 Note(Kind::Link, result.links.size());
                 result.links.push_back({std::move(inside), item.linkTarget});
                 linkInputs.push_back(input);

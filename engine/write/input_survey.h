@@ -27,11 +27,13 @@ struct SurveyedInputs {
 // each folder's items in byte order of their names, a sub-folder's content at its place,
 // and everything found stored under "<last part of the folder's resolved path>/<path
 // inside>"; a link inside is stored as a link, never followed, and a device, FIFO or
-// socket inside is left out (NotAFile). The same file (device and inode) twice, and a
+// socket inside is left out (NotAFile), as is a link whose target the walk does not read
+// (LinkNotStored: a link or junction on Windows). The same file (device and inode) twice, and a
 // folder named twice, are kept once, silently; two folders with one stored name are one;
 // any other thing whose stored name an earlier one has is left out (NameTaken, with the
 // path of the one stored). windowsNames: a path with a part that Windows cannot hold
-// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is. With
+// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is, and so is
+// one this system cannot hold (platform::CanHoldName), found in a folder. With
 // windowsNames, and where the system's names ignore case, names are compared by their
 // simple case folding: a later thing whose name differs from a stored one only in case is
 // left out (CaseTwin, with the path of the one stored), folders joining as above. The
