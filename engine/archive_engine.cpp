@@ -34,6 +34,8 @@ void ArchiveEngine::LoadSelfImage(std::string path)
     // as for a read that delivers nothing.
     if (opened != InputFile::OpenResult::Opened || selfImage.Size() == 0) {
         loadFailed = true;
+        // A program that cannot tell its own path tries to open "": the reason is why.
+        loadFailure = modulePath.empty() ? RunningExecutablePathFailure() : selfImage.OpenFailure();
         selfImage.Close();
     }
 }

@@ -185,6 +185,9 @@ public:
     // The self image, kept open for the engine's life and read by position.
     const InputFile& SelfImage() const { return selfImage; }
     bool LoadFailed() const { return loadFailed; }
+    // Why the image did not open, in the system's words; empty when it opened, or when it
+    // opened as something that is no file with a program (empty, a FIFO, a device).
+    const std::string& LoadFailure() const { return loadFailure; }
     ProgressWindow* CurrentProgressWindow() const { return progressWindow; }
 
 private:
@@ -201,6 +204,7 @@ private:
     std::string modulePath;
     InputFile selfImage;
     bool loadFailed = false;
+    std::string loadFailure;
     ProgressWindow* progressWindow = nullptr;
     std::atomic<bool> stopRequested{false};
     unsigned workerCount = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target for a sealed archive's opened index. Each input is the plaintext of an
-// opened index (the index text, a NUL, its extension), which the target deflates, seals
-// into the area of an archive as the writer seals it, and hands to the engine: so that
+// opened index (the index text, a NUL, its extension), which the target deflates, pads
+// and seals into the area of an archive as the writer seals it, and hands to the engine: so that
 // mutations reach what lies behind the seal (the inflation of the opened index, its
 // reader, the plan of its entries) instead of all failing at the seal. The key derivation
 // is asked for the least work a reader accepts (2 passes over 19 MiB), so that each input
@@ -17,6 +17,7 @@
 
 #include "engine/archive_engine.h"
 #include "engine/format/archive_index.h"
+#include "engine/format/padded_length.h"
 #include "engine/format/sealed_index_record.h"
 #include "engine/seal/archive_key.h"
 #include "engine/seal/chunk_seal.h"
@@ -55,13 +56,13 @@ std::string SealedImage(const std::string& opened)
     if (compress2(reinterpret_cast<Bytef*>(&stream[0]), &length,
                   reinterpret_cast<const Bytef*>(opened.data()), opened.size(), 4) != Z_OK)
         return std::string();
-    stream.resize(length);
+    stream.resize(static_cast<std::size_t>(format::Padme(length)), '\0');
     format::SealedIndexRecord record;
-    record.scheme = seal::SchemeArgon2idChaCha20Poly1305;
+    record.scheme = seal::SchemeArgon2idChaCha20Poly1305Padded;
     record.passes = LeastWork.passes;
     record.memoryBytes = LeastWork.memoryBytes;
     std::memcpy(record.salt, SaltText, sizeof record.salt);
-    record.indexSize = opened.size();
+    record.indexSize = format::Padme(opened.size());
     record.storedSize = seal::SealedLength(stream.size());
     record.inArea = true;
     record.sealed =

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts beside the program, and the Debian package that
 # `cpack -G DEB` makes of it: quillpack_<version>_<arch>.deb with the stripped program, the
-# manual page made from --help, the desktop entry, the icons, the AppStream metadata, the
-# copyright file and the changelog; its dependencies come from dpkg-shlibdeps over the
-# program and its window part.
+# manual page made from --help, the bash completion, the desktop entry, the icons, the
+# AppStream metadata, the copyright file and the changelog; its dependencies come from
+# dpkg-shlibdeps over the program (Depends) and its window part (Recommends).
 include(GNUInstallDirs)
 
 set(QUILLPACK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
@@ -28,6 +28,19 @@ if(QUILLPACK_MONTH LESS 10)
   set(QUILLPACK_MONTH 0${QUILLPACK_MONTH})
 endif()
 set(QUILLPACK_RELEASE_DATE ${CMAKE_MATCH_3}-${QUILLPACK_MONTH}-${QUILLPACK_DAY})
+# The same entry's time, in seconds since 1970, is every packaged member's time (read by
+# cpack from SOURCE_DATE_EPOCH, which the package step sets from this).
+execute_process(COMMAND dpkg-parsechangelog -l ${QUILLPACK_PACKAGING}/changelog -STimestamp
+  OUTPUT_VARIABLE CPACK_QUILLPACK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE QUILLPACK_PARSED)
+if(NOT QUILLPACK_PARSED EQUAL 0 OR NOT CPACK_QUILLPACK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "packaging/changelog: dpkg-parsechangelog gives no time for its latest entry")
+endif()
+# What the program does with the password, in the words every text about it repeats.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${QUILLPACK_PACKAGING}/encryption-sentence.txt)
+file(READ ${QUILLPACK_PACKAGING}/encryption-sentence.txt QUILLPACK_ENCRYPTION_SENTENCE)
+string(STRIP "${QUILLPACK_ENCRYPTION_SENTENCE}" QUILLPACK_ENCRYPTION_SENTENCE)
 
 # Debian wants documentation compressed as gzip -9n makes it: no name, no time stamp.
 set(QUILLPACK_MANUAL_PAGE ${CMAKE_BINARY_DIR}/packaging/quillpack.1)
@@ -48,6 +61,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/images/quillpack-256.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME quillpack.png)
 install(FILES ${QUILLPACK_PACKAGING}/org.example.quillpack.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${QUILLPACK_PACKAGING}/quillpack.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quillpack)
 install(FILES ${QUILLPACK_PACKAGING}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${QUILLPACK_DOC_DIR})
 
@@ -56,18 +71,37 @@ set(CPACK_PACKAGE_NAME quillpack)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Quillpack project <quillpack@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-extracting archiver with a window and a terminal face")
-# CPack puts the summary in front as the first line.
+# CPack puts the summary in front as the first line; the encryption sentence is filled in
+# as its own paragraph.
+# A semicolon would part a CMake list: it stands as a mark while the words are filled.
+string(REPLACE ";" "<semicolon>" QUILLPACK_ENCRYPTION_WORDS "${QUILLPACK_ENCRYPTION_SENTENCE}")
+string(REPLACE " " ";" QUILLPACK_ENCRYPTION_WORDS "${QUILLPACK_ENCRYPTION_WORDS}")
+set(QUILLPACK_ENCRYPTION_LINES "")
+set(QUILLPACK_LINE "")
+foreach(word IN LISTS QUILLPACK_ENCRYPTION_WORDS)
+  string(LENGTH "${QUILLPACK_LINE} ${word}" QUILLPACK_LINE_LENGTH)
+  if(QUILLPACK_LINE STREQUAL "")
+    set(QUILLPACK_LINE "${word}")
+  elseif(QUILLPACK_LINE_LENGTH GREATER 74)
+    string(APPEND QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_LINE}\n")
+    set(QUILLPACK_LINE "${word}")
+  else()
+    string(APPEND QUILLPACK_LINE " ${word}")
+  endif()
+endforeach()
+string(APPEND QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_LINE}")
+string(REPLACE "<semicolon>" ";" QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_ENCRYPTION_LINES}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillpack packs a set of files into one self-extracting program: a copy of
 itself with the files appended, each compressed with zlib. Whoever receives
 the archive runs it, picks a folder, types the password and gets the files
 back, in a window or in a terminal without a display.
 .
+${QUILLPACK_ENCRYPTION_LINES}
+.
 From a terminal or a script it makes archives (-o), lists (-l), tests (-t)
 and unpacks (-d) them, and reads an archive named to it as data without
-running it.
-.
-The password gates unpacking and encrypts nothing: the files are only
-compressed.
+running it. The window needs the Qt libraries, which are recommended, not
+required: on a server the terminal face works without them.
 .
 A damaged or tampered archive never passes as a good one: its index is
 refused by every verb alike, and an entry that does not inflate to exactly

@@ -19,13 +19,13 @@ namespace {
 // The command line and the name, kept for the toolkit's refusal to start the window: the
 // program then ends as a start where the environment names no display (and no option does).
 terminal::CommandLine commandLine;
-std::string programName;
+terminal::ProgramNames programNames("quillpack");
 
 int RefuseWithoutDisplay()
 {
     terminal::CommandLine noDisplay = commandLine;
     noDisplay.displayChosen = false;
-    return terminal::RefuseWindow(noDisplay, programName).value_or(terminal::WrongUsage);
+    return terminal::RefuseWindow(noDisplay, programNames).value_or(terminal::WrongUsage);
 }
 
 }  // namespace
@@ -40,13 +40,13 @@ int main(int argc, char** argv)
     terminal::platform::FailWritesPastFileSizeLimit();
     commandLine =
         terminal::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    programName = terminal::ProgramName(argc > 0 ? argv[0] : nullptr);
+    programNames = terminal::NamesOf(argc > 0 ? argv[0] : nullptr);
     if (commandLine.action != terminal::Action::Window) {
-        const int status = terminal::RunInTerminal(commandLine, programName);
+        const int status = terminal::RunInTerminal(commandLine, programNames);
         terminal::platform::EndByStoppingSignal(status);
         return status;
     }
-    if (const std::optional<int> status = terminal::RefuseWindow(commandLine, programName))
+    if (const std::optional<int> status = terminal::RefuseWindow(commandLine, programNames))
         return *status;
 
     // The window takes a password at any time it is up.
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const program::platform::LoadedWindowPart part =
         program::platform::LoadWindowPart(WindowPartImage(), WindowMainName);
     if (!part.entry)
-        return program::WindowUnavailable(part, programName);
+        return program::WindowUnavailable(part, programNames);
     const auto windowMain = reinterpret_cast<QuillpackWindowMainFunction>(part.entry);
     std::vector<const char*> files;
     for (const std::string& file : commandLine.operands)

@@ -13,8 +13,8 @@ namespace terminal {
 namespace {
 
 enum class Option {
-    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab, NoEncrypt,
-    Windows,
+    Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab, Null,
+    NoEncrypt, Windows,
 };
 
 struct OptionWord {
@@ -24,7 +24,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 12> OptionWords{{
+constexpr std::array<OptionWord, 13> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -35,6 +35,7 @@ constexpr std::array<OptionWord, 12> OptionWords{{
     {Option::PasswordFile, "", "--password-file", true},
     {Option::Quiet, "-q", "--quiet", false},
     {Option::Tab, "", "--tab", false},
+    {Option::Null, "", "--null", false},
     {Option::NoEncrypt, "", "--no-encrypt", false},
     {Option::Windows, "", "--windows", false},
 }};
@@ -236,6 +237,7 @@ private:
         case Option::Overwrite: line.overwrite = true; break;
         case Option::Quiet: line.quiet = true; break;
         case Option::Tab: line.tab = true; break;
+        case Option::Null: line.null = true; break;
         case Option::NoEncrypt: line.noEncrypt = true; break;
         case Option::Windows: line.windows = true; break;
         case Option::PasswordFile: {
@@ -266,6 +268,10 @@ private:
         }
         if (line.tab && chosen != Action::List)
             return Refuse(texts::TabNeedsList);
+        if (line.null && chosen != Action::List)
+            return Refuse(texts::NullNeedsList);
+        if (line.tab && line.null)
+            return Refuse(texts::TabOrNull);
         if (!chosen) {
             if (line.overwrite || line.quiet || line.passwordFile || line.noEncrypt ||
                 line.windows)

@@ -29,8 +29,9 @@ struct CommandLine {
     // left out.
     bool windows = false;
     bool quiet = false;
-    // List: the form for scripts (--tab).
+    // List: the form for scripts (--tab), or for scripts that take names raw (--null).
     bool tab = false;
+    bool null = false;
     // A toolkit option that gives the window somewhere to show (-platform, -display).
     bool displayChosen = false;
 };

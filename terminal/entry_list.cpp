@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "terminal/escaped_text.h"
 #include "terminal/terminal_texts.h"
@@ -103,6 +104,22 @@ std::string TabList(const std::vector<EntryInfo>& entries)
     return text;
 }
 
+std::string NulList(const std::vector<EntryInfo>& entries)
+{
+    std::string text;
+    for (const EntryInfo& entry : entries) {
+        for (const Field& field : Fields) {
+            const bool rawTarget = std::string_view(field.name) == texts::TargetField &&
+                                   entry.kind == EntryInfo::Kind::Link;
+            text += rawTarget ? entry.linkTarget : field.text(entry);
+            text += '\0';
+        }
+        text += entry.name;
+        text += '\0';
+    }
+    return text;
+}
+
 // Each figure is below 2^63; the sums are kept from wrapping.
 std::int64_t SaturatedSum(std::int64_t sum, std::int64_t figure)
 {
@@ -159,7 +176,12 @@ std::string ColumnList(const std::vector<EntryInfo>& entries)
 
 std::string EntryListText(const std::vector<EntryInfo>& entries, ListForm form)
 {
-    return form == ListForm::Tabs ? TabList(entries) : ColumnList(entries);
+    switch (form) {
+    case ListForm::Tabs: return TabList(entries);
+    case ListForm::Nuls: return NulList(entries);
+    case ListForm::Columns: break;
+    }
+    return ColumnList(entries);
 }
 
 }  // namespace terminal

@@ -24,6 +24,10 @@ enum class ListForm {
     // For scripts (--list --tab): a line of the fields' names, then one line per entry
     // with its fields separated by tabs, and no total.
     Tabs,
+    // For scripts that must not unescape (--list --null): no header and no total; every
+    // field of an item, in the order Tabs names them, ends with a NUL, eight a record;
+    // the link's target and the name are the archive's bytes, not escaped.
+    Nuls,
 };
 
 std::string EntryListText(const std::vector<EntryInfo>& entries, ListForm form);

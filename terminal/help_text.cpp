@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/encryption_sentence.h"
 #include "terminal/platform/password_input.h"
 #include "window_rules/password_rule.h"
 
@@ -32,7 +33,8 @@ const char* const Description =
     "Quillpack writes a copy of itself with the files appended and compressed: an archive "
     "that is a program. Run without options, it opens its window; FILEs named then are "
     "added to the window's list. Run as an archive, the window unpacks. With one of the "
-    "options below it works in the terminal, needs no display and opens no window.";
+    "options below it works in the terminal, needs no display and opens no window. "
+    QUILLPACK_ENCRYPTION_SENTENCE;
 
 const Section Making{
     "Making an archive",
@@ -48,13 +50,13 @@ const Section Making{
          "with -o, write the plain layout the window writes: compressed only, readable "
          "without the password by any zlib decoder, names and sizes in plain text"},
         {"--windows",
-         "with -o and --no-encrypt, write an archive for Windows: its program is the Windows "
+         "with -o, write an archive for Windows, encrypted as any other (the plain layout "
+         "with --no-encrypt): its program is the Windows "
          "program installed with this one (checked against the SHA-256 this build recorded), "
          "and a name Windows cannot hold (CON, NUL, COM0, CONIN$ and the other device names, a "
          "trailing dot or space, <>:\"|?*, a backslash, a control character), or one that "
          "differs only in case from a name stored before it, is named and left out. "
-         "Windows keeps the times and applies no permission bits; the Windows program "
-         "cannot open encrypted archives, so --windows needs --no-encrypt"},
+         "Windows keeps the times and applies no permission bits"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
          "they are named and kept)"},
@@ -91,6 +93,10 @@ const Section Unpacking{
          "kind, bits, time, target, name), then one line per item with its fields separated "
          "by tabs, and no total. The name is last; fields added later come before it, so "
          "find a field by its name in the first line"},
+        {"--null",
+         "with --list, the form for scripts that take names as they are: no header and no "
+         "total; every field of an item, in --tab's order, ends with a NUL byte, eight to "
+         "an item, and a link's target and the name are the archive's bytes, not escaped"},
         {"-t, --test",
          "check the password and every entry without writing anything (an encrypted "
          "archive's entries are checked against their seals too). An entry passes only "
@@ -99,8 +105,9 @@ const Section Unpacking{
          "well-formed extension after its text, or whose entries' blocks do not fill "
          "exactly what lies between the program's end and the index, is damaged"},
         {"-d, --extract-to DIR",
-         "unpack into DIR, which must exist, folders and links included; of two entries "
-         "with one name the first is kept and the others are named"},
+         "unpack into DIR, folders and links included; DIR and the folders above it are "
+         "made (with the bits the umask leaves) when they do not exist, and the run says "
+         "so; of two entries with one name the first is kept and the others are named"},
     },
 };
 
@@ -138,8 +145,10 @@ const Section Encryption{
     "for 2 passes over 19 MiB at least, at most 4 times what this version writes (768 MiB "
     "over all passes) and 256 MiB, and a salt that is not all zeros; it refuses any other "
     "archive with its own message (3) before deriving anything. While a password or key is "
-    "held the process makes no core file and is not dumpable. Not hidden: the archive's "
-    "total length. The program "
+    "held the process makes no core file and is not dumpable. Not hidden: that it is a "
+    "Quillpack archive and its program, the key derivation's parameters and salt, the "
+    "index's size padded to a Padmé length (within about 12%), and the archive's total "
+    "length; not the number of files or their sizes. The program "
     "in front of an archive can be replaced by whoever can change the file: open an "
     "archive that matters with an installed Quillpack (-d DIR ARCHIVE), which reads it as "
     "data and runs nothing of it. The window writes the plain layout, as --no-encrypt "
@@ -182,15 +191,15 @@ const Section ExitStatus{
          "the archive not made (each named)"},
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
-         "unreadable, password refused, DIR missing, no ARCHIVE named, -o from an archive"},
+         "unreadable, password refused, no ARCHIVE named, -o from an archive"},
         {"3",
          "wrong password, or the file named is not an archive, its index is damaged, it "
          "needs a newer version, it is encrypted and this build cannot decrypt, or its key "
          "derivation is out of bounds; --list, -t and -d refuse the same archives alike"},
         {"4",
-         "could not write: the output cannot be created or exists (see --overwrite), a "
-         "write failed, the disk is full or the file-size limit is reached, more than "
-         "10000000 files"},
+         "could not write: the output or DIR cannot be created, or the output exists (see "
+         "--overwrite), a write failed, the disk is full or the file-size limit is "
+         "reached, more than 10000000 files"},
         {"128+N", "stopped by signal N (130 for Ctrl-C); nothing half-written is left"},
     },
     10,
@@ -203,16 +212,34 @@ const std::vector<Row> Examples{
     {"quillpack -o album.run photos", "a whole folder, stored as photos/..."},
     {"quillpack --list photos.run", "sizes, kind, bits, time, path; asks the password"},
     {"quillpack -o notes.run --no-encrypt notes", "the plain layout, readable without it"},
-    {"quillpack -o photos.exe --windows --no-encrypt photos", "an archive for Windows"},
+    {"quillpack -o photos.exe --windows photos", "an archive for Windows"},
     {"quillpack --list --tab photos.run | awk -F'\\t' 'NR > 1 { print $NF }'",
      "the names, for a script"},
     {"quillpack -t photos.run --password-file pw.txt",
      "check the password and every entry, write nothing"},
-    {"mkdir photos && quillpack -d photos photos.run --password-file pw.txt",
-     "unpack into a new folder"},
+    {"quillpack -d photos photos.run --password-file pw.txt",
+     "unpack into photos, made if need be"},
     {"./photos.run -d photos", "the archive unpacks itself the same way"},
     {"printf '%s\\n' \"$PASSWORD\" | quillpack -o out.run a b --password-file -",
      "password on standard input"},
+};
+
+// What the environment changes. The toolkit reads more of it once the window is open;
+// these decide what the program does before that, and where its private files go.
+const std::vector<Row> Environment{
+    {"DISPLAY, WAYLAND_DISPLAY",
+     "a display for the window; where both are unset (and neither -platform nor "
+     "QT_QPA_PLATFORM names one), the program opens no window: it says how to make or "
+     "unpack an archive in the terminal, and an archive started from a terminal offers to "
+     "unpack there"},
+    {"QT_QPA_PLATFORM", "the toolkit's platform for the window (offscreen, xcb, wayland ...)"},
+    {"TMPDIR",
+     "the folder where an archive read from standard input (-) is kept while it is read, "
+     "in a file without a name; /tmp where it is unset"},
+    {"XDG_RUNTIME_DIR",
+     "where the window part is put to be loaded when the system refuses a file in memory: "
+     "a new private folder in it, only when it is a folder of the user's own with mode "
+     "0700, else under /tmp"},
 };
 
 // What the program leaves on disk besides what it is asked to write. It reads no
@@ -357,6 +384,7 @@ std::string ManualPage(const std::string& date)
             page += ".PP\n" + Roff(section->lead) + "\n";
         page += TaggedParagraphs(section->rows);
     }
+    page += ".SH ENVIRONMENT\n" + TaggedParagraphs(Environment);
     page += ".SH FILES\n" + TaggedParagraphs(Files);
     page += ".SH EXAMPLES\n" + TaggedParagraphs(Examples);
     page += ".SH NOTES\n" + Roff(PasswordNote) + "\n";

@@ -27,6 +27,7 @@
 #include "terminal/stderr_presenter.h"
 #include "terminal/terminal_progress.h"
 #include "terminal/terminal_texts.h"
+#include "terminal/unpack_offer.h"
 #include "terminal/windows_program.h"
 
 namespace terminal {
@@ -93,6 +94,30 @@ std::string PathIn(const std::string& folder, const std::string& entry)
     return !folder.empty() && folder.back() == '/' ? folder + entry : folder + "/" + entry;
 }
 
+// The tries a person gets at the prompt: a password the rule refuses, or two that differ,
+// is asked again until this many have failed.
+constexpr int PromptTries = 3;
+
+// One try at the prompt (the password twice when confirm): Read with the password in
+// password, or why not. refusal: the words for a password typed but not taken, which
+// another try may mend.
+PasswordRead AskOnce(bool confirm, seal::LockedText& password, std::string& error,
+                     std::optional<std::string>& refusal)
+{
+    refusal.reset();
+    PasswordRead read = platform::AskPassword(texts::PasswordPrompt, password, error);
+    if (read != PasswordRead::Read)
+        return read;
+    refusal = PasswordRefusal(password.View());
+    if (refusal || !confirm)
+        return read;
+    seal::LockedText repeated(platform::PasswordRoom);
+    read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
+    if (read == PasswordRead::Read && repeated.View() != password.View())
+        refusal = texts::PasswordsDiffer;
+    return read;
+}
+
 // The password from the file named, or asked on the terminal (twice when making an
 // archive), checked against the window's rule. Nothing: it is in password. Otherwise the
 // exit status to end with, the reason said.
@@ -103,28 +128,42 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
     // From here to the end of the process a password is held, or was.
     ::KeepMemoryPrivate();
     std::string error;
-    PasswordRead read = line.passwordFile
-                            ? platform::ReadPasswordFile(*line.passwordFile, password, error)
-                            : platform::AskPassword(texts::PasswordPrompt, password, error);
-    if (read == PasswordRead::Read) {
-        if (const std::optional<std::string> refusal = PasswordRefusal(password.View()))
-            return Refuse(presenter, *refusal, WrongUsage);
-        if (confirm && !line.passwordFile) {
-            seal::LockedText repeated(platform::PasswordRoom);
-            read = platform::AskPassword(texts::RepeatPasswordPrompt, repeated, error);
-            if (read == PasswordRead::Read && repeated.View() != password.View())
-                return Refuse(presenter, texts::PasswordsDiffer, WrongUsage);
+    std::optional<std::string> refusal;
+    PasswordRead read = PasswordRead::Read;
+    if (line.passwordFile) {
+        const std::string bits = platform::PasswordFileReadableByOthers(*line.passwordFile);
+        if (!bits.empty())
+            presenter.Present(texts::PasswordFileReadableByOthers(*line.passwordFile, bits),
+                              MessageKind::Warning);
+        read = platform::ReadPasswordFile(*line.passwordFile, password, error);
+        if (read == PasswordRead::Read)
+            refusal = PasswordRefusal(password.View());
+    } else {
+        for (int tries = 1;; ++tries) {
+            read = AskOnce(confirm, password, error, refusal);
+            if (read != PasswordRead::Read || !refusal || signals.Caught() != 0 ||
+                tries == PromptTries)
+                break;
+            presenter.Present(*refusal, MessageKind::Error);
+        }
+        if (read == PasswordRead::Read && refusal) {
+            presenter.Present(*refusal, MessageKind::Error);
+            refusal = texts::NoPasswordAccepted;
         }
     }
     // A signal may come after a read has ended: whatever the read gave, a caught signal
     // ends the run.
     if (signals.Caught() != 0)
         return signals.ExitStatus();
+    if (read == PasswordRead::Read && refusal)
+        return Refuse(presenter, *refusal, WrongUsage);
     if (read != PasswordRead::Read) {
         if (read == PasswordRead::NoTerminal)
             error = texts::NoTerminalForPassword;
         if (read == PasswordRead::TooLong)
             error = texts::PasswordTooLong(platform::PasswordLimit);
+        if (read == PasswordRead::EndOfInput)
+            error = texts::NoPasswordTyped;
         if (line.passwordFile)
             error = texts::PasswordFileUnreadable(*line.passwordFile, error);
         return Refuse(presenter, error, WrongUsage);
@@ -134,9 +173,6 @@ std::optional<int> ObtainPassword(const CommandLine& line, StderrPresenter& pres
 
 int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 {
-    // Nobody gets a readable archive while believing it encrypted.
-    if (line.windows && !line.noEncrypt)
-        return Refuse(presenter, texts::WindowsNeedsNoEncrypt, WrongUsage);
     const std::size_t messagesBefore = presenter.MessageCount();
     RunPresenter run(presenter);
     std::unique_ptr<ArchiveEngine> program;
@@ -149,11 +185,16 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         if (!program)
             return Refuse(presenter, refusal, WrongUsage);
     } else {
+        // The engine's words for its own file that does not open lack the reason: said
+        // here with it.
+        run.Hold();
         program = std::make_unique<ArchiveEngine>(run);
+        run.Release();
     }
     ArchiveEngine& engine = *program;
     if (engine.LoadFailed())
-        return SayUnlessSaid(presenter, messagesBefore, texts::ProgramUnreadable, CouldNotWrite);
+        return SayUnlessSaid(presenter, messagesBefore,
+                             texts::ProgramUnreadable(engine.LoadFailure()), CouldNotWrite);
     if (engine.ProbeIndex() == ArchiveEngine::Succeeded)
         return Refuse(presenter, texts::ArchivesMadeByPlainProgram, WrongUsage);
     if (!line.noEncrypt && !ArchiveEngine::CanEncrypt())
@@ -229,8 +270,9 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
 // The engine over the archive to read: the one named, read as data (standard input for
 // "-", kept in a private temporary file for the engine to read by position), or the
 // running program. Null when there is none, with status set and the reason said.
-std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresenter& presenter,
-                                           RunPresenter& run, int& status)
+std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, const ProgramNames& names,
+                                           StderrPresenter& presenter, RunPresenter& run,
+                                           int& status)
 {
     const bool named = !line.operands.empty();
     const bool fromStandardInput = named && line.operands.front() == texts::StandardStream;
@@ -241,29 +283,39 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, StderrPresen
     platform::SpooledInput spooled;
     if (fromStandardInput) {
         std::string reason;
+        std::string folder;
         if (platform::StandardInputIsTerminal()) {
             status = Refuse(presenter, texts::NoArchiveFromTerminal, WrongUsage);
             return nullptr;
         }
-        if (!spooled.Spool(reason)) {
-            status = Refuse(presenter, texts::StandardInputNotKept(reason), CouldNotWrite);
+        if (!spooled.Spool(reason, folder)) {
+            status = folder.empty()
+                         ? Refuse(presenter, texts::StandardInputNotRead(reason), CouldNotWrite)
+                         : Refuse(presenter, texts::StandardInputNotKept(folder, reason),
+                                  CouldNotWrite);
             return nullptr;
         }
     }
-    const std::size_t messagesBefore = presenter.MessageCount();
+    // The engine's words for a file that does not open lack the reason: said here with it.
+    run.Hold();
     auto engine =
         !named ? std::make_unique<ArchiveEngine>(run)
                : std::make_unique<ArchiveEngine>(
                      run, fromStandardInput ? spooled.Path() : line.operands.front());
+    run.Release();
     if (engine->LoadFailed()) {
-        status = SayUnlessSaid(presenter, messagesBefore, texts::NotAnArchive(archive),
-                               NotAnArchiveOrWrongPassword);
+        const std::string& reason = engine->LoadFailure();
+        status = Refuse(presenter,
+                        reason.empty() ? texts::NotAnArchive(archive)
+                        : named        ? texts::ArchiveUnreadable(archive, reason)
+                                       : texts::ProgramUnreadable(reason),
+                        NotAnArchiveOrWrongPassword);
         return nullptr;
     }
     if (engine->ProbeIndex() == ArchiveEngine::Succeeded)
         return engine;
     status = named ? Refuse(presenter, texts::NotAnArchive(archive), NotAnArchiveOrWrongPassword)
-                   : Refuse(presenter, texts::NoArchiveNamed(presenter.ProgramName()), WrongUsage);
+                   : Refuse(presenter, texts::NoArchiveNamed(names.asRun), WrongUsage);
     return nullptr;
 }
 
@@ -277,11 +329,11 @@ std::optional<int> RefuseSealedWithoutEncryption(const ArchiveEngine& engine,
     return std::nullopt;
 }
 
-int ListArchive(const CommandLine& line, StderrPresenter& presenter)
+int ListArchive(const CommandLine& line, const ProgramNames& names, StderrPresenter& presenter)
 {
     int status = Done;
     RunPresenter run(presenter);
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, names, presenter, run, status);
     if (!engine)
         return status;
     if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
@@ -323,8 +375,9 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
     std::vector<EntryInfo> entries = std::move(listed.entries);
     if (entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
-    std::string text = EntryListText(entries, line.tab ? ListForm::Tabs : ListForm::Columns);
-    if (!line.tab)
+    const ListForm form = line.tab ? ListForm::Tabs : line.null ? ListForm::Nuls : ListForm::Columns;
+    std::string text = EntryListText(entries, form);
+    if (form == ListForm::Columns)
         text += sealed ? texts::ListEncrypted : texts::ListNotEncrypted;
     const bool written = PrintAndClose(text);
     bool damaged = false;
@@ -335,19 +388,18 @@ int ListArchive(const CommandLine& line, StderrPresenter& presenter)
         }
     }
     if (!written)
-        return Refuse(presenter, texts::ListNotWritten, CouldNotWrite);
+        return Refuse(presenter, texts::ListNotWritten(platform::StandardOutputFailure()),
+                      CouldNotWrite);
     return damaged ? DoneWithProblems : Done;
 }
 
 // Test (nothing written) and Extract.
-int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
+int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPresenter& presenter)
 {
     const bool writeFiles = line.action == Action::Extract;
-    if (writeFiles && !platform::FolderAt(line.extractTo))
-        return Refuse(presenter, texts::FolderMissing(line.extractTo), WrongUsage);
     int status = Done;
     RunPresenter run(presenter);
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, presenter, run, status);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, names, presenter, run, status);
     if (!engine)
         return status;
     if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
@@ -358,6 +410,18 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     if (const std::optional<int> refused =
             ObtainPassword(line, presenter, signals, false, password))
         return *refused;
+    // A folder to unpack into that is not there is made, as mkdir -p makes it, once the
+    // archive and the password are in hand; a run that unpacks nothing (a wrong password,
+    // a damaged index, a stop) takes it away again.
+    std::vector<std::string> madeFolders;
+    if (writeFiles && !platform::FolderAt(line.extractTo)) {
+        std::string reason;
+        if (!platform::MakeFolders(line.extractTo, madeFolders, reason)) {
+            platform::RemoveEmptyFolders(madeFolders);
+            return Refuse(presenter, texts::FolderNotMade(line.extractTo, reason), CouldNotWrite);
+        }
+        presenter.Present(texts::FolderMade(line.extractTo), MessageKind::Information);
+    }
 
     ExtractOptions options;
     options.writeFiles = writeFiles;
@@ -376,6 +440,8 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     // The extractor's messages are a wrong password, memory that ran out, and entries that
     // could not be extracted, which are named below from the reports: the damaged ones as
     // warnings, the ones not written as errors with the system's reason.
+    if (result.status != ExtractStatus::Done && result.status != ExtractStatus::NoEntries)
+        platform::RemoveEmptyFolders(madeFolders);
     switch (result.status) {
     case ExtractStatus::Done:
     case ExtractStatus::NoEntries: break;
@@ -441,6 +507,11 @@ std::string ProgramName(const char* argument0)
     return slash == std::string::npos || slash + 1 == name.size() ? name : name.substr(slash + 1);
 }
 
+ProgramNames NamesOf(const char* argument0)
+{
+    return ProgramNames(ProgramName(argument0), argument0 && *argument0 ? argument0 : "quillpack");
+}
+
 bool RunningProgramIsArchive()
 {
     SilentPresenter silent;
@@ -448,35 +519,37 @@ bool RunningProgramIsArchive()
     return !engine.LoadFailed() && engine.ProbeIndex() == ArchiveEngine::Succeeded;
 }
 
-int RunInTerminal(const CommandLine& line, const std::string& programName)
+int RunInTerminal(const CommandLine& line, const ProgramNames& names)
 {
-    StderrPresenter presenter(programName);
+    StderrPresenter presenter(names.shown);
     presenter.SetQuiet(line.quiet);
     switch (line.action) {
     case Action::Usage:
-        return Refuse(presenter, texts::SeeHelp(line.usageError, programName), WrongUsage);
+        return Refuse(presenter, texts::SeeHelp(line.usageError, names.asRun), WrongUsage);
     case Action::Help:
-        return PrintAndClose(HelpText(programName, RunningProgramIsArchive())) ? Done
+        return PrintAndClose(HelpText(names.shown, RunningProgramIsArchive())) ? Done
                                                                                 : CouldNotWrite;
     case Action::Version:
         return PrintAndClose(texts::VersionLine(Version)) ? Done : CouldNotWrite;
     case Action::Make: return MakeArchive(line, presenter);
-    case Action::List: return ListArchive(line, presenter);
+    case Action::List: return ListArchive(line, names, presenter);
     case Action::Test:
-    case Action::Extract: return InflateArchive(line, presenter);
+    case Action::Extract: return InflateArchive(line, names, presenter);
     case Action::Window: break;
     }
     return WrongUsage;
 }
 
-std::optional<int> RefuseWindow(const CommandLine& line, const std::string& programName)
+std::optional<int> RefuseWindow(const CommandLine& line, const ProgramNames& names)
 {
-    StderrPresenter presenter(programName);
-    if (!line.displayChosen && !platform::DisplayForWindow())
-        return Refuse(presenter, texts::NoDisplay(programName, RunningProgramIsArchive()),
-                      WrongUsage);
+    StderrPresenter presenter(names.shown);
+    if (!line.displayChosen && !platform::DisplayForWindow()) {
+        const bool isArchive = RunningProgramIsArchive();
+        Refuse(presenter, texts::NoDisplay(names.asRun, isArchive), WrongUsage);
+        return isArchive ? OfferToUnpackHere(names) : WrongUsage;
+    }
     if (!line.operands.empty() && RunningProgramIsArchive())
-        return Refuse(presenter, texts::ArchiveTakesNoFiles(programName), WrongUsage);
+        return Refuse(presenter, texts::ArchiveTakesNoFiles(names.asRun), WrongUsage);
     return std::nullopt;
 }
 

@@ -46,6 +46,8 @@ const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --ex
 const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
 const char* const WindowsNeedsOutput = "--windows goes with --output";
 const char* const TabNeedsList = "--tab goes with --list";
+const char* const NullNeedsList = "--null goes with --list";
+const char* const TabOrNull = "choose one of --tab and --null";
 
 std::string SeeHelp(const std::string& refusal, const std::string& programName)
 {
@@ -63,6 +65,15 @@ std::string PasswordFileUnreadable(const std::string& path, const std::string& r
     return "cannot read the password file " + path + ": " + reason;
 }
 
+std::string PasswordFileReadableByOthers(const std::string& path, const std::string& bits)
+{
+    return "the password file " + path + " can be read by others (mode " + bits +
+           "); chmod 600 " + path + " keeps it to you";
+}
+
+const char* const NoPasswordTyped = "no password was typed: the input ended";
+const char* const NoPasswordAccepted = "no password was accepted in three tries";
+
 const char* const StandardStream = "-";
 const char* const StandardOutput = "standard output";
 const char* const StandardInput = "standard input";
@@ -74,9 +85,15 @@ const char* const NoArchiveFromTerminal =
 const char* const PasswordAndArchiveFromStandardInput =
     "standard input cannot give both the archive and the password; name a --password-file";
 
-std::string StandardInputNotKept(const std::string& reason)
+std::string StandardInputNotKept(const std::string& folder, const std::string& reason)
 {
-    return WithReason("standard input could not be kept in a temporary file", reason);
+    return WithReason("standard input could not be kept in a temporary file in " + folder,
+                      reason);
+}
+
+std::string StandardInputNotRead(const std::string& reason)
+{
+    return WithReason("standard input could not be read", reason);
 }
 
 std::string PasswordTooLong(std::size_t limitBytes)
@@ -85,14 +102,13 @@ std::string PasswordTooLong(std::size_t limitBytes)
            " KiB, the most that is read";
 }
 
-const char* const ProgramUnreadable = "this program cannot read its own file";
+std::string ProgramUnreadable(const std::string& reason)
+{
+    return WithReason("this program cannot read its own file", reason);
+}
 const char* const CannotEncryptHere =
     "this Quillpack cannot encrypt; --no-encrypt writes a plain archive (compressed only, "
     "readable without the password)";
-const char* const WindowsNeedsNoEncrypt =
-    "--windows needs --no-encrypt: the Windows program cannot open encrypted archives (it is "
-    "built without libsodium), so an archive for Windows is the plain layout, readable "
-    "without the password";
 const char* const NoWindowsProgramInBuild =
     "this Quillpack was built without the Windows program (it needs MinGW-w64); --windows "
     "cannot be used";
@@ -176,6 +192,13 @@ std::string NotAnArchive(const std::string& archive)
     return archive + " is not a Quillpack archive";
 }
 
+std::string ArchiveUnreadable(const std::string& archive, const std::string& reason)
+{
+    std::string words = engine_text::CannotBeOpenedForReading(archive);
+    words.pop_back();  // its full stop
+    return words + ": " + reason;
+}
+
 const char* const ThisProgram = "this program";
 
 std::string NoArchiveNamed(const std::string& programName)
@@ -201,11 +224,19 @@ std::string SizesDamaged(const std::string& entry)
     return entry + " -- its sizes in the index are damaged";
 }
 
-const char* const ListNotWritten = "the list could not be written to standard output";
-
-std::string FolderMissing(const std::string& folder)
+std::string ListNotWritten(const std::string& reason)
 {
-    return "the folder " + folder + " does not exist";
+    return WithReason("the list could not be written to standard output", reason);
+}
+
+std::string FolderMade(const std::string& folder)
+{
+    return "made the folder " + folder;
+}
+
+std::string FolderNotMade(const std::string& folder, const std::string& reason)
+{
+    return WithReason("cannot make the folder " + folder, reason);
 }
 
 const char* const ArchiveNotUnpacked = "the archive could not be unpacked";
@@ -280,8 +311,13 @@ std::string EntryNotWritten(const std::string& path, const std::string& reason)
 
 std::string NoDisplay(const std::string& programName, bool isArchive)
 {
-    return SeeHelp("there is no display for the window; to unpack in a terminal: " +
-                       programName + " -d DIR" + (isArchive ? "" : " ARCHIVE"),
+    if (isArchive)
+        return SeeHelp("there is no display for the window; to unpack in a terminal: " +
+                           programName + " -d DIR",
+                       programName);
+    return SeeHelp("there is no display for the window; in a terminal, to make an archive: " +
+                       programName + " -o ARCHIVE FILES..., to unpack one: " + programName +
+                       " -d DIR ARCHIVE",
                    programName);
 }
 
@@ -334,6 +370,8 @@ std::string WindowCannotStart(const std::string& reason, const std::string& prog
 
 const char* const UnpackHereQuestion = "Unpack here in the terminal instead? [y/N] ";
 const char* const UnpackFolderPrompt = "Folder to unpack into: ";
+const char* const AnswerYesOrNo = "answer y or n";
+const char* const FolderNeeded = "name a folder to unpack into (it is made if it does not exist)";
 
 std::string VersionLine(const char* version)
 {

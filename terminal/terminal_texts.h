@@ -29,6 +29,8 @@ extern const char* const OverwriteNeedsOutput;
 extern const char* const NoEncryptNeedsOutput;
 extern const char* const WindowsNeedsOutput;
 extern const char* const TabNeedsList;
+extern const char* const NullNeedsList;
+extern const char* const TabOrNull;
 // A usage refusal with the way to the help.
 std::string SeeHelp(const std::string& refusal, const std::string& programName);
 
@@ -38,6 +40,10 @@ extern const char* const RepeatPasswordPrompt;
 extern const char* const PasswordsDiffer;
 extern const char* const NoTerminalForPassword;
 std::string PasswordFileUnreadable(const std::string& path, const std::string& reason);
+// bits: the file's permission bits in octal ("0644").
+std::string PasswordFileReadableByOthers(const std::string& path, const std::string& bits);
+extern const char* const NoPasswordTyped;
+extern const char* const NoPasswordAccepted;
 // The reason when the password's line is longer than limitBytes (a whole number of KiB).
 std::string PasswordTooLong(std::size_t limitBytes);
 
@@ -48,14 +54,17 @@ extern const char* const StandardInput;
 extern const char* const NoArchiveToTerminal;
 extern const char* const NoArchiveFromTerminal;
 extern const char* const PasswordAndArchiveFromStandardInput;
-std::string StandardInputNotKept(const std::string& reason);
+// folder: where the temporary file was to be made and why there ("/tmp (TMPDIR is not
+// set)").
+std::string StandardInputNotKept(const std::string& folder, const std::string& reason);
+std::string StandardInputNotRead(const std::string& reason);
 
 // Making an archive.
-extern const char* const ProgramUnreadable;
+// reason: why, in the system's words, or empty.
+std::string ProgramUnreadable(const std::string& reason);
 extern const char* const ArchivesMadeByPlainProgram;
 extern const char* const CannotEncryptHere;
 // --windows: the archive for Windows is plain, and its program part must be the one built.
-extern const char* const WindowsNeedsNoEncrypt;
 extern const char* const NoWindowsProgramInBuild;
 std::string WindowsProgramMissing(const std::vector<std::string>& places);
 std::string WindowsProgramNotOurs(const std::string& path);
@@ -75,12 +84,14 @@ std::string CaseTwinLeftOut(const std::string& path, const std::string& takenBy)
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
+// The engine's words for a file that does not open, and the system's reason.
+std::string ArchiveUnreadable(const std::string& archive, const std::string& reason);
 // The archive's name in NotAnArchive when none was named.
 extern const char* const ThisProgram;
 std::string NoArchiveNamed(const std::string& programName);
 extern const char* const NoFilesInArchive;
 std::string SizesDamaged(const std::string& entry);
-extern const char* const ListNotWritten;
+std::string ListNotWritten(const std::string& reason);
 // The list's last line for people: whether the archive is encrypted.
 extern const char* const ListEncrypted;
 extern const char* const ListNotEncrypted;
@@ -95,7 +106,9 @@ extern const char* const NoEncryptionHere;
 // texts, as -t and -d say them.
 extern const char* const KeyDerivationTooCostly;
 extern const char* const KeyDerivationTooWeak;
-std::string FolderMissing(const std::string& folder);
+// -d DIR, where DIR did not exist: made, or not.
+std::string FolderMade(const std::string& folder);
+std::string FolderNotMade(const std::string& folder, const std::string& reason);
 extern const char* const ArchiveNotUnpacked;
 std::string KeptExisting(const std::string& entry, const std::string& folder);
 // The names of the list's fields, in its header; in the form for scripts they are how a
@@ -140,6 +153,9 @@ std::string WindowCannotStart(const std::string& reason, const std::string& prog
                               bool isArchive);
 extern const char* const UnpackHereQuestion;
 extern const char* const UnpackFolderPrompt;
+// The offer's answers that are neither yes nor no, and an empty folder.
+extern const char* const AnswerYesOrNo;
+extern const char* const FolderNeeded;
 
 // What --version prints.
 std::string VersionLine(const char* version);

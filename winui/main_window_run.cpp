@@ -10,6 +10,7 @@
 #include "engine/archive_engine.h"
 #include "window_rules/byte_share.h"
 #include "winui/about_dialog.h"
+#include "winui/locked_password.h"
 #include "winui/main_window.h"
 #include "winui/wide_text.h"
 #include "winui/window_hop.h"
@@ -60,17 +61,17 @@ std::int16_t MainWindow::RunBuild(std::vector<std::string>& failedFiles)
 {
     const std::vector<std::string> paths = filePaths;
     const std::string outputFile = EnginePath(TextOf(edtOutputPath));
-    const std::string password = EngineText(TextOf(linePassword));
+    const std::unique_ptr<seal::LockedText> password = LockedTextOf(linePassword);
     return RunOnWorker([&] {
-        return engine->BuildArchive(paths, outputFile, failedFiles, password, hop.get());
+        return engine->BuildArchive(paths, outputFile, failedFiles, password->View(), hop.get());
     });
 }
 
 std::int16_t MainWindow::RunExtract()
 {
     const std::string folder = EnginePath(TextOf(edtOutputPath));
-    const std::string password = EngineText(TextOf(linePassword));
-    return RunOnWorker([&] { return engine->ExtractArchive(folder, password, hop.get()); });
+    const std::unique_ptr<seal::LockedText> password = LockedTextOf(linePassword);
+    return RunOnWorker([&] { return engine->ExtractArchive(folder, password->View(), hop.get()); });
 }
 
 void MainWindow::ListFailedFiles(const std::vector<std::string>& failedFiles)

@@ -172,3 +172,31 @@ bool InflateIndexInto(BlockBytes& bytes, std::int64_t size, std::string& out)
         scratch.Held(), inflated, [] { return false; });
     return result.outcome == InflateOutcome::Inflated;
 }
+
+bool InflateIndexFront(const std::string& bytes, std::uint64_t most, std::string& out,
+                       std::size_t& streamLength)
+{
+    out.clear();
+    InflateStream inflater{InflateStream::Wrapped};
+    z_stream& stream = inflater.stream;
+    if (!inflater.ready || bytes.size() > std::numeric_limits<uInt>::max())
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    format::IndexLineBound lines;
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[InflatedPieceSize]);
+    if (!piece)
+        return false;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = piece.get();
+        stream.avail_out = static_cast<uInt>(InflatedPieceSize);
+        status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t got = static_cast<std::size_t>(InflatedPieceSize) - stream.avail_out;
+        if (got > most - out.size() || !lines.Take(piece.get(), got))
+            return false;
+        out.append(reinterpret_cast<const char*>(piece.get()), got);
+    }
+    streamLength = bytes.size() - stream.avail_in;
+    return status == Z_STREAM_END;
+}

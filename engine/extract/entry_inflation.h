@@ -71,3 +71,9 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
 // (format::IndexLineBound), before the rest is inflated.
 bool InflateIndexInto(const InputFile& image, const BlockPlace& block, std::string& out);
 bool InflateIndexInto(BlockBytes& bytes, std::int64_t size, std::string& out);
+// Inflates the zlib stream that bytes start with (a padded sealed index's plaintext) into
+// out, its lines counted as InflateIndexInto counts them; streamLength gets the length of
+// the stream, after which bytes may go on. False when the stream does not end within
+// bytes or its Adler-32 fails, gives more than most bytes, or has too many lines.
+bool InflateIndexFront(const std::string& bytes, std::uint64_t most, std::string& out,
+                       std::size_t& streamLength);

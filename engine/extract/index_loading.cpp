@@ -83,6 +83,7 @@ OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
         case SealedOpening::WrongPassword: opened.opening = IndexOpening::WrongPassword; return opened;
         case SealedOpening::Stopped: opened.opening = IndexOpening::Stopped; return opened;
         case SealedOpening::Damaged: return opened;
+        case SealedOpening::TooNew: opened.opening = IndexOpening::TooNew; return opened;
         case SealedOpening::Unavailable: opened.opening = IndexOpening::NoEncryption; return opened;
         case SealedOpening::TooCostly:
             opened.opening = IndexOpening::KeyDerivationTooCostly;

@@ -34,7 +34,9 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
 enum class SealedOpening {
     Opened,         // loaded holds the index (Read or TooNew) and the key
     WrongPassword,  // the password is not the archive's, or the sealed index is not intact
-    Damaged,        // the record asks for what no reader gives (see sealing_scheme.h)
+    Damaged,        // the record asks for what no reader gives (see sealing_scheme.h), or
+                    // the opened index (or its padding) is damaged
+    TooNew,         // the record names a scheme of a later version
     TooCostly,      // the key derivation asked for costs more than a reader gives it
     TooWeak,        // the key derivation asked for is weaker than any this version writes,
                     // or the salt is all zero

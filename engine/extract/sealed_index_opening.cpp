@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening a sealed archive's index: one key derivation, then the index's chunks, then the
-// opened index read as an index block is read.
+// opened index (past its padding, in the padded scheme) read as an index block is read.
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "engine/extract/block_bytes.h"
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/index_loading.h"
+#include "engine/format/padded_length.h"
 #include "engine/platform/private_memory.h"
 #include "engine/seal/sealing_scheme.h"
 
@@ -24,6 +25,39 @@ std::uint64_t MostStreamFor(std::uint64_t indexSize)
 bool AllZero(const unsigned char* bytes, std::size_t length)
 {
     return std::all_of(bytes, bytes + length, [](unsigned char byte) { return byte == 0; });
+}
+
+bool Padded(const format::SealedIndexRecord& record)
+{
+    return record.scheme == seal::SchemeArgon2idChaCha20Poly1305Padded;
+}
+
+// The longest opened stream (padding and all) the writer makes for the record's opened
+// size.
+std::uint64_t MostPlaintextFor(const format::SealedIndexRecord& record)
+{
+    const std::uint64_t stream = MostStreamFor(record.indexSize);
+    return Padded(record) ? format::Padme(stream) : stream;
+}
+
+// The opened index of a sealed index's plaintext. A padded one holds only when its stream
+// is followed by zero bytes alone, up to exactly Padmé of the stream's length, and the
+// record's size is exactly Padmé of what the stream inflates to: whatever else the
+// padding or the sizes say is damage, never ignored. An unpadded one is the stream alone,
+// of exactly the record's size.
+bool OpenedIndexOf(const format::SealedIndexRecord& record, const std::string& plain,
+                   std::string& opened)
+{
+    if (!Padded(record)) {
+        MemoryBlockBytes bytes(plain);
+        return InflateIndexInto(bytes, static_cast<std::int64_t>(record.indexSize), opened);
+    }
+    std::size_t streamLength = 0;
+    return InflateIndexFront(plain, record.indexSize, opened, streamLength) &&
+           format::Padme(opened.size()) == record.indexSize &&
+           format::Padme(streamLength) == plain.size() &&
+           AllZero(reinterpret_cast<const unsigned char*>(plain.data()) + streamLength,
+                   plain.size() - streamLength);
 }
 
 std::string SaltOf(const format::SealedIndexRecord& record)
@@ -46,9 +80,12 @@ SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
         return SealedOpening::Unavailable;
     const format::SealedIndexRecord& record = loaded.sealed;
     const seal::KdfParameters parameters{record.passes, record.memoryBytes};
-    const std::optional<std::uint64_t> streamLength = seal::StreamLength(record.storedSize);
-    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 || !streamLength ||
-        *streamLength > MostStreamFor(record.indexSize))
+    // A scheme of a later version is refused as such, before anything else of the record
+    // is judged by this one's rules.
+    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 && !Padded(record))
+        return SealedOpening::TooNew;
+    const std::optional<std::uint64_t> plainLength = seal::StreamLength(record.storedSize);
+    if (!plainLength || *plainLength > MostPlaintextFor(record))
         return SealedOpening::Damaged;
     // Nothing of the record is authenticated before the key is derived from it: what it
     // asks of the derivation is bounded first.
@@ -80,12 +117,11 @@ SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
     case seal::Derivation::Failed: return SealedOpening::Damaged;
     }
     const seal::ChunkBinding binding{key->IndexKey(), format::SealedIndexHead(record), 0};
-    const std::optional<std::string> stream = seal::OpenStream(binding, sealed);
-    if (!stream)
+    const std::optional<std::string> plain = seal::OpenStream(binding, sealed);
+    if (!plain)
         return SealedOpening::WrongPassword;
-    MemoryBlockBytes bytes(*stream);
     std::string opened;
-    if (!InflateIndexInto(bytes, static_cast<std::int64_t>(record.indexSize), opened))
+    if (!OpenedIndexOf(record, *plain, opened))
         return SealedOpening::Damaged;
     format::IndexRead read = format::ReadArchiveIndex(
         reinterpret_cast<const unsigned char*>(opened.data()), opened.size(), true);

@@ -1,17 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The layout of a self-extracting archive, shared by the writer and every reader:
-//
-//   self image | block 0 | ... | block n-1 | word 1 | word 2 | index area
-//
-// Blocks are zlib streams at level 4, one per stored file, with no gap; a file of at
-// most one piece gives exactly compress2's bytes, a longer one is deflated piece by
-// piece, each piece without reference to the one before, into one stream that a single
-// uncompress call decodes.
-// The two verifier words are 32-bit little-endian. The index area is the last
-// IndexAreaSize bytes: the index text, then zero bytes up to the end of the file.
-// Every position is found backwards from the end of the file.
+// The constants of an archive's layout, shared by the writer and every reader; the layout
+// itself is docs/format.md (the whole file §2, blocks §4, verifier words §5, the index
+// area and its text §6). Every position is found backwards from the end of the file.
 
 #include <cstddef>
 #include <cstdint>

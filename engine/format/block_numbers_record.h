@@ -10,12 +10,12 @@
 
 // The record of a sealed archive whose blocks are not all numbered by their entries'
 // positions (critical, type BlockNumbers; it lies in the sealed index only). The writer
-// numbers blocks by a counter that never goes back, one number per file it set out to
-// store, so that a file dropped after some of its chunks were sealed keeps its number and
+// numbers blocks by a counter that never goes back, one number per file something was
+// found at when it was listed (a path missing from the start takes none), so that a file
+// dropped after some of its chunks were sealed keeps its number and
 // no two blocks are sealed under one nonce; after such a file the entries' numbers run
-// ahead of their positions. An archive where they never do carries no such record.
-//
-//   runs, each: first entry (u32) | its block's number (u64), nothing after the last
+// ahead of their positions. An archive where they never do carries no such record. Its
+// payload (runs of first entry u32 | number u64) is docs/format.md §11.7.
 //
 // From a run's first entry on, entry e's block has number + (e - first entry), up to the
 // next run; before the first run, entry e's block has number e. First entries rise, and

@@ -8,15 +8,11 @@
 #include <vector>
 
 // The index extension: what an archive says beyond its entry lines, in the bytes after
-// the NUL that ends the index text, where readers of the plain layout never look.
-//
-//   magic "QPX\x1a" | version (u16) | records' length (u32) | records | CRC-32 (u32)
-//   record: type (u16) | flags (u8; bit 0: critical) | payload length (u32) | payload
-//
-// Numbers are little-endian; the CRC-32 (zlib's) covers everything before it. A reader
-// passes over a record of a type it does not know unless the record is critical; an
-// archive with an unknown critical record needs a newer reader. Every length is checked
-// against what is left before it is used.
+// the NUL that ends the index text, where readers of the plain layout never look. Its
+// bytes and rules are docs/format.md §7, each record type's payload §8. A reader passes
+// over a record of a type it does not know unless the record is critical; an archive with
+// an unknown critical record needs a newer reader. Every length is checked against what is
+// left before it is used.
 namespace format {
 
 constexpr char ExtensionMagic[] = "QPX\x1a";

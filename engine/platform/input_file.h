@@ -25,6 +25,10 @@ public:
     // held by another program).
     // NotRegular: it opened, but is not a regular file; it is closed again.
     OpenResult Open(const std::string& path);
+    // Why the last Open(path) did not give a regular file, in the system's words ("No such
+    // file or directory", "Permission denied", "Is a directory"); empty when it did, or
+    // when the system has no word for it (a FIFO or a device).
+    const std::string& OpenFailure() const { return openFailure; }
     // Opens the file name (one part) in folder, never through a link: a link there, even
     // to a regular file, is NotRegular, so a file swapped for a link is refused. Never
     // Refused: what does not open is Missing.
@@ -53,4 +57,5 @@ private:
     platform::NativeHandle handle = platform::NoHandle;
     std::int64_t size = 0;
     platform::FileIdentity identity;
+    std::string openFailure;
 };

@@ -7,3 +7,7 @@
 // engine's paths (the file system's bytes on POSIX, UTF-8 on Windows); "" when the
 // platform cannot tell (the later open then fails and is reported).
 std::string RunningExecutablePath();
+
+// Why RunningExecutablePath gives "": the system's words, and on Linux that /proc is not
+// mounted where that is why (a chroot or a container without it).
+std::string RunningExecutablePathFailure();

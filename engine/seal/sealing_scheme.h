@@ -19,8 +19,12 @@ constexpr std::size_t TagSize = 16;
 constexpr std::size_t ChunkSize = 64 * 1024;
 constexpr std::size_t SealedChunkSize = ChunkSize + TagSize;
 
-// The one scheme there is; the record names it so that a later one can be told apart.
+// The schemes, as the sealed index's record names them, so that a later one can be told
+// apart. Both seal as above; the padded one also hides the index's exact sizes: its opened
+// stream is followed by zero bytes up to format::Padme of its length, and the record gives
+// only Padmé of the opened index's size. This version writes the padded one only.
 constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305 = 1;
+constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305Padded = 2;
 
 struct KdfParameters {
     std::uint32_t passes = 0;

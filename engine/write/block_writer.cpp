@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/write/block_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,8 +34,31 @@ struct BlockInHand {
     bool sealedWhole = false;  // written as a worker sealed it, trailer and all
 };
 
-// A file of one piece, sealed whole on the worker that deflated it: its block's number is
-// its place in the list, known before any file fails, so the writer always uses it.
+// The blocks' numbers: a file takes one when a block of it may be started, that is when
+// something was there as it was listed; one that nothing was found at never opens as the
+// listed file, and takes none. So a number is known before any file is read, a worker can
+// seal a file under it, and a file dropped after some of its chunks were sealed keeps its
+// own. Only a file found when listed and gone or changed when read leaves a gap.
+class BlockNumbering {
+public:
+    explicit BlockNumbering(const std::vector<ListedFile>& files)
+    {
+        for (std::size_t file = 0; file < files.size(); ++file)
+            if (!files[file].seen)
+                unseen.push_back(file);
+    }
+
+    std::uint64_t Of(std::size_t file) const
+    {
+        const auto before = std::lower_bound(unseen.begin(), unseen.end(), file) - unseen.begin();
+        return file - static_cast<std::size_t>(before);
+    }
+
+private:
+    std::vector<std::size_t> unseen;  // rising
+};
+
+// A file of one piece, sealed whole on the worker that deflated it, under its number.
 struct WorkerSealed {
     bool made = false;
     std::string bytes;
@@ -48,7 +72,7 @@ struct ProducedJob {
 
 // On a worker: seals the chunks queued so far, then makes the job's pieces.
 ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* sealing,
-                    SealedOutput& sealedOutput)
+                    const BlockNumbering& numbers, SealedOutput& sealedOutput)
 {
     if (!sealing)
         return {source.Produce(job), {}};
@@ -70,7 +94,8 @@ ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* 
         stream.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
         WorkerSealed& sealed = produced.sealed[i];
         sealed.bytes =
-            seal::SealStream({sealing->key.BlockKey(), context, unit.file, sealing->log}, stream);
+            seal::SealStream({sealing->key.BlockKey(), context, numbers.Of(unit.file), sealing->log},
+                             stream);
         sealed.made = true;
     }
     return produced;
@@ -94,8 +119,9 @@ LeftOutReason LeftOutBecause(PieceSource::Outcome outcome)
 class BlockConsumer {
 public:
     BlockConsumer(const RunContext& run, const ListedFiles& listed, PieceSource& source,
-                  const BlockSinks& sinks, WrittenBlocks& written)
-        : run(run), listed(listed), files(listed.files), source(source), output(sinks.output),
+                  const BlockNumbering& numbers, const BlockSinks& sinks, WrittenBlocks& written)
+        : run(run), listed(listed), files(listed.files), source(source), numbers(numbers),
+          output(sinks.output),
           sealedOutput(sinks.sealedOutput), sealer(sinks.sealer), written(written),
           attributes(written.attributes),
           cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
@@ -137,10 +163,8 @@ private:
     {
         if (unit.piece == 0) {
             block = BlockInHand{false, sealedOutput.Position(), 0, {}, false};
-            // A block's number is its file's place in the list: it never goes back, so a
-            // file dropped after some of its chunks were sealed keeps its own.
             if (sealer)
-                sealer->Start(unit.file);
+                sealer->Start(numbers.Of(unit.file));
         }
         switch (piece.outcome) {
         case PieceSource::Outcome::Stopped:
@@ -216,7 +240,7 @@ private:
         }
         if (sealer)
             format::NoteBlockNumber(written.blockNumbers, static_cast<std::uint32_t>(attributes.size()),
-                                    unit.file);
+                                    numbers.Of(unit.file));
         format::AppendEntryLine(written.indexText, listed.NameOf(file), file.size,
                                 sealedOutput.Position() - block.start);
         attributes.push_back({static_cast<std::uint16_t>(file.bits & platform::AccessBits),
@@ -241,6 +265,7 @@ private:
     const ListedFiles& listed;
     const std::vector<ListedFile>& files;
     PieceSource& source;
+    const BlockNumbering& numbers;
     ArchiveOutput& output;
     SealedOutput& sealedOutput;
     BlockSealer* sealer;
@@ -265,11 +290,13 @@ BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
             return BlocksOutcome::WriteFailed;
     }
     PieceSource source(listed, run.stopFlag);
-    BlockConsumer consumer(run, listed, source, {output, sealedOutput, sealer.get()}, written);
+    const BlockNumbering numbers(listed.files);
+    BlockConsumer consumer(run, listed, source, numbers, {output, sealedOutput, sealer.get()},
+                           written);
     RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,
         [&](std::size_t job) {
-            return Produce(source, job, sealing, sealedOutput);
+            return Produce(source, job, sealing, numbers, sealedOutput);
         },
         [&](std::size_t, ProducedJob& produced) { return consumer.Consume(produced); });
     consumer.Finish();

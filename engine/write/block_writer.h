@@ -45,9 +45,10 @@ struct WrittenBlocks {
 // of its block was written is taken back. WriteFailed: the output broke, or a failed block
 // could not be taken back from an output that is written in place. With sealing, each
 // block's compressed stream is written sealed in chunks (block_sealer.h), bound to its
-// block's number: its file's place in the list, so that a number is never sealed for two
-// files, a failed one's included; where numbers run ahead of the entries' positions they go
-// to written.blockNumbers. The workers seal what they can (sealed_output.h), and the bytes
+// block's number: its file's place among the files that something was found at when
+// listed, so that a number is never sealed for two files, a failed one's included, and a
+// path that was missing from the start takes none; where numbers run ahead of the
+// entries' positions they go to written.blockNumbers. The workers seal what they can (sealed_output.h), and the bytes
 // do not depend on it.
 BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
                           ArchiveOutput& output, const ArchiveSealing* sealing,

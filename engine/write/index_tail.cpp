@@ -8,6 +8,7 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
+#include "engine/format/padded_length.h"
 #include "engine/seal/chunk_seal.h"
 #include "engine/work/ordered_work.h"
 #include "engine/write/piece_deflate.h"
@@ -85,12 +86,15 @@ bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSe
     std::string stream;
     if (!DeflateIndex(index, workers, stream))
         return false;
+    // Padded, so that the sealed size and the size in clear tell only how large the
+    // index is to within a few percent, not how many entries and names it holds.
+    stream.resize(static_cast<std::size_t>(format::Padme(stream.size())), '\0');
     format::SealedIndexRecord record;
-    record.scheme = seal::SchemeArgon2idChaCha20Poly1305;
+    record.scheme = seal::SchemeArgon2idChaCha20Poly1305Padded;
     record.passes = sealing.kdf.passes;
     record.memoryBytes = sealing.kdf.memoryBytes;
     std::memcpy(record.salt, sealing.salt.bytes, sizeof record.salt);
-    record.indexSize = index.size();
+    record.indexSize = format::Padme(index.size());
     record.storedSize = seal::SealedLength(stream.size());
     record.inArea = true;
     const std::size_t around = format::IndexBytes(std::string(), {format::Encode(record)}).size();

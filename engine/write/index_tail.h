@@ -30,7 +30,7 @@ struct IndexTail {
 // files only is then laid out exactly as the plain layout's writer lays it out, with the
 // extension after the NUL. A larger one goes into an index block before the verifier
 // words, deflated piece by piece like a file, and the area points at it. With sealing the
-// index is deflated and sealed (sealed_index_record.h): in the area's one record when it
+// index is deflated, padded and sealed (sealed_index_record.h): in the area's one record when it
 // fits there, else before the verifier words; the area then shows no entry either way.
 //
 // The piece tables follow the other records where there is room for them, and never decide

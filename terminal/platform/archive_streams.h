@@ -23,8 +23,10 @@ public:
     SpooledInput(const SpooledInput&) = delete;
     SpooledInput& operator=(const SpooledInput&) = delete;
 
-    // False, with the system's reason, when standard input cannot be read or kept.
-    bool Spool(std::string& reason);
+    // False, with the system's reason, when standard input cannot be read or kept; where
+    // it could not be kept, folder names the temporary folder and where it comes from
+    // ("/tmp (TMPDIR is not set)"); where it could not be read, folder is left empty.
+    bool Spool(std::string& reason, std::string& folder);
     // A path under which this process can open the file (through its descriptor).
     std::string Path() const;
 

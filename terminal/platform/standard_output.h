@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace terminal::platform {
@@ -15,5 +16,8 @@ bool WriteStandardOutput(std::string_view text);
 // Closes standard output; nothing is written after it. False when the system reports an
 // error at the close, as a file system that writes late may for an earlier write.
 bool CloseStandardOutput();
+
+// The system's words for the last failure of the two above ("No space left on device").
+std::string StandardOutputFailure();
 
 }  // namespace terminal::platform

@@ -9,6 +9,7 @@
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
+#include "engine/format/padded_length.h"
 #include "engine/format/stored_path.h"
 
 namespace {
@@ -269,5 +270,41 @@ INSTANTIATE_TEST_SUITE_P(
         InsideRow{"FillsThePath", FolderLeaving(10), std::string(10, 'x'), true},
         InsideRow{"OneBytePastThePath", FolderLeaving(10), std::string(11, 'x'), false}),
     [](const ::testing::TestParamInfo<InsideRow>& info) { return std::string(info.param.name); });
+
+// Padmé, as a sealed index is padded and its size shown: lengths below 8 stay, the rest
+// round up to a multiple of 2^(E - S) for E = floor(log2 L), S = floor(log2 E) + 1.
+struct PadmeRow {
+    std::uint64_t length;
+    std::uint64_t padded;
+};
+
+class PadmeTest : public ::testing::TestWithParam<PadmeRow> {};
+
+TEST_P(PadmeTest, RoundsUpToTheLengthsLeadingBits)
+{
+    EXPECT_EQ(Padme(GetParam().length), GetParam().padded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PadmeTest,
+                         ::testing::Values(PadmeRow{0, 0}, PadmeRow{1, 1}, PadmeRow{7, 7},
+                                           PadmeRow{8, 8}, PadmeRow{9, 10}, PadmeRow{15, 16},
+                                           PadmeRow{17, 18}, PadmeRow{100, 104},
+                                           PadmeRow{1000, 1024}, PadmeRow{1025, 1088},
+                                           PadmeRow{104585, 106496},
+                                           PadmeRow{MostIndexBlockBytes - 1, MostIndexBlockBytes},
+                                           PadmeRow{MostIndexBlockBytes, MostIndexBlockBytes}));
+
+TEST(Padme, AddsAtMostAFewPercentAndIsItsOwnPadding)
+{
+    std::uint64_t before = 0;
+    for (std::uint64_t length = 1; length < 300000; ++length) {
+        const std::uint64_t padded = Padme(length);
+        ASSERT_GE(padded, length);
+        ASSERT_LE(padded * 100, length * 112) << length;
+        ASSERT_EQ(Padme(padded), padded) << length;
+        ASSERT_GE(padded, before) << length;
+        before = padded;
+    }
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -79,5 +81,46 @@ TEST(InputFile, RefusesWhatIsNotARegularFile)
     EXPECT_EQ(file.Open(folder / "missing"), InputFile::OpenResult::Missing);
     EXPECT_FALSE(file.IsOpen());
 }
+
+// Why a path gave no regular file, in the system's words, for the faces to say.
+struct OpenFailureCase {
+    const char* name;
+    const char* path;  // under the test's folder, which holds "sub" (a folder) and "file"
+    bool saysWhy;
+    const char* posixWords;  // strerror's, where saysWhy
+};
+
+void PrintTo(const OpenFailureCase& row, std::ostream* out) { *out << row.name; }
+
+class InputFileOpenFailureTest : public testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(InputFileOpenFailureTest, SaysWhyInTheSystemsWords)
+{
+    TempDir folder;
+    std::filesystem::create_directory(folder / "sub");
+    { std::ofstream(folder / "file") << "x"; }
+    InputFile file;
+    file.Open(folder / "missing");
+    file.Open(folder / GetParam().path);
+    EXPECT_EQ(!file.OpenFailure().empty(), GetParam().saysWhy) << file.OpenFailure();
+#ifndef _WIN32
+    EXPECT_EQ(file.OpenFailure(), GetParam().posixWords);
+#endif
+}
+
+const OpenFailureCase OpenFailures[] = {
+    {"Missing", "missing", true, "No such file or directory"},
+    {"UnderAFile", "file/inside", true, "Not a directory"},
+#ifndef _WIN32
+    {"AFolder", "sub", true, "Is a directory"},
+#endif
+    // A failure before is not carried over to a file that opens.
+    {"ARegularFile", "file", false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, InputFileOpenFailureTest, testing::ValuesIn(OpenFailures),
+                         [](const testing::TestParamInfo<OpenFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The primitives as the engine calls them, against answers that are not libsodium's own:
 // ChaCha20-Poly1305 against RFC 8439's AEAD vector (section 2.8.2), Argon2id with the
 // writer's parameters (3 passes, 64 MiB, one lane, no secret) against Debian's `argon2`
-// command, run here; and the chunk layout's lengths.
+// command, run here (for the Windows build, by the build machine); and the chunk layout's
+// lengths.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -84,6 +85,19 @@ TEST(Aead, OpensRfc8439VectorAndRefusesAnyChange)
                                 sealed.data(), sealed.size(), out.data()));
 }
 
+#ifdef QUILLPACK_ARGON2_ANSWERS
+#include "argon2_answers.h"
+
+// The `argon2` command's answer for password and salt, computed by the build machine
+// (tests/engine/argon2_answers.sh) for a build whose tests run under Wine.
+std::string OracleArgon2id(const std::string& password, const std::string& salt)
+{
+    for (const Argon2Answer& answer : Argon2Answers)
+        if (password == answer.password && salt == answer.salt)
+            return answer.key;
+    return std::string();
+}
+#else
 // The `argon2` command's raw output for password and salt with the writer's parameters
 // (-m 16: 2^16 KiB = 64 MiB; -p 1: one lane).
 std::string OracleArgon2id(const std::string& password, const std::string& salt)
@@ -100,6 +114,7 @@ std::string OracleArgon2id(const std::string& password, const std::string& salt)
         text.pop_back();
     return text;
 }
+#endif
 
 struct Argon2Row {
     const char* name;

@@ -14,6 +14,7 @@
 #include "engine/extract/split_entry.h"
 #include "engine/format/archive_index.h"
 #include "engine/format/index_extension.h"
+#include "engine/format/padded_length.h"
 #include "engine/format/sealed_index_record.h"
 #include "engine/seal/sealing_scheme.h"
 #include "tests/support/extraction_fixture.h"
@@ -25,6 +26,8 @@ using namespace extraction;
 
 const std::string FixedSalt = "fixed salt 16 b!";
 const RecordedMessage IndexDamaged{"The archive's index is damaged.", MessageKind::Error};
+const RecordedMessage NeedsNewer{"This archive needs a newer version of Quillpack.",
+                                 MessageKind::Error};
 const RecordedMessage TooCostly{
     "This archive asks for a costlier key derivation than Quillpack gives one (at most 256 MiB, "
     "and 768 MiB over all its passes): it may have been tampered with, and is not opened.",
@@ -37,6 +40,16 @@ std::string TextOf(std::size_t length, unsigned seed)
         text += "line " + std::to_string(seed * 7919 + text.size()) + " of a readable text\n";
     text.resize(length);
     return text;
+}
+
+// A name of random hex digits, distinct for each seed: 6,000 of them make an index too
+// large for the area.
+std::string NameThatDoesNotDeflate(unsigned seed)
+{
+    std::string hex;
+    for (const char c : RandomBytes(24, seed))
+        hex += "0123456789abcdef"[static_cast<unsigned char>(c) % 16];
+    return hex + std::to_string(seed);
 }
 
 // Random bytes whose level-4 zlib stream is exactly length bytes long.
@@ -151,13 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SealedArchive, IndexTooLargeForTheAreaLiesSealedBeforeTheVerifier)
 {
     std::vector<Entry> entries;
-    for (unsigned i = 0; i < 6000; ++i) {
-        std::string name = RandomBytes(24, i);
-        std::string hex;
-        for (const char c : name)
-            hex += "0123456789abcdef"[static_cast<unsigned char>(c) % 16];
-        entries.push_back({hex + std::to_string(i), i % 100 ? std::string() : TextOf(i, i)});
-    }
+    for (unsigned i = 0; i < 6000; ++i)
+        entries.push_back({NameThatDoesNotDeflate(i), i % 100 ? std::string() : TextOf(i, i)});
     BuildAndOpen(entries);
     const format::IndexRead area =
         format::ReadArchiveIndex(engine->IndexArea().data(), engine->IndexArea().size(), false);
@@ -165,6 +173,34 @@ TEST_F(SealedArchive, IndexTooLargeForTheAreaLiesSealedBeforeTheVerifier)
     EXPECT_FALSE(area.sealed.inArea);
     EXPECT_EQ(Extract(), ArchiveEngine::Succeeded);
     EXPECT_EQ(Extracted(), FilesOf(entries));
+}
+
+// What the record shows in clear of the index is only Padmé of its sizes: the opened
+// size's field is a Padmé value, the sealed plaintext (stream and zero padding) one too,
+// wherever the index lies.
+TEST_F(SealedArchive, TheIndexSizesInClearArePadded)
+{
+    for (const unsigned entries : {3u, 6000u}) {
+        SCOPED_TRACE(entries);
+        std::vector<Entry> made;
+        for (unsigned i = 0; i < entries; ++i)
+            made.push_back({NameThatDoesNotDeflate(i), TextOf(i % 50, i)});
+        const std::string path = scratch / ("padded" + std::to_string(entries));
+        ASSERT_EQ(Build(made, path, true), 0);
+        Open(ReadFile(path));
+        const format::IndexRead area =
+            format::ReadArchiveIndex(engine->IndexArea().data(), engine->IndexArea().size(), false);
+        ASSERT_EQ(area.status, format::IndexStatus::Sealed);
+        EXPECT_EQ(area.sealed.inArea, entries == 3);
+        EXPECT_EQ(area.sealed.scheme, seal::SchemeArgon2idChaCha20Poly1305Padded);
+        EXPECT_EQ(format::Padme(area.sealed.indexSize), area.sealed.indexSize);
+        const std::optional<std::uint64_t> plain = seal::StreamLength(area.sealed.storedSize);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(format::Padme(*plain), *plain);
+        std::vector<EntryInfo> listed;
+        ASSERT_EQ(engine->ListEntries(listed, Password), ArchiveEngine::Succeeded);
+        EXPECT_EQ(listed.size(), entries);
+    }
 }
 
 TEST_F(SealedArchive, OlderReadersFindNoEntryAndTheListNeedsThePassword)
@@ -336,6 +372,12 @@ INSTANTIATE_TEST_SUITE_P(
                       image[l.headStart + 13] ^= 0x01;
                   },
                   ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
+        TamperRow{"SchemeOfALaterVersion",
+                  [](std::string& image, const Layout& l, const std::string&) {
+                      image[l.headStart] = seal::SchemeArgon2idChaCha20Poly1305Padded + 1;
+                      FixCrc(image, l);
+                  },
+                  ArchiveEngine::NeedsNewerVersion, {NeedsNewer}, {}},
         TamperRow{"PassesAboveTheCap",
                   [](std::string& image, const Layout& l, const std::string&) {
                       // 13 passes over 64 MiB: more than 4 times the writer's 3.

@@ -2,8 +2,9 @@
 // A sealed archive never seals two chunks under one (key, nonce): runs in which files are
 // dropped (missing when read, or shrinking while read, after some of their chunks were
 // sealed) seal every (block, chunk) once, number the blocks by a counter that never goes
-// back, say so in the sealed index only where numbers run ahead of the entries' positions,
-// and still give back every file they kept, with the same bytes whatever the thread count.
+// back and that a path missing from the start does not advance, say so in the sealed index
+// only where numbers run ahead of the entries' positions, and still give back every file
+// they kept, with the same bytes whatever the thread count.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "engine/format/archive_format.h"
 #include "engine/seal/chunk_log.h"
 #include "tests/support/extraction_fixture.h"
+#include "tests/support/shrinking_window.h"
 #include "tests/support/writer_run.h"
 
 namespace {
@@ -26,7 +28,8 @@ enum class Input {
     Small,     // a file of one piece, sealed whole on a worker
     Chunks,    // a file of one piece over several chunks
     Pieces,    // a file of several pieces, its whole chunks sealed on the workers
-    Missing,   // listed, gone when read: dropped before anything of it is sealed
+    Missing,   // named, but never there: dropped before anything of it is sealed, and
+               // takes no block number
     Shrinks,   // of many pieces, cut short once its first piece is written: dropped
                // after chunks of it were sealed and written
 };
@@ -45,27 +48,6 @@ std::string ContentOf(Input input, std::size_t place)
     }
     return std::string();
 }
-
-// Cuts a file (a row has one at most) down to one piece once the bytes written pass a mark (the writer's thread
-// calls it in order, after each piece it wrote): the pieces its workers have not read by
-// then fail. With few workers, far fewer pieces are read ahead than the file has.
-class ShrinkingWindow final : public ProgressWindow {
-public:
-    void SetProgressMaximum(int) override {}
-    void StepProgress() override {}
-    void AddBytesDone(std::uint64_t bytes) override
-    {
-        done += bytes;
-        if (!path.empty() && done >= mark) {
-            fs::resize_file(path, format::PieceSize);
-            path.clear();
-        }
-    }
-
-    std::string path;
-    std::uint64_t mark = 0;
-    std::uint64_t done = 0;
-};
 
 struct NumberingRow {
     const char* name;
@@ -141,18 +123,21 @@ TEST_P(SealedNumbering, NoNonceTwiceAndEveryKeptFileBack)
     const std::set<seal::ChunkLog::Nonce> distinct(noted.begin(), noted.end());
     EXPECT_EQ(distinct.size(), noted.size()) << "a (block, chunk) was sealed twice";
 
-    // A file dropped part-way had chunks sealed under its own number, which no kept file has.
+    // Every input that was there has a number of its own, its place among those, and chunks
+    // sealed under it (a file dropped part-way too, whose number no kept file has); a
+    // missing one has none.
+    std::set<std::uint64_t> numbersSealed;
+    for (const seal::ChunkLog::Nonce& nonce : distinct)
+        numbersSealed.insert(nonce.first);
+    std::set<std::uint64_t> numbersOfInputsThere;
     Files kept;
     for (std::size_t place = 0; place < row.inputs.size(); ++place) {
-        const bool sealedUnder = distinct.lower_bound({place, 0}) != distinct.end() &&
-                                 distinct.lower_bound({place, 0})->first == place;
-        if (row.inputs[place] == Input::Missing)
-            EXPECT_FALSE(sealedUnder) << "input " << place;
-        else
-            EXPECT_TRUE(sealedUnder) << "input " << place;
+        if (row.inputs[place] != Input::Missing)
+            numbersOfInputsThere.insert(numbersOfInputsThere.size());
         if (Kept(row.inputs[place]))
             kept["input" + std::to_string(place)] = ContentOf(row.inputs[place], place);
     }
+    EXPECT_EQ(numbersSealed, numbersOfInputsThere);
 
     const std::string image = ReadFile(archivePath);
     Open(image);
@@ -184,15 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
     Drops, SealedNumbering,
     ::testing::Values(
         // Numbers are the entries' positions: the archive is laid out as before, no record.
+        // A path missing from the start takes no number, wherever it lies.
         NumberingRow{"NoneDropped", {S, C, P, S}, {}},
         NumberingRow{"LastDropped", {S, C, M}, {}},
         NumberingRow{"LastDroppedPartWay", {S, C, X}, {}},
-        NumberingRow{"FirstDropped", {M, S, C}, {R{0, 1}}},
-        NumberingRow{"MiddleDropped", {S, M, C, S}, {R{1, 2}}},
-        NumberingRow{"SeveralDropped", {M, S, M, M, C, P, M}, {R{0, 1}, R{1, 4}}},
+        NumberingRow{"FirstDropped", {M, S, C}, {}},
+        NumberingRow{"MiddleDropped", {S, M, C, S}, {}},
+        NumberingRow{"SeveralDropped", {M, S, M, M, C, P, M}, {}},
+        NumberingRow{"MissingPathsTakeNoNumber", {S, M, P, M, S}, {}},
+        // A file dropped part-way keeps its number: the entries after it run ahead.
         NumberingRow{"FirstDroppedPartWay", {X, S, C}, {R{0, 1}}},
         NumberingRow{"MiddleDroppedPartWay", {S, C, X, S, P}, {R{2, 3}}},
-        NumberingRow{"PartWayAndMissing", {S, X, M, C, S}, {R{1, 3}}}),
+        NumberingRow{"PartWayAndMissing", {S, X, M, C, S}, {R{1, 2}}},
+        NumberingRow{"MissingThenPartWay", {M, X, S}, {R{0, 1}}}),
     [](const ::testing::TestParamInfo<NumberingRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/format/archive_index.h"
+#include "engine/format/padded_length.h"
 #include "engine/format/sealed_index_record.h"
 #include "tests/support/extraction_fixture.h"
 #include "tests/support/hand_extension.h"
+#include "tests/support/hand_sealing.h"
 
 namespace {
 
@@ -59,6 +62,50 @@ std::string SealedJunkArea()
     record.inArea = true;
     record.sealed = RandomBytes(116, 5);
     return Text("", format::EncodeExtension({format::Encode(record)}));
+}
+
+// An index without entries, made long enough by a record no reader needs that its
+// deflated stream has padding to change and its size is no Padmé value of its own.
+struct PaddedIndex {
+    std::string opened;
+    std::string stream;  // deflated
+    std::string padded;  // the stream and its zero bytes, as the writer seals it
+};
+
+PaddedIndex IndexWithRoomToChange()
+{
+    for (std::size_t filler = 300;; ++filler) {
+        PaddedIndex made;
+        made.opened = format::IndexBytes(std::string(),
+                                         {format::Record{999, false, RandomBytes(filler, 3)}});
+        made.stream = CompressLevel4(made.opened);
+        made.padded = made.stream;
+        made.padded.resize(static_cast<std::size_t>(format::Padme(made.stream.size())), '\0');
+        if (made.padded.size() >= made.stream.size() + 2 &&
+            format::Padme(made.opened.size()) != made.opened.size())
+            return made;
+    }
+}
+
+// A sealed index of scheme, opened size field indexSize and plaintext, sealed with the
+// fixture's password: the bytes before the verifier words (the sealed index, when it is
+// not in the area) and the index text holding its record.
+struct SealedParts {
+    std::string blocks;
+    std::string indexText;
+};
+
+SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::string& plaintext,
+                   bool inArea = true)
+{
+    hand::SealedIndexFields fields;
+    fields.scheme = scheme;
+    fields.indexSize = indexSize;
+    fields.inArea = inArea;
+    SealedParts parts;
+    const format::SealedIndexRecord record = hand::SealIndex(Password, fields, plaintext, parts.blocks);
+    parts.indexText = Text("", format::EncodeExtension({format::Encode(record)}));
+    return parts;
 }
 
 struct TamperedRow {
@@ -134,6 +181,63 @@ std::vector<TamperedRow> Rows()
     };
 }
 
+// Padded sealed indexes as the writer makes them, in the area and in a block, and the
+// unpadded form of the first scheme, read; padding or sizes that are not exactly what
+// the writer makes are damage, though the sealing holds. A scheme of a later version
+// needs a newer reader.
+std::vector<TamperedRow> SealedRows()
+{
+    const PaddedIndex index = IndexWithRoomToChange();
+    const std::uint64_t size = index.opened.size();
+    const std::uint64_t field = format::Padme(size);
+    std::string nonZeroPadding = index.padded;
+    nonZeroPadding.back() = 1;
+    std::string nextStep = index.padded + '\0';
+    nextStep.resize(static_cast<std::size_t>(format::Padme(nextStep.size())), '\0');
+    constexpr std::uint8_t First = seal::SchemeArgon2idChaCha20Poly1305;
+    constexpr std::uint8_t Padded = seal::SchemeArgon2idChaCha20Poly1305Padded;
+    const bool can = ArchiveEngine::CanEncrypt();
+    const auto row = [can](const char* name, const SealedParts& parts, ListStatus list,
+                           ExtractStatus extract) {
+        return TamperedRow{name, SelfImage, parts.blocks, parts.indexText,
+                           can ? list : ListStatus::NoEncryption,
+                           can ? extract : ExtractStatus::NoEncryption, {}};
+    };
+    const auto read = [&](const char* name, const SealedParts& parts) {
+        return row(name, parts, ListStatus::Listed, ExtractStatus::NoEntries);
+    };
+    const auto damaged = [&](const char* name, const SealedParts& parts) {
+        return row(name, parts, ListStatus::IndexDamaged, ExtractStatus::IndexDamaged);
+    };
+    return {
+        read("SealedPadded", Sealed(Padded, field, index.padded)),
+        read("SealedPaddedInABlock", Sealed(Padded, field, index.padded, false)),
+        read("SealedUnpaddedOfTheFirstScheme", Sealed(First, size, index.stream)),
+        damaged("SealedPaddingByteNotZero", Sealed(Padded, field, nonZeroPadding)),
+        damaged("SealedPaddingByteNotZeroInABlock", Sealed(Padded, field, nonZeroPadding, false)),
+        damaged("SealedPaddingOneByteShort",
+                Sealed(Padded, field, index.padded.substr(0, index.padded.size() - 1))),
+        damaged("SealedPaddingOneByteLong", Sealed(Padded, field, index.padded + '\0')),
+        damaged("SealedPaddedToTheNextStep", Sealed(Padded, field, nextStep)),
+        damaged("SealedUnpadded", Sealed(Padded, field, index.stream)),
+        damaged("SealedSizeFieldExact", Sealed(Padded, size, index.padded)),
+        damaged("SealedSizeFieldAStepAbove", Sealed(Padded, format::Padme(field + 1), index.padded)),
+        damaged("SealedSizeFieldAStepAboveInABlock",
+                Sealed(Padded, format::Padme(field + 1), index.padded, false)),
+        damaged("SealedFirstSchemeWithPadding", Sealed(First, size, index.padded)),
+        row("SealedSchemeOfALaterVersion", Sealed(Padded + 1, field, index.padded),
+            ListStatus::TooNew, ExtractStatus::TooNew),
+    };
+}
+
+std::vector<TamperedRow> AllRows()
+{
+    std::vector<TamperedRow> rows = Rows();
+    for (TamperedRow& row : SealedRows())
+        rows.push_back(std::move(row));
+    return rows;
+}
+
 class TamperedArchiveTest : public ExtractorTest, public ::testing::WithParamInterface<TamperedRow> {};
 
 TEST_P(TamperedArchiveTest, EveryRunGivesTheSameAnswer)
@@ -164,7 +268,7 @@ TEST_P(TamperedArchiveTest, EveryRunGivesTheSameAnswer)
     ExpectNoTemporaryFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tampered, TamperedArchiveTest, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Tampered, TamperedArchiveTest, ::testing::ValuesIn(AllRows()),
                          [](const ::testing::TestParamInfo<TamperedRow>& info) {
                              return std::string(info.param.name);
                          });

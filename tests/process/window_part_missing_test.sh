@@ -41,7 +41,7 @@ mkdir out
 ./archive.run -q -d out --password-file pw 2>unpack.err || fail "-d without the toolkit: status $?"
 cmp data.bin out/data.bin || fail "-d did not give the bytes back"
 
-# The window cannot load: one line, status 2.
+# The window cannot load: one line, status 2, whose hint names the archive as it was run.
 set +e
 DISPLAY=:99 ./archive.run </dev/null >window.out 2>window.err
 status=$?
@@ -51,7 +51,7 @@ set -e
 [[ $(wc -l <window.err) -eq 1 ]] || fail "not one line"
 line=$(cat window.err)
 for part_of_line in "archive.run: error: " "libQt6Widgets.so.6" "apt install libqt6widgets6" \
-    "archive.run -d DIR (see archive.run --help)"; do
+    "./archive.run -d DIR (see ./archive.run --help)"; do
     [[ $line == *"$part_of_line"* ]] || fail "the line lacks \"$part_of_line\": $line"
 done
 
@@ -65,7 +65,7 @@ status=$?
 set -e
 [[ $status -eq 2 ]] || fail "no: status $status"
 grep -q 'Unpack here in the terminal instead' no.err || fail "no question on a terminal"
-mkdir asked
+# The folder named is made.
 { sleep 1; printf 'y\n'; sleep 1; printf 'asked\n'; sleep 1; printf 'correct horse\n'; sleep 1; } |
     ask yes || fail "yes: status $?"
 grep -q 'Password: ' yes.err || fail "yes: no password asked"

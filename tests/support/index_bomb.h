@@ -8,19 +8,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/format/archive_format.h"
 #include "engine/format/archive_index.h"
 #include "engine/format/sealed_index_record.h"
-#include "engine/seal/archive_key.h"
-#include "engine/seal/chunk_seal.h"
 #include "engine/seal/sealing_scheme.h"
+#include "tests/support/hand_sealing.h"
 
 namespace bomb {
 
@@ -85,30 +81,17 @@ inline std::string PlainArchive(const std::string& program)
 }
 
 #ifdef QUILLPACK_ENCRYPTION
-// The least derivation a reader accepts, so that the bomb, not the key, is what costs.
-constexpr seal::KdfParameters BombKdf{seal::LeastPasses, seal::LeastMemoryBytes};
-constexpr char Salt[] = "index bomb salt!";
-
-// program, then the sealed index (sealed with password), then the area holding its record.
+// program, then the sealed index (sealed with password, the least derivation a reader
+// accepts, so that the bomb, not the key, is what costs), then the area holding its record.
 inline std::string SealedArchive(const std::string& program, const std::string& password)
 {
-    seal::Salt salt;
-    std::memcpy(salt.bytes, Salt, sizeof salt.bytes);
-    std::unique_ptr<seal::ArchiveKey> key;
-    const std::atomic<bool> never{false};
-    if (seal::DeriveArchiveKey(password, salt, BombKdf, never, key) != seal::Derivation::Derived)
-        throw std::runtime_error("the bomb's key cannot be derived");
-    const std::string& stream = Stream();
-    format::SealedIndexRecord record;
-    record.scheme = seal::SchemeArgon2idChaCha20Poly1305;
-    record.passes = BombKdf.passes;
-    record.memoryBytes = BombKdf.memoryBytes;
-    std::memcpy(record.salt, Salt, sizeof record.salt);
-    record.indexSize = InflatedBytes;
-    record.storedSize = seal::SealedLength(stream.size());
-    record.inArea = false;
-    const std::string sealed =
-        seal::SealStream({key->IndexKey(), format::SealedIndexHead(record), 0}, stream);
+    hand::SealedIndexFields fields;
+    fields.scheme = seal::SchemeArgon2idChaCha20Poly1305;
+    fields.indexSize = InflatedBytes;
+    fields.inArea = false;
+    fields.salt = "index bomb salt!";
+    std::string sealed;
+    const format::SealedIndexRecord record = hand::SealIndex(password, fields, Stream(), sealed);
     std::string area = format::IndexBytes(std::string(), {format::Encode(record)});
     area.resize(format::IndexAreaSize, '\0');
     return program + sealed + Tail(area);

@@ -7,6 +7,8 @@
 #     instead: the line says so and the test fails, so that a skip never hides breakage.
 #   skip_build WHY: this build is not one the test is for (no want of anything).
 #   needs_commands COMMAND...: skip_for_want the first COMMAND not on the PATH.
+#   needs_sealing_python: skip_for_want unless /usr/bin/python3 has the modules the second
+#     reader needs for sealed archives.
 
 skip_for_want() {
     if [[ ${QUILLPACK_SKIPS_FAIL:-} == 1 ]]; then
@@ -27,4 +29,9 @@ needs_commands() {
     for command in "$@"; do
         command -v "$command" >/dev/null || skip_for_want "$command (not installed)"
     done
+}
+
+needs_sealing_python() {
+    /usr/bin/python3 -c 'import nacl, argon2' 2>/dev/null ||
+        skip_for_want "/usr/bin/python3 with PyNaCl and argon2-cffi (python3-nacl, python3-argon2)"
 }

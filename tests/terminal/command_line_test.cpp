@@ -137,6 +137,7 @@ const LineCase Lines[] = {
     {"WindowsWithoutAction", {"--windows"}, Action::Usage},
     {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
     {"OverwriteWithoutAction", {"--overwrite"}, Action::Usage},
+    {"NullWithoutAction", {"--null"}, Action::Usage},
     {"UnknownOptionBeatsHelp", {"--help", "--bogus"}, Action::Usage},
 };
 
@@ -178,6 +179,9 @@ const RefusalCase Refusals[] = {
     {"FlagWithAValue", {"--list=yes"}, "the option --list takes no value"},
     {"PasswordAndArchiveBothFromStandardInput", {"-t", "--password-file=-", "-"},
      "standard input cannot give both the archive and the password; name a --password-file"},
+    {"NullWithoutList", {"-t", "--null", "a"}, "--null goes with --list"},
+    {"NullAndTab", {"-l", "--tab", "--null", "a"}, "choose one of --tab and --null"},
+    {"NullMistyped", {"--nul", "-l"}, "unknown option --nul; did you mean --null?"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, testing::ValuesIn(Refusals),

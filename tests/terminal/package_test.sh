@@ -28,6 +28,7 @@ expected=(
     ./usr/bin/quillpack
     "${windows_program[@]}"
     ./usr/share/applications/quillpack.desktop
+    ./usr/share/bash-completion/completions/quillpack
     ./usr/share/doc/quillpack/changelog.gz
     ./usr/share/doc/quillpack/copyright
     ./usr/share/icons/hicolor/256x256/apps/quillpack.png
@@ -63,10 +64,73 @@ grep -qx 'Exec=quillpack %F' "$work/root/usr/share/applications/quillpack.deskto
     fail "the large icon is not 256 pixels"
 zcat "$work/root/usr/share/doc/quillpack/changelog.gz" | head -n 1 | grep -qF "quillpack ($version)" ||
     fail "the changelog does not start with this version"
+# A server installs no toolkit: the program needs only the C and C++ libraries and zlib;
+# the window part's Qt libraries are recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 zlib1g; do
+for library in libc6 libstdc++6 zlib1g; do
     [[ $depends == *"$library ("* ]] || fail "Depends lacks $library: $depends"
 done
+[[ $depends != *libqt* ]] || fail "Depends names Qt: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6; do
+    [[ $recommends == *"$library ("* ]] || fail "Recommends lacks $library: $recommends"
+done
+# The members' times are the changelog's latest entry's.
+stamp=$(dpkg-parsechangelog -l "$(dirname "$0")/../../packaging/changelog" -STimestamp)
+dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u)
+[[ $dates == "$(date -u -d "@$stamp" '+%Y-%m-%d %H:%M:%S')" ]] ||
+    fail "the members' times are not the changelog's: $dates"
+
+# The bash completion: options, folders after -d, archives after --list.
+mkdir -p "$work/completing/folder"
+: >"$work/completing/photos.run"
+: >"$work/completing/notes.txt"
+completed() {
+    (cd "$work/completing" && bash -c '
+        compopt() { :; }
+        source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+        _quillpack
+        printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' completion \
+        "$work/root/usr/share/bash-completion/completions/quillpack" "$@")
+}
+[[ $(completed quillpack --pass) == "--password-file " ]] || fail "completes --pass as $(completed quillpack --pass)"
+[[ $(completed quillpack -d "") == "folder " ]] || fail "completes -d as $(completed quillpack -d "")"
+[[ $(completed quillpack --list "") == "folder photos.run " ]] ||
+    fail "completes the archive of --list as $(completed quillpack --list "")"
+[[ $(completed quillpack -o x.run "") == "folder notes.txt photos.run " ]] ||
+    fail "completes the files of -o as $(completed quillpack -o x.run "")"
+
+# What the password does, in the words of packaging/encryption-sentence.txt, in every
+# text about the program; and what the program does: -o encrypts, --no-encrypt does not.
+source_tree=$(realpath "$(dirname "$0")/../..")
+flat() { tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+sentence=$(flat <"$source_tree/packaging/encryption-sentence.txt")
+[[ -n $sentence ]] || fail "no encryption sentence"
+says_it() {
+    local what=$1 text
+    text=$(flat)
+    [[ $text == *"$sentence"* ]] || fail "$what does not say: $sentence"
+}
+sed 's/`//g; s/\*\*//g' "$source_tree/README.md" | says_it "the README"
+dpkg-deb -f "$deb" Description | sed 's/^ \.$//' | says_it "the package's Description"
+sed 's/<[^>]*>//g' "$work/root/usr/share/metainfo/org.example.quillpack.metainfo.xml" | says_it "the AppStream text"
+zcat "$work/root/usr/share/man/man1/quillpack.1.gz" | sed 's/\\-/-/g; s/\\f[BIR]//g' | says_it "the manual"
+"$work/root/usr/bin/quillpack" --help | says_it "--help"
+# The README says it in its first paragraph.
+awk 'NR > 1 && /^$/ && started { exit } NR > 1 && !/^$/ { started = 1; print }' "$source_tree/README.md" |
+    sed 's/`//g; s/\*\*//g' | says_it "the README's first paragraph"
+printf 'x\n' >"$work/one"
+printf 'correct horse\n' >"$work/pw"
+chmod 600 "$work/pw"
+"$work/root/usr/bin/quillpack" -q -o "$work/sealed.run" "$work/one" --password-file "$work/pw" ||
+    fail "-o failed"
+"$work/root/usr/bin/quillpack" -q -o "$work/plain.run" --no-encrypt "$work/one" --password-file "$work/pw" ||
+    fail "-o --no-encrypt failed"
+"$work/root/usr/bin/quillpack" --list "$work/sealed.run" --password-file "$work/pw" | grep -q '^Encrypted: yes' ||
+    fail "-o did not encrypt"
+"$work/root/usr/bin/quillpack" --list "$work/plain.run" | grep -q '^Encrypted: no' ||
+    fail "--no-encrypt encrypted"
 
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }

@@ -40,6 +40,8 @@ protected:
         WriteFile(work / "program", "\x7f" "ELF stand-in program");
         WriteFile(work / "a.txt", "some text to keep");
         WriteFile(work / "pw", Password + "\n");
+        // The user's own, as a password file should be: one others can read is warned of.
+        fs::permissions(work / "pw", fs::perms::owner_read | fs::perms::owner_write);
         fs::create_directory(out);
         MessageRecorder messages;
         ProgressRecorder steps;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Two builds of this source in different folders give the same Debian package contents,
-# the stripped program among them, and no path of either folder enters the program or
+# Two builds of this source in different folders give the same Debian package, byte for
+# byte (its members dated by the changelog), and so the same contents, the stripped
+# program among them, and no path of either folder enters the program or
 # the files configured into it. The two builds run side by side, each with JOBS jobs.
 #   reproducible_build_test.sh SOURCE_FOLDER JOBS
 set -euo pipefail
@@ -32,6 +33,8 @@ wait "$first" || built=""
 wait "$second" || built=""
 [[ -n $built ]] || exit 1
 
+cmp "$work"/first/quillpack_*.deb "$work"/second-folder/quillpack_*.deb ||
+    fail "the two packages' bytes differ"
 diff -r "$work/first/root" "$work/second-folder/root" >"$work/diff" ||
     fail "the packages differ: $(head -n 5 "$work/diff")"
 for folder in "$work/first" "$work/second-folder"; do

@@ -5,15 +5,42 @@
 # print what the manifest recorded, -t must pass and -d must give back every file, folder
 # and link that went in, byte for byte, with the bits and times the layout keeps. An
 # archive made for Windows gets the Windows program built beside this one as its front.
-#   stored_archives_test.sh PROGRAM DATA_FOLDER [plain-only]
-# plain-only, for a build without encryption, passes over the sealed archives.
+#   stored_archives_test.sh [--reader READER] PROGRAM DATA_FOLDER [plain-only]
+# plain-only, for a build without encryption, passes over the sealed archives. With
+# --reader, the archives (the program in front of each) are read by that second reader
+# (contrib/quillpack_read.py, under /usr/bin/python3) instead, against the same manifest.
 set -uo pipefail
 export TZ=UTC LC_ALL=C
+reader=
+if [ "${1:-}" = --reader ]; then reader=$2; shift 2; fi
 program=$1 data=$2 only=${3:-}
+if [ -n "$reader" ]; then
+  source "$(dirname "$0")/../support/skip.sh"
+  needs_sealing_python
+fi
 work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT
 failures=0
 fail() { echo "FAIL $name: $*"; failures=$((failures + 1)); }
+
+# read_archive VERB_OPTION... ARCHIVE: the program, or the second reader, on the archive.
+read_archive() {
+  if [ -n "$reader" ]; then
+    local verb=$1; shift
+    case $verb in
+      list) /usr/bin/python3 "$reader" --password-file "$work/password" --list "$@" ;;
+      test) /usr/bin/python3 "$reader" --password-file "$work/password" -t "$@" ;;
+      extract) /usr/bin/python3 "$reader" --password-file "$work/password" -d "$@" ;;
+    esac
+  else
+    local verb=$1; shift
+    case $verb in
+      list) "$program" --password-file "$work/password" --tab -l "$@" ;;
+      test) "$program" -q --password-file "$work/password" -t "$@" ;;
+      extract) "$program" -q --password-file "$work/password" -d "$@" ;;
+    esac
+  fi
+}
 
 check_archive() {
   local archive=$work/$name.run out=$work/$name.out
@@ -21,17 +48,17 @@ check_archive() {
   printf '%s\n' "$password" >"$work/password"
 
   grep '^list ' <<<"$entry" | sed 's/^list //' >"$work/expected-list"
-  "$program" --password-file "$work/password" --tab -l "$archive" >"$work/list" 2>"$work/list-err"
+  read_archive list "$archive" >"$work/list" 2>"$work/list-err"
   local status=$?
   [ $status -eq 0 ] || fail "--list ended with $status: $(cat "$work/list-err")"
   diff "$work/expected-list" "$work/list" >"$work/list-diff" || fail "--list differs: $(cat "$work/list-diff")"
 
-  "$program" -q --password-file "$work/password" -t "$archive" >"$work/test-out" 2>&1
+  read_archive test "$archive" >"$work/test-out" 2>&1
   status=$?
   [ $status -eq 0 ] || fail "-t ended with $status: $(cat "$work/test-out")"
 
   mkdir "$out"
-  "$program" -q --password-file "$work/password" -d "$out" "$archive" >"$work/extract-out" 2>&1
+  read_archive extract "$out" "$archive" >"$work/extract-out" 2>&1
   status=$?
   [ $status -eq 0 ] || fail "-d ended with $status: $(cat "$work/extract-out")"
 

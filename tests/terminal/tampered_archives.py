@@ -118,6 +118,14 @@ def main():
             record[2] = record[2][:-1]
     row("SealedRecordMalformed", a.bytes())
 
+    # A scheme this version does not know is refused before anything is derived or opened
+    # (the padding's own rows need sealing: tests/engine/tampered_archive_test.cpp).
+    a = load(sealed_path)
+    for record in a.records:
+        if record[0] == 16:
+            record[2] = bytes([3]) + record[2][1:]
+    row("SealedSchemeOfALaterVersion", a.bytes())
+
     for name, archive in (("Plain", plain), ("Sealed", sealed)):
         extension = bytearray(archive.extension())
         extension[0] ^= 1

@@ -4,13 +4,21 @@
 # changing their bytes (tampered_archives.py), and the status each verb ends with: --list,
 # -t, -d, and the archive run by itself (--list and -t). Every verb refuses a damaged index
 # alike; a damaged entry is named, nothing is written for it, and the run ends with 1.
-#   tampered_archives_test.sh PATH_OF_QUILLPACK [ROW...]
+# With --reader, the second reader (contrib/quillpack_read.py, under /usr/bin/python3) reads
+# every row too: the same status from each verb, and from -d the same files as the program's.
+#   tampered_archives_test.sh [--reader READER] PATH_OF_QUILLPACK [ROW...]
 set -uo pipefail
 
-[[ $# -ge 1 && -x "$1" ]] || { echo "usage: $0 PATH_OF_QUILLPACK [ROW...]" >&2; exit 2; }
+reader=
+if [[ ${1:-} == --reader ]]; then reader=$(realpath "$2"); shift 2; fi
+[[ $# -ge 1 && -x "$1" ]] || { echo "usage: $0 [--reader READER] PATH_OF_QUILLPACK [ROW...]" >&2; exit 2; }
 program=$(realpath "$1")
 shift
 here=$(dirname "$(realpath "$0")")
+if [[ -n $reader ]]; then
+    source "$here/../support/skip.sh"
+    needs_sealing_python
+fi
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 scratch=$(mktemp -d)
@@ -45,9 +53,9 @@ row() {
     [[ ${#selected[@]} -gt 0 && " ${selected[*]} " != *" $name "* ]] && return
     local archive=rows/$name.run dir=out-$name problems=()
     mkdir -p "$dir"
-    check() {  # LABEL EXPECTED STATUS ERRFILE
+    check() {  # LABEL EXPECTED STATUS ERRFILE (/dev/null: the words are not the program's)
         [[ $3 == "$2" ]] || problems+=("$1 ended with $3, not $2: $(head -c 300 "$4")")
-        [[ $2 == 0 ]] || grep -qF -- "$text" "$4" || problems+=("$1 did not say: $text")
+        [[ $2 == 0 || $4 == /dev/null ]] || grep -qF -- "$text" "$4" || problems+=("$1 did not say: $text")
     }
     "$program" --password-file pw --list "$archive" >/dev/null 2>"$dir.err"; check --list "$list" $? "$dir.err"
     "$program" --password-file pw -t "$archive" 2>"$dir.err"; check -t "$test" $? "$dir.err"
@@ -58,6 +66,15 @@ row() {
     for outside in up abs l "$dir/six.txt"; do
         [[ -e $outside || -L $outside ]] && problems+=("-d made $outside outside its place")
     done
+    if [[ -n $reader ]]; then
+        local read=(/usr/bin/python3 "$reader" --password-file pw)
+        "${read[@]}" --list "$archive" >/dev/null 2>"$dir.err"; check "reader --list" "$list" $? /dev/null
+        "${read[@]}" -t "$archive" 2>"$dir.err"; check "reader -t" "$test" $? /dev/null
+        mkdir -p "$dir.reader"
+        "${read[@]}" -d "$dir.reader" "$archive" 2>"$dir.err"; check "reader -d" "$extract" $? /dev/null
+        diff -r --no-dereference "$dir" "$dir.reader" >"$dir.diff" 2>&1 ||
+            problems+=("the reader's -d differs from the program's: $(head -c 300 "$dir.diff")")
+    fi
     if [[ -n $missing ]]; then
         [[ -e $dir/$missing ]] && problems+=("-d wrote $missing")
         for kept in src/six.txt src/big.bin src/notes.txt; do
@@ -83,6 +100,7 @@ row UnknownCriticalRecord             3    3  3   "$newer"
 row SealedRecordBesidePlainLines      3    3  3   "$damaged"
 row AttributesOutOfRange              3    3  3   "$damaged"
 row SealedRecordMalformed             3    3  3   "$damaged"
+row SealedSchemeOfALaterVersion       3    3  3   "$newer"
 row ExtensionMagicFlipped_Plain       3    3  3   "$damaged"
 row ExtensionMagicFlipped_Sealed      3    3  3   "$damaged"
 row JunkAfterTheExtension             3    3  3   "$damaged"

@@ -90,6 +90,8 @@ make_fixtures() {
     head -c 300000 /dev/urandom >"$fixtures/b.bin"
     : >"$fixtures/empty"
     printf '%s\n' "$password" >"$fixtures/pw"
+    # A password file others can read is warned of: these are the user's own.
+    chmod 600 "$fixtures/pw"
     "$program" -q -o "$fixtures/ab.run" "$fixtures/a.txt" "$fixtures/b.bin" --password-file "$fixtures/pw"
 }
 
@@ -212,6 +214,7 @@ row_make_from_an_archive_is_refused() {
 
 row_make_password_too_short() {
     printf 'short\n' >pw
+    chmod 600 pw
     snapshot
     run -o out.run a.txt --password-file pw
     expect_status 2
@@ -221,6 +224,7 @@ row_make_password_too_short() {
 
 row_make_password_empty() {
     : >pw
+    chmod 600 pw
     snapshot
     run -o out.run a.txt --password-file pw
     expect_status 2
@@ -320,6 +324,7 @@ row_test() {
 
 row_test_wrong_password() {
     printf 'wrong password\n' >pw
+    chmod 600 pw
     run -t ab.run --password-file pw
     expect_status 3
     expect_err "Incorrect password supplied."
@@ -375,6 +380,7 @@ row_extract_without_proc_fd() {
 
 row_extract_password_with_crlf() {
     printf '%s\r\n' "$password" >pw
+    chmod 600 pw
     mkdir into
     run --extract-to into ab.run --password-file pw
     expect_status 0
@@ -398,6 +404,7 @@ row_extract_by_the_archive_itself() {
 
 row_extract_wrong_password() {
     printf 'not the password\n' >pw
+    chmod 600 pw
     mkdir into
     snapshot
     run -d into ab.run --password-file pw
@@ -451,12 +458,33 @@ row_extract_damaged_entry() {
     [[ $(ls -A into | wc -l) -eq 1 ]] || fail "unpacking left something behind: $(ls -A into)"
 }
 
-row_extract_folder_missing() {
+row_extract_makes_a_missing_folder() {
+    # As mkdir -p: the folder and those above it, with the bits the umask leaves.
+    local umask_before
+    umask_before=$(umask)
+    umask 027
+    run -d new/deeper ab.run --password-file pw
+    umask "$umask_before"
+    expect_status 0
+    expect_err "made the folder new/deeper"
+    expect_err_lines 1
+    expect_same new/deeper/a.txt a.txt
+    [[ $(stat -c %a new new/deeper) == $'750\n750' ]] || fail "the folders' bits: $(stat -c %a new new/deeper)"
+    run -q -d quiet ab.run --password-file pw
+    expect_status 0
+    [[ ! -s $row/err ]] || fail "--quiet said the folder was made"
+    # A file in the way: nothing is made, and the reason is said.
     snapshot
-    run -d nowhere ab.run --password-file pw
-    expect_status 2
-    expect_err "the folder nowhere does not exist"
+    run -d a.txt/inside ab.run --password-file pw
+    expect_status 4
+    expect_err "cannot make the folder a.txt/inside: Not a directory"
     expect_untouched
+    # A wrong password leaves no folder.
+    printf 'not the password\n' >wrong
+    chmod 600 wrong
+    run -d never/deeper ab.run --password-file wrong
+    expect_status 3
+    [[ ! -e never ]] || fail "a run that unpacked nothing left the folders it made"
 }
 
 row_extract_write_fails() {
@@ -605,9 +633,9 @@ row_help_and_version() {
         fail "an archive's help does not start with unpacking"
     run -V
     expect_status 0
-    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line"
+    [[ $(cat "$row/out") == "quillpack 1.2.0" ]] || fail "wrong version line"
     run_as ./ab.run --version
-    [[ $(cat "$row/out") == "quillpack 1.1.0" ]] || fail "wrong version line from an archive"
+    [[ $(cat "$row/out") == "quillpack 1.2.0" ]] || fail "wrong version line from an archive"
 }
 
 row_manual_page_matches_help() {
@@ -631,12 +659,13 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Twelve options (--windows the latest) and six exit statuses.
-    [[ $rows -eq 18 ]] || fail "read $rows options and statuses from --help, expected 18"
+    # Thirteen options (--null the latest) and six exit statuses.
+    [[ $rows -eq 19 ]] || fail "read $rows options and statuses from --help, expected 19"
 }
 
 # The manual page's other sections: every terminal example of the README with its comment,
-# exit status, files and see also, and the date of the changelog's latest entry.
+# exit status, environment, files and see also, and the date of the changelog's latest
+# entry.
 source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 row_manual_page_is_complete() {
     local page raw
@@ -644,8 +673,13 @@ row_manual_page_is_complete() {
     page=$(sed -e 's/\\-/-/g' -e 's/\\f[BIR]//g' -e 's/\\e/\\/g' -e 's/\\&//g' <<<"$raw" |
         tr '\n' ' ' | tr -s ' ')
     local heading
-    for heading in EXAMPLES 'EXIT STATUS' FILES 'SEE ALSO'; do
+    for heading in EXAMPLES 'EXIT STATUS' ENVIRONMENT FILES 'SEE ALSO'; do
         grep -qx ".SH $heading" <<<"$raw" || fail "the manual page has no $heading section"
+    done
+    local variable
+    for variable in DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM TMPDIR XDG_RUNTIME_DIR; do
+        sed -n '/^\.SH ENVIRONMENT/,/^\.SH FILES/p' <<<"$raw" | grep -q "$variable" ||
+            fail "the manual's ENVIRONMENT section does not name $variable"
     done
     # The indented lines of the README's "In a terminal" section up to its first list.
     local line command comment examples=0
@@ -973,6 +1007,7 @@ row_archive_from_standard_input() {
 # far below what reading them whole would take: each is refused with the limit named.
 row_password_file_too_long() {
     head -c $((128 * 1024 + 1)) /dev/zero | tr '\0' x >long
+    chmod 600 long
     # AddressSanitizer reserves terabytes of address space at start: under it the limit is
     # left out, and the bound shows in the status and the message alone.
     local memory=1000000
@@ -1199,6 +1234,201 @@ row_make_names_what_it_leaves_out() {
     expect_err_lines 2
 }
 
+# A namespace of the run's own for mounts: the flags unshare takes here, or "".
+mount_namespace_flags() {
+    local flags
+    for flags in -m -rm; do
+        unshare $flags true 2>/dev/null && { echo "$flags"; return; }
+    done
+}
+
+row_read_failures_say_the_reason() {
+    run --list missing --password-file pw
+    expect_status 3
+    expect_err_line "quillpack: error: missing cannot be opened for reading: No such file or directory"
+    mkdir folder
+    run -t folder --password-file pw
+    expect_status 3
+    expect_err_line "quillpack: error: folder cannot be opened for reading: Is a directory"
+    expect_err_lines 1
+    # A file this user may not read; root reads everything, so the run drops to nobody,
+    # who may not even enter the row's folder.
+    chmod 000 b.bin
+    if [[ $(id -u) -eq 0 ]]; then
+        (cd / && setpriv --reuid=65534 --regid=65534 --clear-groups "$program" --list "$row/cwd/b.bin" \
+            --password-file /dev/null) </dev/null >"$row/out" 2>"$row/err"
+        status=$?
+        expect_err ": Permission denied"
+    else
+        run --list b.bin --password-file pw
+        expect_err_line "quillpack: error: b.bin cannot be opened for reading: Permission denied"
+    fi
+    expect_status 3
+    expect_err_lines 1
+    # The list that cannot be written says why.
+    (cd "$row/cwd" && exec "$program" --list ab.run --password-file pw) </dev/null >/dev/full 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: the list could not be written to standard output: No space left on device"
+}
+
+row_standard_input_not_kept_says_where() {
+    cp ab.run "$row/in"
+    TMPDIR=$row/cwd/nowhere run --list - --password-file pw
+    expect_status 4
+    expect_err_line "quillpack: error: standard input could not be kept in a temporary file in $row/cwd/nowhere (TMPDIR): No such file or directory"
+    expect_err_lines 1
+    local flags
+    flags=$(mount_namespace_flags)
+    if [[ -z $flags ]]; then
+        [[ ${QUILLPACK_SKIPS_FAIL:-} == 1 ]] && fail "a full TMPDIR needs a mount namespace"
+        echo "    SKIP: a full TMPDIR needs a mount namespace"
+        return 0
+    fi
+    mkdir small
+    (cd "$row/cwd" && TMPDIR=$row/cwd/small unshare $flags sh -c \
+        'mount -t tmpfs -o size=64k none small && exec "$0" "$@"' "$program" --list - --password-file pw) \
+        <"$row/in" >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 4
+    expect_err_line "quillpack: error: standard input could not be kept in a temporary file in $row/cwd/small (TMPDIR): No space left on device"
+    expect_err_lines 1
+}
+
+row_without_proc_the_program_says_so() {
+    local flags
+    flags=$(mount_namespace_flags)
+    [[ -n $flags ]] || skip "a mount namespace to hide /proc in"
+    (cd "$row/cwd" && unshare $flags sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"' ./ab.run -t \
+        --password-file pw) </dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 3
+    expect_err_line "ab.run: error: this program cannot read its own file: /proc/self/exe cannot be read (No such file or directory); /proc is not mounted"
+    expect_err_lines 1
+}
+
+row_password_file_others_can_read() {
+    chmod 644 pw
+    run -o out.run a.txt --password-file pw
+    expect_status 0
+    expect_err_line "quillpack: warning: the password file pw can be read by others (mode 0644); chmod 600 pw keeps it to you"
+    expect_err_lines 1
+    chmod 640 pw
+    run -q -t out.run --password-file pw
+    expect_status 0
+    expect_err "(mode 0640)"
+    chmod 600 pw
+    run -t out.run --password-file pw
+    expect_status 0
+    [[ ! -s $row/err ]] || fail "a private password file was warned of"
+}
+
+row_hints_name_the_program_as_run() {
+    # Started by a path, the hints repeat it; the messages start with its last part.
+    run_as ./ab.run
+    expect_status 2
+    expect_err_line "ab.run: error: there is no display for the window; to unpack in a terminal: ./ab.run -d DIR (see ./ab.run --help)"
+    run_as ./ab.run -x
+    expect_status 2
+    expect_err "(see ./ab.run --help)"
+    run_as ./ab.run a.txt
+    expect_err "./ab.run -d DIR"
+    # The plain program names both jobs.
+    run
+    expect_status 2
+    expect_err_lines 1
+    expect_err "to make an archive: $program -o ARCHIVE FILES..., to unpack one: $program -d DIR ARCHIVE"
+    # A name that could drive the terminal is escaped in the hint, as names are.
+    cp ab.run $'x\e[2J.run'
+    run_as $'./x\e[2J.run'
+    expect_err './x\e[2J.run -d DIR'
+}
+
+row_list_null_form() {
+    local name=$'caf\xe9 \xe2\x80\xae.txt'
+    mkdir tree
+    printf 'x\n' >"tree/$name"
+    ln -s "$name" tree/link
+    run -o null.run tree --password-file pw
+    expect_status 0
+    run --list --null null.run --password-file pw
+    expect_status 0
+    [[ ! -s $row/err ]] || fail "--null said something"
+    # Eight fields an item, each ended by a NUL; the names and the target raw.
+    local -a fields
+    mapfile -d '' fields <"$row/out"
+    [[ ${#fields[@]} -eq 24 ]] || fail "${#fields[@]} fields, expected 3 items of 8"
+    [[ ${fields[3]} == file && ${fields[7]} == "tree/$name" ]] || fail "the file's record: ${fields[*]:0:8}"
+    [[ ${fields[11]} == folder && ${fields[15]} == tree ]] || fail "the folder's record: ${fields[*]:8:8}"
+    [[ ${fields[19]} == link && ${fields[22]} == "$name" && ${fields[23]} == tree/link ]] ||
+        fail "the link's record: ${fields[*]:16:8}"
+    [[ $(tail -c 1 "$row/out" | od -An -tx1) == " 00" ]] || fail "the last field does not end with a NUL"
+    local line
+    while IFS= read -r line; do
+        # shellcheck disable=SC2086
+        run $line
+        expect_status 2
+        expect_err_lines 1
+    done <<'EOF'
+--null
+-t --null null.run --password-file pw
+--list --tab --null null.run --password-file pw
+EOF
+}
+
+# An archive whose window cannot open offers to unpack in the terminal it was started
+# from; a bad answer is asked again.
+row_unpack_offer_in_a_terminal() {
+    { sleep 1; printf 'maybe\n'; sleep 0.5; printf 'y\n'; sleep 0.5; printf '\n'; sleep 0.5
+      printf 'a.txt/x\n'; sleep 0.5; printf 'out/new\n'; sleep 1; printf '%s\n' "$password"; sleep 2; } |
+        (cd "$row/cwd" && script -qec ./ab.run /dev/null) >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    local said
+    said=$(tr -d '\r' <"$row/out")
+    [[ $said == *"./ab.run -d DIR"* ]] || fail "no hint"
+    [[ $(grep -c 'Unpack here in the terminal instead? \[y/N\]' <<<"$said") -eq 2 ]] ||
+        fail "the question was not asked again after a bad answer"
+    [[ $said == *"answer y or n"* && $said == *"name a folder to unpack into"* ]] || fail "no word on the bad answers"
+    [[ $said == *"cannot make the folder a.txt/x: Not a directory"* ]] || fail "no reason for the folder"
+    [[ $said == *"made the folder out/new"* ]] || fail "the folder was not said made"
+    expect_same out/new/a.txt a.txt
+    expect_same out/new/b.bin b.bin
+    # No, and three bad answers, unpack nothing.
+    snapshot
+    { sleep 1; printf 'n\n'; sleep 1; } | (cd "$row/cwd" && script -qec ./ab.run /dev/null) >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 2
+    { sleep 1; printf 'a\n'; sleep 0.5; printf 'b\n'; sleep 0.5; printf 'c\n'; sleep 1; } |
+        (cd "$row/cwd" && script -qec ./ab.run /dev/null) >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 2
+    expect_untouched
+}
+
+row_password_asked_again_at_the_prompt() {
+    # Too short, then two that differ, then one that is taken.
+    { sleep 1; printf 'short\n'; sleep 0.5; printf '%s\n' "$password"; sleep 0.5; printf 'other one\n'; sleep 0.5
+      printf '%s\n' "$password"; sleep 0.5; printf '%s\n' "$password"; sleep 1; } |
+        script -qec "$program -o out.run a.txt" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 0
+    grep -q 'Minimum password length should be 8 characters.' "$row/out" || fail "no word on the short one"
+    grep -q 'the two passwords differ' "$row/out" || fail "no word on the difference"
+    mkdir into
+    run -d into out.run --password-file pw
+    expect_status 0
+    # Three refused: the run ends.
+    snapshot
+    { sleep 1; printf 'short\n'; sleep 0.5; printf 'short\n'; sleep 0.5; printf 'short\n'; sleep 1; } |
+        script -qec "$program -o again.run a.txt" /dev/null >"$row/out" 2>"$row/err"
+    status=$?
+    expect_status 2
+    [[ $(grep -c 'Minimum password length' "$row/out") -eq 3 ]] || fail "not three refusals"
+    grep -q 'no password was accepted in three tries' "$row/out" || fail "no last word"
+    expect_untouched
+}
+
 # ---------------------------------------------------------------- the table
 
 rows=(
@@ -1211,9 +1441,12 @@ rows=(
     test test_wrong_password test_damaged_entry
     extract extract_password_with_crlf extract_password_from_stdin extract_by_the_archive_itself
     extract_wrong_password extract_keeps_existing_files extract_overwrite_replaces_files
-    extract_two_entries_with_one_name extract_damaged_entry extract_folder_missing
+    extract_two_entries_with_one_name extract_damaged_entry extract_makes_a_missing_folder
     extract_write_fails extract_without_password_source extract_password_file_unreadable
     extract_without_proc_fd
+    read_failures_say_the_reason standard_input_not_kept_says_where without_proc_the_program_says_so
+    password_file_others_can_read hints_name_the_program_as_run list_null_form
+    unpack_offer_in_a_terminal password_asked_again_at_the_prompt
     hostile_name_is_escaped
     usage_errors without_display help_and_version manual_page_matches_help
     manual_page_is_complete

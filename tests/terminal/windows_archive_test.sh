@@ -3,9 +3,9 @@
 # quillpack --windows on Linux, run as a process with no display: the archive's program part
 # is the Windows program built beside the program, byte for byte, and the archive reads back
 # here as data; only the Windows program the build made is taken, from beside the program
-# or from ../lib/quillpack/; an encrypted archive for Windows is refused; names Windows
-# cannot hold, and names that differ only in case from one stored, are left out at the
-# sender and named.
+# or from ../lib/quillpack/; an archive for Windows is encrypted unless --no-encrypt; names
+# Windows cannot hold, and names that differ only in case from one stored, are left out at
+# the sender and named.
 #   windows_archive_test.sh PATH_OF_QUILLPACK [ROW...]
 set -uo pipefail
 
@@ -43,6 +43,7 @@ new_row() {
     printf 'hello, world\n%.0s' {1..200} >a.txt
     head -c 300000 /dev/urandom >b.bin
     printf 'correct horse\n' >pw
+    chmod 600 pw
 }
 
 # The Linux program and the Windows program copied into FOLDER as the package lays them
@@ -79,12 +80,28 @@ row_program_part_is_the_windows_program() {
     [[ $(stat -c %Y out/a.txt) -eq 1700000000 ]] || fail "the time was not kept"
 }
 
-row_encrypted_archive_for_windows_is_refused() {
-    run -o photos.exe --windows a.txt --password-file pw
-    expect_status 2
-    expect_err "--windows needs --no-encrypt: the Windows program cannot open encrypted archives"
-    [[ $(wc -l <"$row/err") -eq 1 ]] || fail "more than the one line"
-    expect_no_archive photos.exe
+row_archive_for_windows_is_encrypted_by_default() {
+    run -o photos.exe --windows a.txt b.bin --password-file pw
+    expect_status 0
+    cmp -s -n "$(stat -c %s "$windows_program")" photos.exe "$windows_program" ||
+        fail "the archive does not start with the Windows program's bytes"
+    grep -qF 'hello, world' photos.exe && fail "a file's text lies readable in the archive"
+    run --list photos.exe --password-file pw
+    expect_status 0
+    grep -qF "Encrypted: yes" "$row/out" || fail "the list does not say it is encrypted"
+    printf 'wrong horse\n' >wrong
+    run -t photos.exe --password-file wrong
+    expect_status 3
+    expect_err "Incorrect password supplied."
+    mkdir out
+    run -d out photos.exe --password-file pw
+    expect_status 0
+    cmp -s a.txt out/a.txt && cmp -s b.bin out/b.bin || fail "the files did not come back byte for byte"
+    # --no-encrypt still writes the plain layout for Windows.
+    run -o plain.exe --windows --no-encrypt a.txt --password-file pw
+    expect_status 0
+    run --list plain.exe
+    grep -qF "Encrypted: no" "$row/out" || fail "the plain archive does not say it is plain"
 }
 
 row_names_windows_cannot_hold_are_left_out() {
@@ -196,7 +213,7 @@ row_archive_looks_for_no_windows_program() {
 }
 
 rows=(
-    program_part_is_the_windows_program encrypted_archive_for_windows_is_refused
+    program_part_is_the_windows_program archive_for_windows_is_encrypted_by_default
     names_windows_cannot_hold_are_left_out windows_program_as_installed
     changed_windows_program_is_refused missing_windows_program_is_named
     archive_looks_for_no_windows_program every_reserved_name_is_left_out

@@ -4,7 +4,9 @@
 // dialogs answer from a script; files named on the command line come as a drop. The log
 // begins with the window's title and its client size. Both files are named by the
 // environment: QUILLPACK_PROBE_LOG and QUILLPACK_PROBE_ANSWERS (lines of "open", "save" or
-// "folder", a tab and the answer; "open" takes several paths, each after a tab).
+// "folder", a tab and the answer; "open" takes several paths, each after a tab). Started
+// with options it is the terminal face, as the Windows program is: the archives it makes
+// (sealed ones too, which only the terminal face writes) have the probe as their program.
 // With QUILLPACK_PROBE_STATE naming a third file, each message is also shown in the
 // system's message box (the real one, modal over the window, closed by the probe as soon
 // as it is up), and the window's state is written there as it changes, read with the
@@ -15,9 +17,11 @@
 
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "program/platform/windows/terminal_entry.h"
 #include "window_rules/window_texts.h"
 #include "winui/child_controls.h"
 #include "winui/file_dialogs.h"
@@ -202,6 +206,9 @@ void NoteWindow(MessagePresenter& presenter, HWND window)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
+    if (const std::optional<int> status =
+            program::platform::TerminalFaceForOptions(program::platform::CommandArguments()))
+        return *status;
     LoggedMessages presenter;
     ScriptedDialogs dialogs;
     const int status =

@@ -5,9 +5,10 @@
 # copy of it marked as an archive opens one titled "Extract". Through the probe (the same
 # window with its messages logged and its dialogs scripted; the files come as a drop) an
 # archive made in the window unpacks through the window of that archive byte for byte,
-# and a wrong password is told "Incorrect password supplied." and ends in "Failed". The
-# rows show "/" between a path's parts, and the focus comes back after a refusal's message
-# boxes, About and a help popup, as the window's own calls read them. Leave
+# and a wrong password is told "Incorrect password supplied." and ends in "Failed"; so does
+# a sealed archive, made by the probe's terminal face. The rows show "/" between a path's
+# parts, and the focus comes back after a refusal's message boxes, About and a help popup,
+# as the window's own calls read them. Leave
 # or Escape during a long run ends the program, and the earlier file at the output stays
 # as it was.
 # At 144 dpi the program's client area is 632 x 452, and Leave is where it is scaled to.
@@ -221,6 +222,36 @@ expect_focus "$state" "$password_id" "the help popup"
 click "$window" "${leave[@]}"
 expect_end "$started"
 unset QUILLPACK_PROBE_STATE
+
+# A sealed archive (the terminal face's -o; its program is the probe) opens in the window
+# with its password, byte for byte, and refuses a wrong one as the plain one does.
+printf '%s\n' "$password" >"$work/pw"
+(cd "$work/in" && wine "$probe" -q -o "$(windows_path "$work/sealed.exe")" random.bin café.txt \
+    --password-file "$(windows_path "$work/pw")") </dev/null >"$work/seal.log" 2>&1 ||
+    fail "the probe's terminal face made no sealed archive"
+grep -qF "$(cat "$work/in/café.txt")" "$work/sealed.exe" && fail "the sealed archive holds a file's text"
+for attempt in wrong right; do
+    mkdir "$work/sealed-$attempt"
+    printf 'folder\t%s\n' "$(windows_path "$work/sealed-$attempt")" >"$work/sealed-$attempt.answers"
+    QUILLPACK_PROBE_LOG=$(windows_path "$work/sealed-$attempt.messages")
+    QUILLPACK_PROBE_ANSWERS=$(windows_path "$work/sealed-$attempt.answers")
+    open_window "sealed-$attempt" Extract "$work/sealed.exe"
+    expect_logged "$work/sealed-$attempt.messages" $'window\tExtract\t421x301'
+    typed=$password ended=$'Information\tDone'
+    [[ $attempt == right ]] || typed="not the password" ended=$'Information\tFailed'
+    type_password "$window" "$typed"
+    click "$window" "${output_path[@]}"
+    click "$window" "${run[@]}"
+    expect_logged "$work/sealed-$attempt.messages" "$ended"
+    click "$window" "${leave[@]}"
+    expect_end "$started"
+done
+diff <(sed -n 2,3p "$work/sealed-wrong.messages") <(printf 'Error\tIncorrect password supplied.\nInformation\tFailed\n') ||
+    fail "the sealed archive's wrong password messages are not as expected"
+[[ -z $(ls -A "$work/sealed-wrong") ]] || fail "a wrong password unpacked the sealed archive"
+[[ $(grep -c . "$work/sealed-right.messages") -eq 3 ]] || fail "unpacking the sealed archive said more than Done"
+cmp "$work/in/random.bin" "$work/sealed-right/random.bin" || fail "random.bin of the sealed archive differs"
+cmp "$work/in/café.txt" "$work/sealed-right/café.txt" || fail "café.txt of the sealed archive differs"
 
 # Leave, and Escape, while the title counts bytes done: the run stops, the program ends,
 # nothing more is said, and the earlier file at the output path is as it was.

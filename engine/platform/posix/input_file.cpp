@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "engine/platform/held_folder.h"
 #include "engine/platform/posix/identity_of.h"
@@ -26,9 +27,17 @@ InputFile::~InputFile()
 InputFile::OpenResult InputFile::Open(const std::string& path)
 {
     Close();
+    openFailure.clear();
     const int opened = open(path.c_str(), ReadFlags);
-    if (opened >= 0)
-        return Adopt(opened);
+    if (opened >= 0) {
+        const OpenResult adopted = Adopt(opened);
+        struct stat info;
+        if (adopted == OpenResult::NotRegular && stat(path.c_str(), &info) == 0 &&
+            S_ISDIR(info.st_mode))
+            openFailure = std::strerror(EISDIR);
+        return adopted;
+    }
+    openFailure = std::strerror(errno);
     switch (errno) {
     case EACCES:
     case EPERM:

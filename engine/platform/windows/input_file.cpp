@@ -8,6 +8,7 @@
 #include "engine/platform/windows/child_handle.h"
 #include "engine/platform/windows/file_identity.h"
 #include "engine/platform/windows/regular_file.h"
+#include "engine/platform/windows/system_reason.h"
 #include "engine/platform/windows/wide_path.h"
 
 namespace {
@@ -25,16 +26,21 @@ InputFile::~InputFile()
 InputFile::OpenResult InputFile::Open(const std::string& path)
 {
     Close();
+    openFailure.clear();
     const std::optional<std::wstring> wide = windows::FilePath(path);
-    if (!wide)
+    if (!wide) {
+        openFailure = windows::SystemReason(ERROR_INVALID_NAME);
         return OpenResult::Missing;
+    }
     // Shared for writing and deleting too, so that a reader never keeps the file from
     // being replaced; folders open as well (backup semantics), to be told apart below.
     const HANDLE opened =
         CreateFileW(wide->c_str(), GENERIC_READ, windows::ShareAll, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        switch (GetLastError()) {
+        const DWORD error = GetLastError();
+        openFailure = windows::SystemReason(error);
+        switch (error) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:

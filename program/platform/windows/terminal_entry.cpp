@@ -21,12 +21,16 @@
 namespace program::platform {
 namespace {
 
-// The last part of the path the program was started by, either separator counting.
-std::string StartedAs(const std::string& path)
+// The last part of the path the program was started by, either separator counting, and
+// the path as it was typed.
+terminal::ProgramNames StartedAs(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("\\/");
-    return terminal::ProgramName(separator == std::string::npos ? path.c_str()
-                                                                : path.c_str() + separator + 1);
+    const terminal::ProgramNames names = terminal::NamesOf(path.c_str());
+    return terminal::ProgramNames(
+        terminal::ProgramName(separator == std::string::npos ? path.c_str()
+                                                             : path.c_str() + separator + 1),
+        names.asRun);
 }
 
 }  // namespace
@@ -87,15 +91,25 @@ int RunTerminalFace(const std::vector<std::string>& arguments)
     const terminal::CommandLine line = terminal::ReadCommandLine(
         arguments.empty() ? std::vector<std::string>()
                           : std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-    const std::string programName = StartedAs(arguments.empty() ? std::string() : arguments[0]);
+    const terminal::ProgramNames names = StartedAs(arguments.empty() ? std::string() : arguments[0]);
     if (line.action != terminal::Action::Window)
-        return terminal::RunInTerminal(line, programName);
-    if (const std::optional<int> status = terminal::RefuseWindow(line, programName))
+        return terminal::RunInTerminal(line, names);
+    if (const std::optional<int> status = terminal::RefuseWindow(line, names))
         return *status;
     // A toolkit option chose a display: there is still no window here to show on it.
-    terminal::StderrPresenter presenter(programName);
+    terminal::StderrPresenter presenter(names.shown);
     presenter.Present(LoadWindowPart({}, "").error, MessageKind::Error);
     return terminal::WrongUsage;
+}
+
+std::optional<int> TerminalFaceForOptions(const std::vector<std::string>& arguments)
+{
+    const std::vector<std::string> operands(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                            arguments.end());
+    if (terminal::ReadCommandLine(operands).action == terminal::Action::Window)
+        return std::nullopt;
+    AttachParentConsole();
+    return RunTerminalFace(arguments);
 }
 
 }  // namespace program::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ void AttachParentConsole();
 // with the line that says how to unpack in the console. The window program calls this
 // for any other start, once attached to its parent's console.
 int RunTerminalFace(const std::vector<std::string>& arguments);
+
+// A start with options (as CommandArguments gives them): attached to the parent's console,
+// the terminal face's exit status. Nothing for a start the window takes (no options, or
+// bare files to add to its list).
+std::optional<int> TerminalFaceForOptions(const std::vector<std::string>& arguments);
 
 }  // namespace program::platform

@@ -6,24 +6,18 @@
 // on the command line are added to the list as a drop adds them.
 #include <windows.h>
 
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "program/platform/windows/terminal_entry.h"
-#include "terminal/command_line.h"
 #include "winui/file_dialogs.h"
 #include "winui/message_box_presenter.h"
 #include "winui/window_program.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
 {
-    const std::vector<std::string> arguments = program::platform::CommandArguments();
-    const std::vector<std::string> operands(arguments.begin() + (arguments.empty() ? 0 : 1),
-                                            arguments.end());
-    if (terminal::ReadCommandLine(operands).action != terminal::Action::Window) {
-        program::platform::AttachParentConsole();
-        return program::platform::RunTerminalFace(arguments);
-    }
+    if (const std::optional<int> status =
+            program::platform::TerminalFaceForOptions(program::platform::CommandArguments()))
+        return *status;
     winui::MessageBoxPresenter presenter;
     winui::SystemFileDialogs dialogs;
     return winui::RunWindowProgram(presenter, dialogs, show, winui::CommandLineOperands(),

@@ -25,6 +25,13 @@ std::string TemporaryFolder()
     return folder && *folder ? folder : "/tmp";
 }
 
+// The folder and where it comes from, for the message that names it.
+std::string TemporaryFolderNamed()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? std::string(folder) + " (TMPDIR)" : "/tmp (TMPDIR is not set)";
+}
+
 // A file only this process holds: nameless where the file system allows, else created
 // under a random name that nothing else has and unlinked before anything is written.
 int PrivateFile()
@@ -70,11 +77,12 @@ SpooledInput::~SpooledInput()
         close(static_cast<int>(handle));
 }
 
-bool SpooledInput::Spool(std::string& reason)
+bool SpooledInput::Spool(std::string& reason, std::string& folder)
 {
     const int descriptor = PrivateFile();
     if (descriptor < 0) {
         reason = std::strerror(errno);
+        folder = TemporaryFolderNamed();
         return false;
     }
     handle = descriptor;
@@ -93,6 +101,7 @@ bool SpooledInput::Spool(std::string& reason)
         errno = 0;
         if (!WriteAll(descriptor, chunk.data(), static_cast<std::size_t>(got))) {
             reason = std::strerror(errno != 0 ? errno : ENOSPC);
+            folder = TemporaryFolderNamed();
             return false;
         }
     }

@@ -2,10 +2,12 @@
 #include "terminal/platform/password_input.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/posix/write_all.h"
@@ -47,6 +49,8 @@ PasswordRead ReadFirstLine(int descriptor, seal::LockedText& line, std::string& 
             error = std::strerror(errno);
             return Dropped(line, PasswordRead::Failed);
         }
+        if (got == 0 && filled == 0)
+            return Dropped(line, PasswordRead::EndOfInput);
         if (got == 0)
             break;
         const void* end = std::memchr(taken + filled, '\n', static_cast<std::size_t>(got));
@@ -85,14 +89,29 @@ private:
 PasswordRead ReadPasswordFile(const std::string& path, seal::LockedText& password,
                               std::string& error)
 {
+    // An empty file or input is an empty password, which the rule refuses by name.
+    const auto emptyIsEmpty = [](PasswordRead read) {
+        return read == PasswordRead::EndOfInput ? PasswordRead::Read : read;
+    };
     if (path == "-")
-        return ReadFirstLine(STDIN_FILENO, password, error);
+        return emptyIsEmpty(ReadFirstLine(STDIN_FILENO, password, error));
     Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) {
         error = std::strerror(errno);
         return PasswordRead::Failed;
     }
-    return ReadFirstLine(file.Get(), password, error);
+    return emptyIsEmpty(ReadFirstLine(file.Get(), password, error));
+}
+
+std::string PasswordFileReadableByOthers(const std::string& path)
+{
+    struct stat status;
+    if (path == "-" || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return std::string();
+    char bits[8];
+    std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return bits;
 }
 
 PasswordRead AskPassword(const std::string& prompt, seal::LockedText& password,

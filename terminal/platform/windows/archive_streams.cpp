@@ -70,12 +70,13 @@ SpooledInput::~SpooledInput()
         CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-bool SpooledInput::Spool(std::string& reason)
+bool SpooledInput::Spool(std::string& reason, std::string& folder)
 {
     std::wstring name;
     const HANDLE file = PrivateFile(name);
     if (file == INVALID_HANDLE_VALUE) {
         reason = windows::SystemReason(GetLastError());
+        folder = windows::Utf8(TemporaryFolder());
         return false;
     }
     handle = reinterpret_cast<std::intptr_t>(file);
@@ -94,6 +95,7 @@ bool SpooledInput::Spool(std::string& reason)
             return true;
         if (!WriteAll(file, chunk.data(), got)) {
             reason = windows::SystemReason(GetLastError());
+            folder = windows::Utf8(TemporaryFolder());
             return false;
         }
     }

@@ -155,6 +155,11 @@ PasswordRead ReadPasswordFile(const std::string& path, seal::LockedText& passwor
     return ReadFirstLine(file.Get(), password, error);
 }
 
+std::string PasswordFileReadableByOthers(const std::string&)
+{
+    return std::string();
+}
+
 // The console this process is attached to, whatever its standard streams are: CONIN$ and
 // CONOUT$, as /dev/tty elsewhere.
 PasswordRead AskPassword(const std::string& prompt, seal::LockedText& password,
