@@ -99,7 +99,7 @@ std::int16_t ArchiveEngine::BuildArchive(const std::vector<std::string>& list,
                 continue;
             }
             failedFiles.push_back(left.path);
-            if (left.reason == LeftOutReason::NameTaken)
+            if (left.reason == LeftOutReason::NameTaken || left.reason == LeftOutReason::CaseTwin)
                 report.namesTaken.push_back({std::move(left.path), std::move(left.takenBy)});
         }
     } catch (const std::exception&) {

@@ -43,6 +43,8 @@ enum class EntryOutcome {
                  // takes for the same), and that one is written
     UnderLink,   // its path runs through a link of the archive: nothing is written for it
     UnderFile,   // its path runs through a file of the archive: nothing is written for it
+    NameNotHeld,  // intact, but a part of its name is one this system cannot hold (on
+                  // Windows: a device name, a trailing dot, a character such as ':' ...)
 };
 
 // One per entry, in index order; name is the stored path.

@@ -160,7 +160,8 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
                                    Count(reports, EntryOutcome::NotWritten) +
                                    Count(reports, EntryOutcome::NameTaken) +
                                    Count(reports, EntryOutcome::UnderLink) +
-                                   Count(reports, EntryOutcome::UnderFile);
+                                   Count(reports, EntryOutcome::UnderFile) +
+                                   Count(reports, EntryOutcome::NameNotHeld);
         const std::size_t messages = recorder.messages.size();
         Expect(treeItems == 0 ? messages == std::min<std::size_t>(failed, 20) + (failed > 20 ? 1 : 0)
                               : messages >= std::min<std::size_t>(failed, 20) && messages <= 21,

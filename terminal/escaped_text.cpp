@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "terminal/platform/path_separator.h"
+
 namespace terminal {
 namespace {
 
@@ -76,7 +78,7 @@ std::string EscapedText(std::string_view text)
             continue;
         }
         switch (byte) {
-        case '\\': out += "\\\\"; break;
+        case '\\': out += platform::BackslashSeparatesPaths() ? "\\" : "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\t': out += "\\t"; break;
         case '\r': out += "\\r"; break;

@@ -53,8 +53,9 @@ const Section Making{
          "with -o, write an archive for Windows, encrypted as any other (the plain layout "
          "with --no-encrypt): its program is the Windows "
          "program installed with this one (checked against the SHA-256 this build recorded), "
-         "and a name Windows cannot hold (CON, NUL and the other device names, a trailing "
-         "dot or space, <>:\"|?*, a backslash, a control character) is named and left out. "
+         "and a name Windows cannot hold (CON, NUL, COM0, CONIN$ and the other device names, a "
+         "trailing dot or space, <>:\"|?*, a backslash, a control character), or one that "
+         "differs only in case from a name stored before it, is named and left out. "
          "Windows keeps the times and applies no permission bits"},
         {"--overwrite",
          "replace an existing ARCHIVE; when unpacking, replace existing files (without it "
@@ -73,7 +74,8 @@ const Section Unpacking{
     "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
     "read as data and never run; - reads it from standard input (not a terminal) into a "
     "private temporary file that is gone when the run ends. Names are printed with whatever "
-    "could drive the terminal or turn text around written out: \\\\ for a backslash, \\t, \\n, \\r, \\e, \\xHH for "
+    "could drive the terminal or turn text around written out: \\\\ for a backslash (not on "
+    "Windows, where it separates a path's parts), \\t, \\n, \\r, \\e, \\xHH for "
     "other control bytes and bytes that are not UTF-8, \\uHHHH for encoded controls and the "
     "controls of direction (U+202A to U+202E, U+2066 to U+2069).",
     {

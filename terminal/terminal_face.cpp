@@ -80,8 +80,10 @@ texts::LeftOutBecause Because(LeftOutReason reason)
     case LeftOutReason::TabOrLineFeedInName: return texts::LeftOutBecause::TabOrLineFeedInName;
     case LeftOutReason::UnstorableName: return texts::LeftOutBecause::UnstorableName;
     case LeftOutReason::WindowsCannotHoldName: return texts::LeftOutBecause::WindowsCannotHoldName;
+    case LeftOutReason::LinkNotStored: return texts::LeftOutBecause::LinkNotStored;
     case LeftOutReason::Unreadable:
-    case LeftOutReason::NameTaken: break;
+    case LeftOutReason::NameTaken:
+    case LeftOutReason::CaseTwin: break;
     }
     return texts::LeftOutBecause::Unreadable;
 }
@@ -243,14 +245,20 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
                       CouldNotWrite);
     }
     // Named in three groups: what the run could not store, then the names taken (each
-    // with the input that has its name), then what is no file.
+    // with the input that has its name, or for Windows has it up to case), then what is no
+    // file.
+    const auto isNameTaken = [](const LeftOutInput& left) {
+        return left.reason == LeftOutReason::NameTaken || left.reason == LeftOutReason::CaseTwin;
+    };
     for (const LeftOutInput& left : result.leftOut)
-        if (left.reason != LeftOutReason::NameTaken && left.reason != LeftOutReason::NotAFile)
+        if (!isNameTaken(left) && left.reason != LeftOutReason::NotAFile)
             presenter.Present(texts::FileLeftOut(left.path, Because(left.reason)),
                               MessageKind::Warning);
     for (const LeftOutInput& left : result.leftOut)
-        if (left.reason == LeftOutReason::NameTaken)
-            presenter.Present(texts::NameTakenLeftOut(left.path, left.takenBy),
+        if (isNameTaken(left))
+            presenter.Present(left.reason == LeftOutReason::NameTaken
+                                  ? texts::NameTakenLeftOut(left.path, left.takenBy)
+                                  : texts::CaseTwinLeftOut(left.path, left.takenBy),
                               MessageKind::Warning);
     for (const LeftOutInput& left : result.leftOut)
         if (left.reason == LeftOutReason::NotAFile)
@@ -456,6 +464,10 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
             break;
         case EntryOutcome::NameTaken:
             presenter.Present(texts::EntryNameTaken(report.name), MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
+        case EntryOutcome::NameNotHeld:
+            presenter.Present(texts::EntryNameNotHeld(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::UnderLink:

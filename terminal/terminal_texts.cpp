@@ -163,13 +163,28 @@ std::string FileLeftOut(const std::string& path, LeftOutBecause because)
         why = "Windows cannot hold its name (a device name such as CON or NUL, a trailing dot "
               "or space, one of <>:\"|?*, a backslash or a control character)";
         break;
+    case LeftOutBecause::LinkNotStored:
+        why = "it is a link or a junction, which the Windows program does not store";
+        break;
     }
     return path + " was left out of the archive: " + why;
 }
 
+// Why an intact entry, folder or link is not made on Windows.
+const char* const WindowsCannotHoldIt =
+    "Windows cannot hold its name (it is intact in the archive: a device name such as CON or "
+    "NUL, a trailing dot or space, or one of <>:\"|?*)";
+
 std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy)
 {
     return path + " was left out of the archive: " + takenBy + " is stored under its name";
+}
+
+std::string CaseTwinLeftOut(const std::string& path, const std::string& takenBy)
+{
+    return path + " was left out of the archive: " + takenBy +
+           " is stored under a name that differs from its only in case, which Windows takes "
+           "for the same";
 }
 
 std::string NotAnArchive(const std::string& archive)
@@ -260,6 +275,11 @@ std::string EntryNameTaken(const std::string& entry)
     return entry + " -- not written: an earlier entry of the archive has its name";
 }
 
+std::string EntryNameNotHeld(const std::string& entry)
+{
+    return entry + " -- not written: " + WindowsCannotHoldIt;
+}
+
 std::string EntryUnderItem(const std::string& entry, bool throughLink)
 {
     return entry + " -- not written: its path runs through a " +
@@ -274,6 +294,7 @@ std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason
     case ItemRefusal::NameTaken: why = "an earlier item of the archive has its name"; break;
     case ItemRefusal::UnderLink: why = "its path runs through a link of the archive"; break;
     case ItemRefusal::UnderFile: why = "its path runs through a file of the archive"; break;
+    case ItemRefusal::NameNotHeld: why = WindowsCannotHoldIt; break;
     }
     return item + " -- " + (isLink ? "link" : "folder") + " not made: " + why;
 }

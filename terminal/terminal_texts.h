@@ -74,10 +74,13 @@ std::string ArchiveNotCreated(const std::string& output, const std::string& reas
 std::string ArchiveNotWrittenCompletely(const std::string& output, const std::string& reason);
 enum class LeftOutBecause {
     Missing, NotRegular, Unreadable, TabOrLineFeedInName, UnstorableName, WindowsCannotHoldName,
+    LinkNotStored,
 };
 std::string FileLeftOut(const std::string& path, LeftOutBecause because);
 // path is a different file from takenBy, which is stored under the same name.
 std::string NameTakenLeftOut(const std::string& path, const std::string& takenBy);
+// For Windows: path's stored name differs only in case from takenBy's, stored already.
+std::string CaseTwinLeftOut(const std::string& path, const std::string& takenBy);
 
 // Reading an archive.
 std::string NotAnArchive(const std::string& archive);
@@ -128,6 +131,8 @@ std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_
                       std::int64_t storedSize, const std::string& ratio);
 std::string EntryDamaged(const std::string& entry);
 std::string EntryNameTaken(const std::string& entry);
+// On Windows: the entry is intact, but Windows cannot hold its name.
+std::string EntryNameNotHeld(const std::string& entry);
 // An entry whose path runs through a link (throughLink) or a file of the archive.
 std::string EntryUnderItem(const std::string& entry, bool throughLink);
 // A folder or link record of the archive that is not made, and why.

@@ -17,7 +17,9 @@ constexpr DWORD Button = Child | WS_TABSTOP | BS_PUSHBUTTON;
 
 const ChildControl ChildControls[11] = {
     {FileListId, WC_LISTBOXW,
-     Child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+     // Drawn by the window, each row in a face that has its characters (face_runs.h).
+     Child | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+         LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
      WS_EX_CLIENTEDGE, {10, 90, 371, 161}, window_texts::FileListHelp, 0},
     {AddFilesId, WC_BUTTONW, Button, 0, {230, 260, 75, 23}, window_texts::AddFilesHelp,
      QUILLPACK_PNG_ADD},

@@ -66,6 +66,11 @@ HFONT CaptionFont(UINT dpi)
     return FontOf(L"Quillpack Condensed", 75, dpi, false);
 }
 
+HFONT SystemCaptionFont(UINT dpi)
+{
+    return FontOf(L"MS Shell Dlg 2", 75, dpi, false);
+}
+
 HFONT DocumentFont(UINT dpi, int points, bool underline)
 {
     return FontOf(L"MS Shell Dlg 2", points * 10, dpi, underline);

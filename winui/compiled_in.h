@@ -17,6 +17,9 @@ bool LoadCaptionFace();
 // The main window's captions: the condensed face at 7.5 points for the DPI. The caller
 // deletes it.
 HFONT CaptionFont(UINT dpi);
+// The system's dialog face at the captions' size, for the characters the condensed face
+// lacks. The caller deletes it.
+HFONT SystemCaptionFont(UINT dpi);
 // The About document's face, the system's dialog face at points for the DPI.
 HFONT DocumentFont(UINT dpi, int points, bool underline);
 

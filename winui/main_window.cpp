@@ -7,11 +7,14 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "engine/archive_engine.h"
 #include "window_rules/folder_files.h"
 #include "window_rules/window_texts.h"
 #include "winui/child_controls.h"
 #include "winui/compiled_in.h"
+#include "winui/face_runs.h"
 #include "winui/password_echo.h"
 #include "winui/resource_ids.h"
 #include "winui/whats_this.h"
@@ -70,6 +73,8 @@ MainWindow::~MainWindow()
         DestroyIcon(icon);
     if (captionFont)
         DeleteObject(captionFont);
+    if (fallbackFont)
+        DeleteObject(fallbackFont);
 }
 
 bool MainWindow::Create(int show)
@@ -144,10 +149,14 @@ void MainWindow::ApplyLook()
 {
     if (captionFont)
         DeleteObject(captionFont);
+    if (fallbackFont)
+        DeleteObject(fallbackFont);
     captionFont = CaptionFont(dpi);
+    fallbackFont = SystemCaptionFont(dpi);
     for (HWND child : {lstFileList, btnAddFiles, edtOutputPath, btnOutputPath, btnArchive,
                        btnClear, btnLeave, linePassword, lblPassword, btnAbout})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(captionFont), TRUE);
+    SendMessageW(lstFileList, LB_SETITEMHEIGHT, 0, RowHeight());
 
     // The pictures in use go once their successors are set.
     std::vector<HICON> previous;
@@ -248,6 +257,30 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             AddDroppedFiles(dropped);
         return 0;
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focused = GetFocus();
+            if (focused && IsChild(window, focused))
+                focusedChild = focused;
+        } else if (!HIWORD(wParam) && focusedChild && IsWindow(focusedChild)) {
+            SetFocus(focusedChild);
+            return 0;
+        }
+        break;
+    case WM_MEASUREITEM: {
+        auto* measured = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (measured->CtlID != FileListId)
+            break;
+        measured->itemHeight = static_cast<UINT>(RowHeight());
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* drawn = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (drawn->CtlID != FileListId)
+            break;
+        DrawRow(*drawn);
+        return TRUE;
+    }
     case WM_HELP: {
         const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
         const ChildControl* child = ChildOf(help->iCtrlId);
@@ -331,6 +364,43 @@ void MainWindow::RequestClose()
         return;
     }
     DestroyWindow(window);
+}
+
+// The taller of the two faces' lines, so that a row in either fits.
+int MainWindow::RowHeight() const
+{
+    if (!captionFont || !fallbackFont)
+        return Scaled(13, dpi);
+    HDC dc = GetDC(window);
+    int height = 0;
+    for (HFONT font : {captionFont, fallbackFont}) {
+        HGDIOBJ before = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        height = std::max<int>(height, metrics.tmHeight);
+        SelectObject(dc, before);
+    }
+    ReleaseDC(window, dc);
+    return height;
+}
+
+// A row of the list as a list box draws it, its text in the faces that have its characters.
+void MainWindow::DrawRow(const DRAWITEMSTRUCT& drawn)
+{
+    HDC dc = drawn.hDC;
+    const bool selected = (drawn.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &drawn.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (drawn.itemID != static_cast<UINT>(-1)) {
+        const auto row = static_cast<WPARAM>(drawn.itemID);
+        std::wstring text(static_cast<std::size_t>(SendMessageW(lstFileList, LB_GETTEXTLEN, row, 0)),
+                          L'\0');
+        SendMessageW(lstFileList, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawInFaces(dc, captionFont, fallbackFont, text, drawn.rcItem.left + 2, drawn.rcItem.top);
+    }
+    if ((drawn.itemState & ODS_FOCUS) != 0)
+        DrawFocusRect(dc, &drawn.rcItem);
 }
 
 std::wstring MainWindow::TextOf(HWND control) const

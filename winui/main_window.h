@@ -99,6 +99,8 @@ private:
     void CloseAfterStop() override;
 
     std::wstring TextOf(HWND control) const;
+    int RowHeight() const;
+    void DrawRow(const DRAWITEMSTRUCT& drawn);
 
     FileDialogs& dialogs;
     std::unique_ptr<WindowHop> hop;
@@ -128,8 +130,13 @@ private:
     HWND linePassword = nullptr;
     HWND lblPassword = nullptr;
     HWND btnAbout = nullptr;
+    // The child that had the keyboard focus when the window last lost the activation (to a
+    // message box, the About dialog, a help popup): it gets the focus back, as a dialog's
+    // control would, instead of the window itself.
+    HWND focusedChild = nullptr;
     UINT dpi = 96;
     HFONT captionFont = nullptr;
+    HFONT fallbackFont = nullptr;  // the list's rows, for what captionFont lacks
     std::vector<HICON> icons;
     // The About button's pictures: at rest, under the pointer.
     HICON aboutImages[2] = {};

@@ -7,6 +7,7 @@
 #include "window_rules/file_list_rule.h"
 #include "window_rules/folder_files.h"
 #include "window_rules/window_texts.h"
+#include "winui/face_runs.h"
 #include "winui/file_dialogs.h"
 #include "winui/main_window.h"
 #include "winui/wide_text.h"
@@ -58,13 +59,10 @@ void MainWindow::AddRow(const std::wstring& text)
     SendMessageW(lstFileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     // The list scrolls sideways as far as its widest row.
     HDC dc = GetDC(lstFileList);
-    HGDIOBJ before = SelectObject(dc, captionFont);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, before);
+    const int width = WidthInFaces(dc, captionFont, fallbackFont, text);
     ReleaseDC(lstFileList, dc);
-    if (size.cx + 8 > widestRow) {
-        widestRow = size.cx + 8;
+    if (width + 8 > widestRow) {
+        widestRow = width + 8;
         SendMessageW(lstFileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widestRow), 0);
     }
 }
@@ -76,20 +74,20 @@ void MainWindow::ListWaitingPaths()
         waitingPaths.pop_front();
         const ListedPath listing = ListingOf(EnginePath(path));
         if (listing.kind == ListedPath::Kind::Unexaminable) {
-            AddRow(path);
+            AddRow(RowPath(path));
         } else if (listing.kind == ListedPath::Kind::Folder) {
             folderWalk = std::make_unique<FolderFiles>(EnginePath(path));
-            walkedFolder = path;
-            if (walkedFolder.back() != L'\\' && walkedFolder.back() != L'/')
-                walkedFolder += L'\\';
+            walkedFolder = RowPath(path);
+            if (walkedFolder.back() != L'/')
+                walkedFolder += L'/';
             SetTimer(window, FolderRowTimer, 0, nullptr);
         } else {
-            AddRow(path + ShownText(window_texts::FileRowSize(listing.size)));
+            AddRow(RowPath(path) + ShownText(window_texts::FileRowSize(listing.size)));
         }
     }
 }
 
-// The walk's paths have "/" between their parts; rows show the system's separator.
+// The walk's paths have "/" between their parts, as the rows show them.
 void MainWindow::TakeFolderRows()
 {
     // Rows a turn, and the time they may take: far below what makes a window feel stuck.
@@ -112,7 +110,7 @@ void MainWindow::TakeFolderRows()
         tookAny = true;
         SendMessageW(lstFileList, WM_SETREDRAW, FALSE, 0);
         for (const FolderFiles::File& file : files) {
-            AddRow(walkedFolder + ShownPath(file.path) +
+            AddRow(walkedFolder + ShownText(file.path) +
                    ShownText(window_texts::FileRowSize(file.size)));
         }
         SendMessageW(lstFileList, WM_SETREDRAW, TRUE, 0);

@@ -79,7 +79,7 @@ void MainWindow::ListFailedFiles(const std::vector<std::string>& failedFiles)
     SendMessageW(lstFileList, LB_RESETCONTENT, 0, 0);
     widestRow = 0;
     for (const std::string& path : failedFiles)
-        AddRow(ShownPath(path));
+        AddRow(RowPath(ShownText(path)));
 }
 
 // No further message; the window closes as Leave closes it, now that the run has ended.

@@ -34,14 +34,13 @@ std::string EnginePath(const std::wstring& path)
     return text;
 }
 
-std::wstring ShownPath(const std::string& path)
+std::wstring RowPath(std::wstring path)
 {
-    std::wstring text = ShownText(path);
-    for (wchar_t& unit : text) {
-        if (unit == L'/')
-            unit = L'\\';
+    for (wchar_t& unit : path) {
+        if (unit == L'\\')
+            unit = L'/';
     }
-    return text;
+    return path;
 }
 
 }  // namespace winui

@@ -11,8 +11,10 @@ std::wstring ShownText(const std::string& utf8);
 // For the engine: exact.
 std::string EngineText(const std::wstring& text);
 // A path for the engine, whose paths have "/" between their parts (as the Qt window's
-// dialogs give them on every system; Windows takes either), and back for showing.
+// dialogs give them on every system; Windows takes either).
 std::string EnginePath(const std::wstring& path);
-std::wstring ShownPath(const std::string& path);
+// A path as the list's rows show it: "/" between its parts, as the design's rows and the
+// Qt window's show them.
+std::wstring RowPath(std::wstring path);
 
 }  // namespace winui

@@ -169,7 +169,7 @@ std::optional<ItemRefusal> ItemRefusalOf(const std::string& path, Claim kind,
                                          UsableNames& usable, ClaimedNames& names)
 {
     if (!usable(path))
-        return ItemRefusal::UnsafeName;
+        return format::IsStorablePath(path) ? ItemRefusal::NameNotHeld : ItemRefusal::UnsafeName;
     switch (names.Take(path, kind)) {
     case ClaimResult::Claimed: return std::nullopt;
     case ClaimResult::Taken: return ItemRefusal::NameTaken;
@@ -244,8 +244,9 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
 std::optional<EntryOutcome> NameRefusal(const std::string& name, UsableNames& usable,
                                         ClaimedNames& names)
 {
+    // A name the stored-path rule takes is whole: only this system cannot hold it.
     if (!usable(name))
-        return EntryOutcome::Damaged;
+        return format::IsStorablePath(name) ? EntryOutcome::NameNotHeld : EntryOutcome::Damaged;
     switch (names.Take(name, Claim::File)) {
     case ClaimResult::Claimed: return std::nullopt;
     case ClaimResult::Taken:

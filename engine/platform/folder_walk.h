@@ -27,7 +27,7 @@ struct ItemStatus {
 struct FolderItem {
     std::string name;  // one part
     ItemStatus status;
-    std::string linkTarget;  // a link's target, as it is written in the link
+    std::string linkTarget;  // a link's target, as it is written in the link (POSIX)
 };
 
 // What is at path, following links (so never a Link); none when nothing is there or it
@@ -39,8 +39,11 @@ std::optional<ItemStatus> StatusAt(const std::string& path);
 std::string ResolvedLastPart(const std::string& path);
 
 // The items of the folder, in byte order of their names, without "." and ".."; links
-// are not followed. An item that goes while it is looked at is left out. None when the
-// folder cannot be read. Several threads may list one held folder at once.
+// are not followed. An item that goes while it is looked at is left out; one whose name
+// this system cannot hold (CanHoldName: on Windows, a name another system made) is listed
+// by its name alone, not looked at (kind Other). On Windows a link or junction has no
+// target (it is not read). None when the folder cannot be read. Several threads may list
+// one held folder at once.
 std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder);
 
 }  // namespace platform

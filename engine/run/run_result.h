@@ -20,13 +20,19 @@ enum class LeftOutReason {
     UnstorableName,         // the stored-path rule refuses its stored name
     WindowsCannotHoldName,  // bound for Windows, and Windows cannot hold its name
     NameTaken,              // an earlier input is stored under its name (takenBy)
+    CaseTwin,               // bound for Windows (or made there), and an earlier input is
+                            // stored under a name that differs from its only in case
+                            // (takenBy), which Windows takes for the same
     NotAFile,               // a device, FIFO or socket found inside a chosen folder
+    LinkNotStored,          // a link found inside a chosen folder whose target is not read
+                            // there (a link or junction on Windows)
 };
 
 struct LeftOutInput {
     std::string path;
     LeftOutReason reason = LeftOutReason::Unreadable;
-    std::string takenBy;  // for NameTaken: the path of the input stored under the name
+    // For NameTaken and CaseTwin: the path of the input stored under the name.
+    std::string takenBy;
 };
 
 enum class BuildStatus {
@@ -90,10 +96,11 @@ struct EntryResult {
 
 // Why a folder or link record of the archive is not made.
 enum class ItemRefusal {
-    UnsafeName,  // its name breaks the stored-path rule (`../`, absolute, ...)
-    NameTaken,   // an earlier item of the archive has its name
-    UnderLink,   // its path runs through a link of the archive
-    UnderFile,   // its path runs through a file of the archive
+    UnsafeName,   // its name breaks the stored-path rule (`../`, absolute, ...)
+    NameTaken,    // an earlier item of the archive has its name
+    UnderLink,    // its path runs through a link of the archive
+    UnderFile,    // its path runs through a file of the archive
+    NameNotHeld,  // a part of its name is one this system cannot hold (Windows)
 };
 
 struct RefusedItem {

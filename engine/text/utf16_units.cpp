@@ -8,9 +8,9 @@ bool IsContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed sequence that starts at position, or 0 where the lead byte
-// there starts none.
-std::size_t WellFormedLength(std::string_view text, std::size_t position)
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t position)
 {
     const unsigned char lead = static_cast<unsigned char>(text[position]);
     std::size_t length = 0;
@@ -47,8 +47,6 @@ std::size_t WellFormedLength(std::string_view text, std::size_t position)
     return length;
 }
 
-}  // namespace
-
 std::size_t Utf16Units(std::string_view utf8)
 {
     std::size_t units = 0;
@@ -56,7 +54,7 @@ std::size_t Utf16Units(std::string_view utf8)
     std::size_t position =
         utf8.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
     while (position < utf8.size()) {
-        const std::size_t length = WellFormedLength(utf8, position);
+        const std::size_t length = Utf8SequenceLength(utf8, position);
         // A bad byte is one replacement character, and decoding goes on at the next byte.
         units += length == 4 ? 2 : 1;
         position += length == 0 ? 1 : length;
@@ -67,7 +65,7 @@ std::size_t Utf16Units(std::string_view utf8)
 bool IsWellFormedUtf8(std::string_view utf8)
 {
     for (std::size_t position = 0; position < utf8.size();) {
-        const std::size_t length = WellFormedLength(utf8, position);
+        const std::size_t length = Utf8SequenceLength(utf8, position);
         if (length == 0)
             return false;
         position += length;

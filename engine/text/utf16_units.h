@@ -15,3 +15,7 @@ std::size_t Utf16Units(std::string_view utf8);
 // Whether the text is UTF-8 through and through: every byte in a well-formed sequence, as
 // above (a byte order mark is a character like any other here).
 bool IsWellFormedUtf8(std::string_view utf8);
+
+// The length of the well-formed UTF-8 sequence (as above) that starts at position, or 0
+// where the byte there starts none.
+std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t position);

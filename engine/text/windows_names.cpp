@@ -11,8 +11,11 @@
 namespace {
 
 constexpr std::string_view ForbiddenCharacters = "<>:\"|?*\\/";
-constexpr const char* DeviceNames[] = {"CON", "PRN", "AUX", "NUL"};
-constexpr const char* NumberedDevices[] = {"COM", "LPT"};
+constexpr std::string_view DeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+constexpr std::string_view NumberedDevices[] = {"COM", "LPT"};
+// What numbers a COM or LPT device: a digit, or a superscript one, two or three (UTF-8).
+constexpr std::string_view DeviceNumbers[] = {"0", "1", "2", "3", "4", "5", "6",
+                                              "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
 std::string AsciiUpper(std::string text)
 {
@@ -21,17 +24,23 @@ std::string AsciiUpper(std::string text)
     return text;
 }
 
-// A device name such as CON or COM1, whatever follows it from the first dot on
+template <std::size_t Count>
+bool OneOf(std::string_view text, const std::string_view (&list)[Count])
+{
+    return std::find(std::begin(list), std::end(list), text) != std::end(list);
+}
+
+// A device name such as CON, COM0 or LPT³, whatever follows it from the first dot on
 // ("con.txt", "NUL.tar.gz"), spaces before that dot included ("CON .txt").
 bool IsDeviceName(const std::string& name)
 {
     std::string base = AsciiUpper(name.substr(0, name.find('.')));
     base.erase(base.find_last_not_of(' ') + 1);
-    if (std::find(std::begin(DeviceNames), std::end(DeviceNames), base) != std::end(DeviceNames))
+    if (OneOf(base, DeviceNames))
         return true;
-    return base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
-           std::find(std::begin(NumberedDevices), std::end(NumberedDevices), base.substr(0, 3)) !=
-               std::end(NumberedDevices);
+    const std::string_view view = base;
+    return view.size() > 3 && OneOf(view.substr(0, 3), NumberedDevices) &&
+           OneOf(view.substr(3), DeviceNumbers);
 }
 
 bool HasForbiddenCharacter(const std::string& name)

@@ -17,10 +17,11 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/format/archive_format.h"
 #include "engine/format/stored_path.h"
 #include "engine/platform/folder_walk.h"
 #include "engine/platform/held_folder.h"
+#include "engine/platform/stored_names.h"
+#include "engine/text/case_folding.h"
 #include "engine/text/windows_names.h"
 #include "engine/write/listing_ahead.h"
 
@@ -48,6 +49,7 @@ class Survey {
 public:
     Survey(bool windowsNames, unsigned workers)
         : windowsNames(windowsNames),
+          caseBlind(windowsNames || platform::NamesIgnoreCase()),
           listings(std::min(workers > 1 ? workers - 1 : 0, MostListingHelpers),
                    [this](const std::string& folder, const std::string& name) {
                        return StorableInside(folder, name);
@@ -64,7 +66,7 @@ public:
             // Missing, or no regular file: it is listed still, and fails when it is
             // opened, as every file that cannot be read does.
             const bool isFile = status && status->kind == platform::ItemKind::File;
-            std::string name = format::StoredName(path);
+            std::string name = platform::LastPartOfPath(path);
             if (Storable(name))
                 AddFile(input, std::move(name), isFile ? &*status : nullptr);
             else
@@ -98,8 +100,9 @@ public:
                                         std::vector<bool>(result.links.size())};
         DropSameFiles(dropped[static_cast<int>(Kind::File)]);
         // One input's stored names are its paths inside, each once: only a second input
-        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds).
-        if (result.listed.inputs.size() > 1)
+        // can take a name (and sorting a tree's names costs a walk's worth of milliseconds),
+        // unless names that differ only in case are one name.
+        if (result.listed.inputs.size() > 1 || caseBlind)
             DropTakenNames(dropped);
         std::vector<Found>().swap(found);
         KeepUndropped(result.listed.files, dropped[static_cast<int>(Kind::File)]);
@@ -109,17 +112,16 @@ public:
     }
 
 private:
-    // The stored-path rule, and for an archive bound for Windows its name rules on every
-    // part: a name Windows cannot hold is left out here, not found missing there.
+    // The stored-path rule, and for an archive bound for Windows (or made there) its name
+    // rules on every part: a name Windows cannot hold is left out here, not found missing
+    // there.
     bool Storable(const std::string& path) const
     {
         if (!format::IsStorablePath(path))
             return false;
-        if (!windowsNames)
-            return true;
         for (std::size_t start = 0;;) {
             const std::size_t slash = path.find('/', start);
-            if (!WindowsCanHoldName(path.substr(start, slash - start)))
+            if (!CanHold(path.substr(start, slash - start)))
                 return false;
             if (slash == std::string::npos)
                 return true;
@@ -135,9 +137,16 @@ private:
         const std::string last = path.substr(path.rfind('/') + 1);
         if (last.find_first_of("\t\n") != std::string::npos)
             return LeftOutReason::TabOrLineFeedInName;
-        if (!format::IsStorablePath(last) || !windowsNames || WindowsCanHoldName(last))
+        if (!format::IsStorablePath(last) || CanHold(last))
             return LeftOutReason::UnstorableName;
         return LeftOutReason::WindowsCannotHoldName;
+    }
+
+    // Whether one part of a stored name is one the archive's recipient, and this system,
+    // can hold.
+    bool CanHold(const std::string& name) const
+    {
+        return (!windowsNames || WindowsCanHoldName(name)) && platform::CanHoldName(name);
     }
 
     void LeaveOut(std::string path, LeftOutReason reason)
@@ -148,7 +157,7 @@ private:
     // Storable(folder + "/" + name) for a folder found storable, looking at name only.
     bool StorableInside(const std::string& folder, const std::string& name) const
     {
-        return format::IsStorableInside(folder, name) && (!windowsNames || WindowsCanHoldName(name));
+        return format::IsStorableInside(folder, name) && CanHold(name);
     }
 
     // A file whose stored name is storable.
@@ -194,6 +203,10 @@ private:
                 AddFile(input, std::move(inside), &item.status);
                 break;
             case platform::ItemKind::Link:
+                if (item.linkTarget.empty()) {
+                    LeaveOut(result.listed.PathOf(input, inside), LeftOutReason::LinkNotStored);
+                    break;
+                }
                 Note(Kind::Link, result.links.size());
                 result.links.push_back({std::move(inside), item.linkTarget});
                 linkInputs.push_back(input);
@@ -255,9 +268,9 @@ private:
                 dropped[order[i]] = true;
     }
 
-    // Of the things with one stored name, the first found owns it: a later folder joins
-    // an earlier one, anything else is left out and named. What lies in a folder that was
-    // left out goes with it.
+    // Of the things with one stored name (for Windows, one up to case: its simple case
+    // folding), the first found owns it: a later folder joins an earlier one, anything else
+    // is left out and named. What lies in a folder that was left out goes with it.
     void DropTakenNames(std::vector<bool> (&dropped)[3])
     {
         const auto isDropped = [&](Found item) {
@@ -270,16 +283,24 @@ private:
                 (item.kind != Kind::File || result.listed.files[item.index].seen))
                 order.push_back(i);
         }
+        // Folded copies are made only where case does not count, and only of the names sorted.
+        std::vector<std::string> folded(caseBlind ? found.size() : 0);
+        for (const std::uint32_t i : order)
+            if (caseBlind)
+                folded[i] = SimpleCaseFolded(NameOf(found[i]));
+        const auto compared = [&](std::uint32_t i) {
+            return caseBlind ? std::string_view(folded[i]) : NameOf(found[i]);
+        };
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int compared = NameOf(found[a]).compare(NameOf(found[b]));
-            return compared != 0 ? compared < 0 : a < b;
+            const int comparison = compared(a).compare(compared(b));
+            return comparison != 0 ? comparison < 0 : a < b;
         });
         std::vector<std::uint32_t> taken;  // positions in found, named in walk order below
         std::vector<std::uint32_t> owners;
         std::set<std::string, std::less<>> leftOutFolders;
         for (std::size_t i = 1, owner = 0; i < order.size(); ++i) {
             const Found item = found[order[i]];
-            if (NameOf(item) != NameOf(found[order[owner]])) {
+            if (compared(order[i]) != compared(order[owner])) {
                 owner = i;
                 continue;
             }
@@ -298,8 +319,10 @@ private:
         std::sort(byWalk.begin(), byWalk.end(),
                   [&](std::size_t a, std::size_t b) { return taken[a] < taken[b]; });
         for (const std::size_t i : byWalk) {
-            result.leftOut.push_back(
-                {PathOf(found[taken[i]]), LeftOutReason::NameTaken, PathOf(found[owners[i]])});
+            const bool sameName = NameOf(found[taken[i]]) == NameOf(found[owners[i]]);
+            result.leftOut.push_back({PathOf(found[taken[i]]),
+                                      sameName ? LeftOutReason::NameTaken : LeftOutReason::CaseTwin,
+                                      PathOf(found[owners[i]])});
         }
         if (leftOutFolders.empty())
             return;
@@ -327,6 +350,8 @@ private:
     }
 
     const bool windowsNames;
+    // Names that differ only in case are one: the archive is bound for Windows, or made there.
+    const bool caseBlind;
     SurveyedInputs result;
     std::vector<std::uint32_t> folderInputs;
     std::vector<std::uint32_t> linkInputs;

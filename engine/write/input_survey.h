@@ -15,7 +15,8 @@ struct SurveyedInputs {
     std::vector<format::SymbolicLinkRecord> links;
     // What is left out already, with why: a stored path that the stored-path rule (or,
     // for Windows, its name rule) refuses, a folder that cannot be read, a device, FIFO or
-    // socket inside a folder, in walk order; then the names an earlier input has.
+    // socket inside a folder, in walk order; then the names an earlier input has (or, for
+    // Windows, has up to case).
     std::vector<LeftOutInput> leftOut;
 
     std::size_t StoredCount() const { return listed.files.size() + folders.size() + links.size(); }
@@ -26,11 +27,16 @@ struct SurveyedInputs {
 // each folder's items in byte order of their names, a sub-folder's content at its place,
 // and everything found stored under "<last part of the folder's resolved path>/<path
 // inside>"; a link inside is stored as a link, never followed, and a device, FIFO or
-// socket inside is left out (NotAFile). The same file (device and inode) twice, and a
+// socket inside is left out (NotAFile), as is a link whose target the walk does not read
+// (LinkNotStored: a link or junction on Windows). The same file (device and inode) twice, and a
 // folder named twice, are kept once, silently; two folders with one stored name are one;
 // any other thing whose stored name an earlier one has is left out (NameTaken, with the
 // path of the one stored). windowsNames: a path with a part that Windows cannot hold
-// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is. The
+// (WindowsCanHoldName) is left out too, as one the stored-path rule refuses is, and so is
+// one this system cannot hold (platform::CanHoldName), found in a folder. With
+// windowsNames, and where the system's names ignore case, names are compared by their
+// simple case folding: a later thing whose name differs from a stored one only in case is
+// left out (CaseTwin, with the path of the one stored), folders joining as above. The
 // folders are opened and listed on up to `workers` threads ahead of the walk
 // (listing_ahead.h); what is found, and its order, does not depend on them.
 SurveyedInputs SurveyInputs(const std::vector<std::string>& paths, bool windowsNames,

@@ -2,17 +2,14 @@
 #include "engine/write/listed_file.h"
 
 #include "engine/format/archive_format.h"
+#include "engine/platform/stored_names.h"
 
 std::string ListedFiles::PathOf(std::uint32_t input, std::string_view name) const
 {
-    std::string path = inputs[input];
     const std::size_t firstSlash = name.find('/');
     if (firstSlash == std::string_view::npos)
-        return path;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name.substr(firstSlash + 1);
-    return path;
+        return inputs[input];
+    return platform::PathInFolder(inputs[input], name.substr(firstSlash + 1));
 }
 
 std::size_t PieceCount(const ListedFile& file)

@@ -130,6 +130,67 @@ TEST_F(WriterTest, ANameTakenSaysWhichInputHasIt)
     EXPECT_EQ(result.leftOut[0].takenBy, dir / "d1/x");
 }
 
+// Names that Windows takes for one (they differ only in case, by Unicode's simple case
+// folding, folder names included): for Windows the later is left out with the one stored
+// named; for Linux both are stored.
+struct CaseTwinRow {
+    const char* name;
+    std::vector<std::string> files;   // made in "inputs", in order, folders as needed
+    std::vector<std::string> inputs;  // the list, relative to "inputs"
+    bool windowsNames;
+    const char* leftOut;  // relative to "inputs"; "" for none
+    const char* takenBy;
+};
+
+void PrintTo(const CaseTwinRow& row, std::ostream* out) { *out << row.name; }
+
+class CaseTwinTest : public WriterTest, public testing::WithParamInterface<CaseTwinRow> {};
+
+TEST_P(CaseTwinTest, ALaterNameThatDiffersOnlyInCaseIsLeftOutForWindows)
+{
+    const CaseTwinRow& row = GetParam();
+    const std::string in = dir / "inputs";
+    for (const std::string& file : row.files) {
+        std::filesystem::create_directories(std::filesystem::path(in + "/" + file).parent_path());
+        WriteFile(in + "/" + file, file);
+    }
+    std::vector<std::string> list;
+    for (const std::string& input : row.inputs)
+        list.push_back(in + "/" + input);
+
+    BuildOptions options;
+    options.windowsNames = row.windowsNames;
+    const BuildResult result = Build(list, dir / "archive", options);
+
+    ASSERT_EQ(result.status, BuildStatus::Written);
+    if (*row.leftOut == '\0') {
+        EXPECT_TRUE(result.leftOut.empty());
+        return;
+    }
+    ASSERT_EQ(result.leftOut.size(), 1u);
+    EXPECT_EQ(result.leftOut[0].path, in + "/" + row.leftOut);
+    EXPECT_EQ(result.leftOut[0].reason, LeftOutReason::CaseTwin);
+    EXPECT_EQ(result.leftOut[0].takenBy, in + "/" + row.takenBy);
+}
+
+const CaseTwinRow CaseTwinRows[] = {
+    {"TwoFilesNamed", {"a.txt", "x/A.txt"}, {"a.txt", "x/A.txt"}, true, "x/A.txt", "a.txt"},
+    {"InOneFolder", {"d/a.txt", "d/A.txt"}, {"d"}, true, "d/a.txt", "d/A.txt"},
+    {"FolderNamesDifferInCase", {"one/sub/x.txt", "two/Sub/x.txt"}, {"one/sub", "two/Sub"}, true,
+     "two/Sub/x.txt", "one/sub/x.txt"},
+    {"NonAsciiLetters", {"d/\xC3\xA9t\xC3\xA9", "d/\xC3\x89T\xC3\x89"}, {"d"}, true,
+     "d/\xC3\xA9t\xC3\xA9", "d/\xC3\x89T\xC3\x89"},
+    {"GreekFinalSigma", {"d/\xCF\x83", "d/\xCF\x82"}, {"d"}, true, "d/\xCF\x83",
+     "d/\xCF\x82"},
+    {"LinuxKeepsBoth", {"d/a.txt", "d/A.txt"}, {"d"}, false, "", ""},
+    {"OtherNamesStayApart", {"d/a.txt", "d/b.txt"}, {"d"}, true, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writer, CaseTwinTest, testing::ValuesIn(CaseTwinRows),
+                         [](const testing::TestParamInfo<CaseTwinRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(WriterTest, AnOutputNotCreatedCarriesTheSystemsReason)
 {
     WriteFile(dir / "input", "content");

@@ -4,7 +4,8 @@
 # is the Windows program built beside the program, byte for byte, and the archive reads back
 # here as data; only the Windows program the build made is taken, from beside the program
 # or from ../lib/quillpack/; an archive for Windows is encrypted unless --no-encrypt; names
-# Windows cannot hold are left out at the sender and named.
+# Windows cannot hold, and names that differ only in case from one stored, are left out at
+# the sender and named.
 #   windows_archive_test.sh PATH_OF_QUILLPACK [ROW...]
 set -uo pipefail
 
@@ -125,6 +126,48 @@ row_names_windows_cannot_hold_are_left_out() {
     expect_status 0
 }
 
+# Microsoft's reserved names beyond CON and NUL: COM0 and LPT0, COM and LPT with a
+# superscript digit, and the console's CONIN$ and CONOUT$, with or without an extension.
+row_every_reserved_name_is_left_out() {
+    local reserved=(COM0 lpt0.txt 'COM¹' 'lpt².log' 'COM³' 'CONIN$' 'conout$.txt')
+    for name in "${reserved[@]}" COM10 'COM⁴'; do printf 'x' >"$name"; done
+    run -q -o photos.exe --windows --no-encrypt a.txt "${reserved[@]}" COM10 'COM⁴' --password-file pw
+    expect_status 1
+    for left in "${reserved[@]}"; do
+        expect_err "$left was left out of the archive: Windows cannot hold its name"
+    done
+    [[ $(wc -l <"$row/err") -eq ${#reserved[@]} ]] || fail "not ${#reserved[@]} lines"
+    run --list --tab photos.exe --password-file pw
+    [[ $(awk -F'\t' 'NR > 1 { print $NF }' "$row/out" | tr '\n' ' ') == "a.txt COM10 COM⁴ " ]] ||
+        fail "the list is $(cat "$row/out")"
+}
+
+# Names Windows takes for one (they differ only in case, folder names included): the later
+# is left out, both paths named, status 1; for Linux both are stored.
+row_names_that_differ_only_in_case_are_left_out() {
+    mkdir -p one/Sub two/sub tree
+    printf 'first' >one/Sub/x.txt
+    printf 'second' >two/sub/x.txt
+    printf 'upper' >tree/README
+    printf 'lower' >tree/readme
+    printf 'É' >tree/ÉTÉ
+    printf 'é' >tree/été
+    run -q -o photos.exe --windows --no-encrypt one/Sub two/sub tree --password-file pw
+    expect_status 1
+    expect_err "two/sub/x.txt was left out of the archive: one/Sub/x.txt is stored under a name that differs from its only in case, which Windows takes for the same"
+    expect_err "tree/readme was left out of the archive: tree/README is stored under a name"
+    expect_err "tree/été was left out of the archive: tree/ÉTÉ is stored under a name"
+    [[ $(wc -l <"$row/err") -eq 3 ]] || fail "not three lines"
+    run --list --tab photos.exe --password-file pw
+    [[ $(awk -F'\t' 'NR > 1 && $4 == "file" { print $NF }' "$row/out" | tr '\n' ' ') == "Sub/x.txt tree/README tree/ÉTÉ " ]] ||
+        fail "the list is $(cat "$row/out")"
+    run -q -o photos.run --no-encrypt one/Sub two/sub tree --password-file pw
+    expect_status 0
+    run --list --tab photos.run --password-file pw
+    [[ $(awk -F'\t' 'NR > 1 && $4 == "file" { print $NF }' "$row/out" | wc -l) -eq 6 ]] ||
+        fail "for Linux not all six files are stored: $(cat "$row/out")"
+}
+
 row_windows_program_as_installed() {
     installed_copy "$row/usr"
     run_as "$row/usr/bin/quillpack" -o photos.exe --windows --no-encrypt a.txt --password-file pw
@@ -173,7 +216,8 @@ rows=(
     program_part_is_the_windows_program archive_for_windows_is_encrypted_by_default
     names_windows_cannot_hold_are_left_out windows_program_as_installed
     changed_windows_program_is_refused missing_windows_program_is_named
-    archive_looks_for_no_windows_program
+    archive_looks_for_no_windows_program every_reserved_name_is_left_out
+    names_that_differ_only_in_case_are_left_out
 )
 [[ $# -gt 0 ]] && rows=("$@")
 

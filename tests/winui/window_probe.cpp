@@ -7,6 +7,12 @@
 // "folder", a tab and the answer; "open" takes several paths, each after a tab). Started
 // with options it is the terminal face, as the Windows program is: the archives it makes
 // (sealed ones too, which only the terminal face writes) have the probe as their program.
+// With QUILLPACK_PROBE_STATE naming a third file, each message is also shown in the
+// system's message box (the real one, modal over the window, closed by the probe as soon
+// as it is up), and the window's state is written there as it changes, read with the
+// window's own calls: "focus", a tab and the id of the window's child that has the keyboard
+// focus (0: the window itself; "other": another window), and "rows" with the list's rows,
+// each after a tab.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,7 +23,9 @@
 
 #include "program/platform/windows/terminal_entry.h"
 #include "window_rules/window_texts.h"
+#include "winui/child_controls.h"
 #include "winui/file_dialogs.h"
+#include "winui/message_box_presenter.h"
 #include "winui/wide_text.h"
 #include "winui/window_program.h"
 
@@ -31,14 +39,81 @@ std::wstring Environment(const wchar_t* name)
     return value;
 }
 
-void Append(const std::string& line)
+void AppendTo(const wchar_t* variable, const std::string& line)
 {
-    const std::wstring path = Environment(L"QUILLPACK_PROBE_LOG");
+    const std::wstring path = Environment(variable);
+    if (path.empty())
+        return;
     FILE* log = _wfopen(path.c_str(), L"ab");
     if (!log)
         return;
     std::fputs((line + "\n").c_str(), log);
     std::fclose(log);
+}
+
+void Append(const std::string& line)
+{
+    AppendTo(L"QUILLPACK_PROBE_LOG", line);
+}
+
+bool StateWatched()
+{
+    return !Environment(L"QUILLPACK_PROBE_STATE").empty();
+}
+
+HWND mainWindow = nullptr;
+bool boxShown = false;
+
+// While a message box is up, closes it as its OK button would.
+void CALLBACK CloseShownBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND box = GetActiveWindow();
+    if (!boxShown || !box || box == mainWindow)
+        return;
+    KillTimer(nullptr, timer);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+std::string FocusNow()
+{
+    const HWND focused = GetFocus();
+    if (focused == mainWindow)
+        return "0";
+    if (!focused || GetParent(focused) != mainWindow)
+        return "other";
+    return std::to_string(GetDlgCtrlID(focused));
+}
+
+std::string RowsNow()
+{
+    const HWND list = GetDlgItem(mainWindow, winui::FileListId);
+    std::string rows = "rows";
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < count; ++row) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+        rows += "\t" + winui::EngineText(text);
+    }
+    return rows;
+}
+
+// Writes the focus and the rows whenever they change.
+void CALLBACK NoteState(HWND, UINT, UINT_PTR, DWORD)
+{
+    static std::string focus;
+    static std::string rows;
+    if (!mainWindow)
+        return;
+    const std::string focusNow = FocusNow();
+    if (focusNow != focus) {
+        focus = focusNow;
+        AppendTo(L"QUILLPACK_PROBE_STATE", "focus\t" + focus);
+    }
+    const std::string rowsNow = RowsNow();
+    if (rowsNow != rows) {
+        rows = rowsNow;
+        AppendTo(L"QUILLPACK_PROBE_STATE", rows);
+    }
 }
 
 class LoggedMessages final : public MessagePresenter {
@@ -49,7 +124,15 @@ public:
                             : kind == MessageKind::Information ? window_texts::InformationTitle
                                                                : window_texts::ErrorTitle;
         Append(std::string(title) + "\t" + text);
+        if (!StateWatched())
+            return;
+        boxShown = true;
+        SetTimer(nullptr, 0, 100, CloseShownBox);
+        shown.Present(text, kind);
+        boxShown = false;
     }
+
+    winui::MessageBoxPresenter shown;
 };
 
 class ScriptedDialogs final : public winui::FileDialogs {
@@ -105,8 +188,12 @@ private:
     std::deque<std::vector<std::wstring>> answers;
 };
 
-void NoteWindow(MessagePresenter&, HWND window)
+void NoteWindow(MessagePresenter& presenter, HWND window)
 {
+    mainWindow = window;
+    static_cast<LoggedMessages&>(presenter).shown.SetOwner(window);
+    if (StateWatched())
+        SetTimer(nullptr, 0, 50, NoteState);
     RECT client;
     GetClientRect(window, &client);
     wchar_t title[64] = {};

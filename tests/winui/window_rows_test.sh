@@ -6,7 +6,9 @@
 # window with its messages logged and its dialogs scripted; the files come as a drop) an
 # archive made in the window unpacks through the window of that archive byte for byte,
 # and a wrong password is told "Incorrect password supplied." and ends in "Failed"; so does
-# a sealed archive, made by the probe's terminal face. Leave
+# a sealed archive, made by the probe's terminal face. The rows show "/" between a path's
+# parts, and the focus comes back after a refusal's message boxes, About and a help popup,
+# as the window's own calls read them. Leave
 # or Escape during a long run ends the program, and the earlier file at the output stays
 # as it was.
 # At 144 dpi the program's client area is 632 x 452, and Leave is where it is scaled to.
@@ -177,6 +179,49 @@ expect_end "$started"
 diff <(sed -n 2,3p "$work/wrong.messages") <(printf 'Error\tIncorrect password supplied.\nInformation\tFailed\n') ||
     fail "the wrong password's messages are not as expected"
 [[ -z $(ls -A "$work/wrong") ]] || fail "a wrong password wrote files"
+
+# The window's state as its own calls read it (the probe's state log, its messages shown in
+# real message boxes): rows with "/" between a path's parts however it was given, and the
+# keyboard focus back in the password field after a refusal's boxes, on the About button
+# after About, and in the password field after its help popup.
+password_id=109
+about_id=111
+expect_focus() {
+    local state=$1 id=$2 what=$3 last=""
+    for _ in $(seq 100); do
+        last=$(grep '^focus' "$state" 2>/dev/null | tail -n 1 | cut -f2) || true
+        [[ $last == "$id" ]] && return 0
+        sleep 0.1
+    done
+    fail "the focus after $what is on '$last', not $id"
+}
+state=$work/state.log
+export QUILLPACK_PROBE_STATE
+QUILLPACK_PROBE_STATE=$(windows_path "$state")
+QUILLPACK_PROBE_LOG=$(windows_path "$work/focus.messages")
+open_window focus Compress "$probe" "$(windows_path "$work/in/random.bin")"
+expect_logged "$work/focus.messages" $'window\tCompress\t421x301'
+row_path=$(windows_path "$work/in/random.bin" | tr '\\' /)
+for _ in $(seq 100); do grep -q '^rows' "$state" && break; sleep 0.1; done
+grep -qxF -- "$(printf 'rows\t%s - 292(kb)' "$row_path")" "$state" ||
+    fail "the row is not $row_path with its size: $(grep '^rows' "$state")"
+type_password "$window" "short"
+click "$window" "${run[@]}"
+expect_logged "$work/focus.messages" $'Information\tFailed'
+expect_focus "$state" "$password_id" "a refused password"
+click "$window" 20 271
+sleep 1
+xdotool key --clearmodifiers Escape
+expect_focus "$state" "$about_id" "About"
+click "$window" "${password_field[@]}"
+expect_focus "$state" "$password_id" "a click in the password field"
+xdotool key --clearmodifiers F1
+for _ in $(seq 50); do [[ $(grep '^focus' "$state" | tail -n 1 | cut -f2) == other ]] && break; sleep 0.1; done
+xdotool key --clearmodifiers Escape
+expect_focus "$state" "$password_id" "the help popup"
+click "$window" "${leave[@]}"
+expect_end "$started"
+unset QUILLPACK_PROBE_STATE
 
 # A sealed archive (the terminal face's -o; its program is the probe) opens in the window
 # with its password, byte for byte, and refuses a wrong one as the plain one does.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/platform/held_folder.h"
+#include "engine/platform/stored_names.h"
 #include "engine/platform/windows/child_handle.h"
 #include "engine/platform/windows/file_identity.h"
 #include "engine/platform/windows/file_time.h"
@@ -105,8 +106,20 @@ std::optional<std::vector<FolderItem>> ItemsOf(const HeldFolder& folder)
         if (name == L"." || name == L"..")
             continue;
         FolderItem item;
-        if (LookAt(held, windows::Utf8(name), item, error))
+        const std::string utf8 = windows::Utf8(name);
+        // A name Windows cannot hold (one made by another system on a shared disk) cannot
+        // be opened either: it is listed unlooked at, for the writer to name and leave out,
+        // and the folder's other items are listed all the same.
+        if (!CanHoldName(utf8)) {
+            item.name = utf8;
             items.push_back(std::move(item));
+        } else if (LookAt(held, utf8, item, error)) {
+            // The listing tells a link or junction even where opening it reaches its target
+            // (Wine opens a link to a folder as that folder).
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                item.status.kind = ItemKind::Link;
+            items.push_back(std::move(item));
+        }
     } while (!error && FindNextFileW(search, &found));
     error = error || GetLastError() != ERROR_NO_MORE_FILES;
     FindClose(search);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/platform/stored_names.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -40,6 +41,25 @@ std::string ComparedName(const std::string& name)
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     return folder + '\\' + name;
+}
+
+std::string LastPartOfPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator != std::string::npos)
+        return path.substr(separator + 1);
+    // "C:a.txt": a.txt in the drive's current folder.
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return drive ? path.substr(2) : path;
+}
+
+std::string PathInFolder(const std::string& path, std::string_view storedPath)
+{
+    std::string inside(storedPath);
+    std::replace(inside.begin(), inside.end(), '/', '\\');
+    const bool ends = !path.empty() && (path.back() == '/' || path.back() == '\\');
+    return ends ? path + inside : path + '\\' + inside;
 }
 
 }  // namespace platform

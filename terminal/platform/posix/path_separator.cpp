@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#include "terminal/platform/path_separator.h"
+
+namespace terminal::platform {
+
+bool BackslashSeparatesPaths()
+{
+    return false;
+}
+
+}  // namespace terminal::platform
