@@ -392,6 +392,11 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             presenter.Present(texts::EntryNameTaken(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
+        case EntryOutcome::NameCollides:
+            presenter.Present(texts::EntryNameCollides(report.name, report.takenBy),
+                              MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
         case EntryOutcome::UnderLink:
         case EntryOutcome::UnderFile:
             presenter.Present(
@@ -412,10 +417,12 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             break;
         }
     }
+    // One the system refused to make is the disk's failure; any other, the archive's.
     for (const RefusedItem& item : result.refusedItems) {
-        presenter.Present(texts::ItemNotMade(item.name, item.isLink, item.reason),
-                          MessageKind::Warning);
-        status = std::max<int>(status, DoneWithProblems);
+        const bool onDisk = item.reason == ItemRefusal::NotMade;
+        presenter.Present(texts::ItemNotMade(item.name, item.isLink, item.reason, item.systemReason),
+                          onDisk ? MessageKind::Error : MessageKind::Warning);
+        status = onDisk ? CouldNotWrite : std::max<int>(status, DoneWithProblems);
     }
     return status;
 }

@@ -44,7 +44,8 @@ InflatedEntry Counted(InflatedEntry result, const PlannedEntry& planned,
 WorkerState& StateOf(std::unique_ptr<WorkerState>& state, const Destination& destination)
 {
     if (!state)
-        state = std::make_unique<WorkerState>(destination.root, destination.heldPerWorker);
+        state = std::make_unique<WorkerState>(destination.root, destination.heldPerWorker,
+                                              destination.made);
     return *state;
 }
 
@@ -67,8 +68,10 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
     const std::vector<std::string> parts = PartsOf(*planned.name);
     for (;;) {
         std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
-        if (!parent)
+        if (!parent) {
+            made.underFile = way.BlockedBy() && destination.made.MakerOf(*way.BlockedBy());
             return made;
+        }
         if (destination.existing == platform::Existing::Keep &&
             planned.block.size >= LookedUpBeforeInflating && parent->IdentityAt(parts.back())) {
             made.skipped = true;
@@ -87,6 +90,13 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
             return made;
         way.Forget();
     }
+}
+
+EntryOutcome OutcomeWithout(const TemporaryFile& temporary)
+{
+    return temporary.skipped     ? EntryOutcome::Skipped
+           : temporary.underFile ? EntryOutcome::UnderFile
+                                 : EntryOutcome::NotWritten;
 }
 
 InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& setting,
@@ -109,7 +119,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         if (destination.writing) {
             TemporaryFile temporary = TemporaryFileFor(planned, destination, worker.way);
             if (!temporary.file) {
-                result.outcome = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
+                result.outcome = OutcomeWithout(temporary);
                 result.systemReason = std::move(temporary.systemReason);
                 result.outOfSpace = temporary.outOfSpace;
                 return Counted(std::move(result), planned, setting, inflated);
@@ -128,7 +138,8 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         else if (result.outcome != EntryOutcome::Extracted)
             result.file.reset();
         else if (result.file)
-            PlaceCompleteFile(result, planned.time, destination.existing);
+            PlaceCompleteFile(result, planned.index, planned.time, destination.existing,
+                              destination.made);
     } catch (const std::bad_alloc&) {
         // No memory for the file's bookkeeping: the entry cannot be extracted, and the
         // way may be half walked.

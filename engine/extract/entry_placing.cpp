@@ -25,13 +25,17 @@ void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file)
     file.reset();
 }
 
-void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& time,
-                       platform::Existing existing)
+void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
+                       const std::optional<std::int64_t>& time, platform::Existing existing,
+                       MadeByRun& made)
 {
     // A time before 1970 or after 2038 is kept where the file system can hold it; where
     // it cannot, the file keeps the time of its writing.
     if (time)
         entry.file->SetTime(*time);
+    // Noted before it has the name, so that whoever finds it there knows it is the run's.
+    if (const std::optional<platform::FileIdentity> identity = entry.file->Identity())
+        made.NoteFile(*identity, index);
     const ReplacementFile::CommitResult placed = entry.file->PlaceIfFree(existing);
     if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace) {
         entry.outcome = EntryOutcome::Extracted;
@@ -44,11 +48,33 @@ void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& 
         entry.file.reset();
 }
 
-void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing)
+std::optional<MadeByRun::Maker> MakerAt(const HeldFolder& folder, const std::string& name,
+                                        const MadeByRun& made)
 {
-    entry.outcome = OutcomeOf(entry.file->Commit(existing));
-    if (entry.outcome == EntryOutcome::NotWritten) {
-        entry.systemReason = entry.file->FailureReason();
-        entry.outOfSpace = entry.file->FailedForSpace();
+    const std::optional<platform::FileIdentity> there = folder.IdentityAt(name);
+    return there ? made.MakerOf(*there) : std::nullopt;
+}
+
+std::optional<std::size_t> ConfirmPlacing(InflatedEntry& entry, std::size_t index,
+                                          platform::Existing existing, const MadeByRun& made)
+{
+    ReplacementFile& file = *entry.file;
+    std::optional<MadeByRun::Maker> maker;
+    if (!file.Placed() && file.Folder())
+        maker = MakerAt(*file.Folder(), file.FinalName(), made);
+    if (maker && (maker->folder || maker->entry < index)) {
+        file.Discard();
+        entry.outcome = EntryOutcome::NameCollides;
+        entry.heldBy = *maker;
+        return std::nullopt;
     }
+    // A later entry's file is the run's own, never one that was there before it.
+    entry.outcome = OutcomeOf(file.Commit(maker ? platform::Existing::Replace : existing));
+    if (entry.outcome == EntryOutcome::NotWritten) {
+        entry.systemReason = file.FailureReason();
+        entry.outOfSpace = file.FailedForSpace();
+    }
+    if (maker && entry.outcome == EntryOutcome::Extracted)
+        return maker->entry;
+    return std::nullopt;
 }

@@ -86,6 +86,9 @@ struct EntryResult {
     // NotWritten: the system's reason ("No space left on device") for the failure that
     // kept the file from being written; empty when the system gave none.
     std::string systemReason;
+    // NameCollides: the stored path of the earlier entry whose file has the name; empty
+    // when a folder made for the archive has it.
+    std::string takenBy;
 };
 
 // Why a folder or link record of the archive is not made.
@@ -94,12 +97,18 @@ enum class ItemRefusal {
     NameTaken,   // an earlier item of the archive has its name
     UnderLink,   // its path runs through a link of the archive
     UnderFile,   // its path runs through a file of the archive
+    // Found when it was to be made:
+    NameCollides,  // the folder took its name for that of something made for the archive
+                   // (a case-insensitive file system), which stays
+    Blocked,       // something else than a folder is at its place or on its way
+    NotMade,       // the system refused to make it (systemReason)
 };
 
 struct RefusedItem {
     std::string name;  // the stored path
     bool isLink = false;  // else a folder
     ItemRefusal reason = ItemRefusal::UnsafeName;
+    std::string systemReason;  // NotMade: the system's reason; empty when it gave none
 };
 
 struct ExtractResult {
@@ -107,7 +116,8 @@ struct ExtractResult {
     // One per entry in index order when the run went through (Done); empty otherwise.
     std::vector<EntryResult> entries;
     // The links, then the folders, that the archive holds and the run does not make, in
-    // index order (a link whose name a file took last among the links; Done only).
+    // index order (a link whose name a file took last among the links; Done only); then
+    // those that failed when they were made, the links first.
     std::vector<RefusedItem> refusedItems;
 };
 

@@ -204,7 +204,7 @@ protected:
 inline std::ostream& operator<<(std::ostream& out, EntryOutcome outcome)
 {
     static const char* const names[] = {"Extracted", "Damaged", "Skipped", "NotWritten",
-                                        "NameTaken", "UnderLink", "UnderFile"};
+                                        "NameTaken", "NameCollides", "UnderLink", "UnderFile"};
     return out << names[static_cast<int>(outcome)];
 }
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The case-folding extraction rows in a real case-insensitive folder: an ext4 image made
+# with casefold in a folder of this test's own, mounted through a loop device inside a
+# private mount namespace, its test folder given casefold (chattr +F). Skipped (status 77)
+# where root, a loop device, a mount namespace, or a kernel with ext4's casefold is not to
+# be had.
+set -euo pipefail
+program=$1
+
+source "$(dirname "$0")/../support/skip.sh"
+[ "$(id -u)" -eq 0 ] || skip_for_want "root (ext4 on a loop device)"
+needs_commands mkfs.ext4 chattr losetup unshare
+# No script of the project can give a kernel what it was built without.
+[ -e /sys/fs/ext4/features/casefold ] ||
+    skip_for_kernel "ext4 with casefold (/sys/fs/ext4/features/casefold)"
+unshare --mount true 2>/dev/null || skip_for_want "a mount namespace of its own (unshare --mount)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillpack-casefold-XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
+truncate -s 64M "$work/image"
+mkfs.ext4 -q -O casefold "$work/image"
+mkdir "$work/mount"
+
+export -f skip_for_want
+unshare --mount --propagation private bash -euo pipefail -c '
+work=$1
+program=$2
+device=$(losetup --find --show "$work/image") || skip_for_want "a loop device (for ext4)"
+trap "umount \"$work/mount\" 2>/dev/null || true; losetup -d \"$device\"" EXIT
+mount "$device" "$work/mount"
+mkdir "$work/mount/folded"
+chattr +F "$work/mount/folded"
+touch "$work/mount/folded/Probe"
+if [ ! -e "$work/mount/folded/PROBE" ]; then
+    echo "the folder with casefold tells case apart"
+    exit 1
+fi
+rm "$work/mount/folded/Probe"
+echo "extracting into an ext4 folder with casefold at $work/mount/folded"
+TMPDIR="$work/mount/folded" QUILLPACK_CASE_INSENSITIVE=1 "$program"
+' bash "$work" "$program"
