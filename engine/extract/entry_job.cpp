@@ -66,7 +66,7 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
 {
     TemporaryFile made;
     const std::vector<std::string> parts = PartsOf(*planned.name);
-    for (;;) {
+    for (bool again = false;; again = true) {
         std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
         if (!parent) {
             made.underFile = way.BlockedBy() && destination.made.MakerOf(*way.BlockedBy());
@@ -85,8 +85,9 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
         made.systemReason = file->FailureReason();
         made.outOfSpace = file->FailedForSpace();
         // A folder held since an earlier entry may have been removed meanwhile: its way
-        // is opened again, once, from the chosen folder.
-        if (!way.ReachedHeld())
+        // is opened again, once, from the chosen folder (which itself is not opened
+        // again: a file in it is tried once).
+        if (again || !way.ReachedHeld() || parts.size() == 1)
             return made;
         way.Forget();
     }
