@@ -251,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Extractor, TreeCaseTest, ::testing::ValuesIn(TreeCases(
 
 // The folder and link records that are not made come back in the run's result, each with
 // why, the links first, whether the run writes or only checks.
-using Refused = std::tuple<std::string, bool, ItemRefusal>;  // name, a link, why
 
 struct RefusedItemsCase {
     std::string name;
@@ -305,10 +304,7 @@ TEST_P(RefusedItemsTest, NamesEachRecordNotMadeWithWhy)
     options.writeFiles = writeFiles;
     const ExtractResult result = engine->Extract(folder, Password, &progress, options);
     EXPECT_EQ(result.status, ExtractStatus::Done);
-    std::vector<Refused> refused;
-    for (const RefusedItem& item : result.refusedItems)
-        refused.emplace_back(item.name, item.isLink, item.reason);
-    EXPECT_EQ(refused, row.refused);
+    EXPECT_EQ(RefusedOf(result), row.refused);
     // Nothing lands outside the chosen folder.
     EXPECT_EQ(FolderContent(work.Path()).size(), 2u);
 }
@@ -380,12 +376,9 @@ TEST_P(FailingItemsTest, NamesEachRecordThatFailedWithWhy)
     row.before(folder);
     const ExtractResult result = engine->Extract(folder, Password, &progress, row.options);
     EXPECT_EQ(result.status, ExtractStatus::Done);
-    std::vector<Refused> refused;
-    for (const RefusedItem& item : result.refusedItems) {
-        refused.emplace_back(item.name, item.isLink, item.reason);
+    EXPECT_EQ(RefusedOf(result), row.refused);
+    for (const RefusedItem& item : result.refusedItems)
         EXPECT_EQ(item.systemReason.empty(), item.reason != ItemRefusal::NotMade) << item.name;
-    }
-    EXPECT_EQ(refused, row.refused);
     EXPECT_EQ(recorder.messages, row.messages);
     ASSERT_FALSE(result.entries.empty());
     EXPECT_EQ(result.entries[0].outcome, EntryOutcome::Extracted);

@@ -27,7 +27,6 @@ using namespace extraction;
 
 // What the run gave an entry: its name, outcome and the entry that has its name.
 using Outcome = std::tuple<std::string, EntryOutcome, std::string>;
-using Refused = std::tuple<std::string, bool, ItemRefusal>;  // name, a link, why
 // The tree left, by path in lower case (which spelling a folding file system keeps for
 // a name is its own).
 using Contents = std::map<std::string, std::string>;
@@ -171,10 +170,7 @@ TEST_P(CaseFoldingTest, NamesEachEntryThatLandsOnAnotherAndKeepsTheFirst)
     for (const EntryResult& entry : result.entries)
         outcomes.emplace_back(entry.name, entry.outcome, entry.takenBy);
     EXPECT_EQ(outcomes, row.outcomes);
-    std::vector<Refused> refused;
-    for (const RefusedItem& item : result.refusedItems)
-        refused.emplace_back(item.name, item.isLink, item.reason);
-    EXPECT_EQ(refused, row.refused);
+    EXPECT_EQ(RefusedOf(result), row.refused);
     EXPECT_EQ(recorder.messages, row.messages);
     Contents contents;
     for (const auto& [path, item] : tree::TreeOf(folder))

@@ -16,18 +16,14 @@ needs_commands mkfs.ext4 chattr losetup unshare
     skip_for_kernel "ext4 with casefold (/sys/fs/ext4/features/casefold)"
 unshare --mount true 2>/dev/null || skip_for_want "a mount namespace of its own (unshare --mount)"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillpack-casefold-XXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
-truncate -s 64M "$work/image"
-mkfs.ext4 -q -O casefold "$work/image"
-mkdir "$work/mount"
+source "$(dirname "$0")/../support/loop_image.sh"
+image_work casefold 64M mkfs.ext4 -q -O casefold
 
-export -f skip_for_want
+export -f skip_for_want attach_image
 unshare --mount --propagation private bash -euo pipefail -c '
 work=$1
 program=$2
-device=$(losetup --find --show "$work/image") || skip_for_want "a loop device (for ext4)"
-trap "umount \"$work/mount\" 2>/dev/null || true; losetup -d \"$device\"" EXIT
+attach_image ext4
 mount "$device" "$work/mount"
 mkdir "$work/mount/folded"
 chattr +F "$work/mount/folded"
