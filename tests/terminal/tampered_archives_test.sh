@@ -34,6 +34,7 @@ folder_not_made="folder not made: its name is not a safe relative path"
 link_not_made="link not made: its name is not a safe relative path"
 through_link="not written: its path runs through a link of the archive"
 link_taken="src/six.txt -- link not made: an earlier item of the archive has its name"
+link_under_file="src/six.txt/l -- link not made: its path runs through a file of the archive"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
@@ -103,5 +104,6 @@ row FileThroughALink                  0    1  1   "$through_link"    src/six.txt
 row FileThroughALinkToALink           0    1  1   "$through_link"    src/six.txt
 row FileThroughAFolderAndALinkOfOneName 0  1  1   "$through_link"    src/six.txt
 row FileAndLinkOfOneName              0    1  1   "$link_taken"      none
+row LinkUnderAFile                    0    1  1   "$link_under_file" none
 
 [[ $failures -eq 0 ]]
