@@ -381,7 +381,16 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
     }
 
     status = Done;
-    for (const EntryResult& report : result.entries) {
+    // The stored path of what has the name of the entry at index (NameCollides): empty
+    // for a folder made for the archive.
+    auto heldByName = [&result](std::size_t index) {
+        for (const HeldName& held : result.heldNames)
+            if (held.entry == index && held.heldBy)
+                return result.entries[*held.heldBy].name;
+        return std::string();
+    };
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        const EntryResult& report = result.entries[i];
         switch (report.outcome) {
         case EntryOutcome::Extracted: break;
         case EntryOutcome::Damaged:
@@ -393,7 +402,7 @@ int InflateArchive(const CommandLine& line, StderrPresenter& presenter)
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::NameCollides:
-            presenter.Present(texts::EntryNameCollides(report.name, report.takenBy),
+            presenter.Present(texts::EntryNameCollides(report.name, heldByName(i)),
                               MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;

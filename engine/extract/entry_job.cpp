@@ -69,7 +69,7 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
     for (bool again = false;; again = true) {
         std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
         if (!parent) {
-            made.underFile = way.BlockedBy() && destination.made.MakerOf(*way.BlockedBy());
+            made.underFile = way.BlockedByRun().has_value();
             return made;
         }
         if (destination.existing == platform::Existing::Keep &&

@@ -34,7 +34,8 @@ void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
     if (time)
         entry.file->SetTime(*time);
     // Noted before it has the name, so that whoever finds it there knows it is the run's.
-    if (const std::optional<platform::FileIdentity> identity = entry.file->Identity())
+    const std::optional<platform::FileIdentity> identity = entry.file->Identity();
+    if (identity)
         made.NoteFile(*identity, index);
     const ReplacementFile::CommitResult placed = entry.file->PlaceIfFree(existing);
     if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace) {
@@ -42,39 +43,40 @@ void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
         return;
     }
     entry.outcome = OutcomeOf(placed);
+    if (identity && placed != ReplacementFile::CommitResult::Committed)
+        made.ForgetFile(*identity, index);
     if (entry.outcome == EntryOutcome::NotWritten)
         FailWriting(entry, entry.file);
     else if (placed != ReplacementFile::CommitResult::Committed)
         entry.file.reset();
 }
 
-std::optional<MadeByRun::Maker> MakerAt(const HeldFolder& folder, const std::string& name,
-                                        const MadeByRun& made)
-{
-    const std::optional<platform::FileIdentity> there = folder.IdentityAt(name);
-    return there ? made.MakerOf(*there) : std::nullopt;
-}
-
-std::optional<std::size_t> ConfirmPlacing(InflatedEntry& entry, std::size_t index,
-                                          platform::Existing existing, const MadeByRun& made)
+PlacingTurn ConfirmPlacing(InflatedEntry& entry, std::size_t index, platform::Existing existing,
+                           MadeByRun& made)
 {
     ReplacementFile& file = *entry.file;
     std::optional<MadeByRun::Maker> maker;
-    if (!file.Placed() && file.Folder())
-        maker = MakerAt(*file.Folder(), file.FinalName(), made);
+    std::optional<platform::FileIdentity> identity;
+    if (!file.Placed() && file.Folder()) {
+        maker = made.MakerAt(*file.Folder(), file.FinalName());
+        identity = file.Identity();
+    }
     if (maker && (maker->folder || maker->entry < index)) {
         file.Discard();
+        if (identity)
+            made.ForgetFile(*identity, index);
         entry.outcome = EntryOutcome::NameCollides;
-        entry.heldBy = *maker;
-        return std::nullopt;
+        return {maker, std::nullopt};
     }
     // A later entry's file is the run's own, never one that was there before it.
     entry.outcome = OutcomeOf(file.Commit(maker ? platform::Existing::Replace : existing));
+    if (identity && entry.outcome != EntryOutcome::Extracted)
+        made.ForgetFile(*identity, index);
     if (entry.outcome == EntryOutcome::NotWritten) {
         entry.systemReason = file.FailureReason();
         entry.outOfSpace = file.FailedForSpace();
     }
     if (maker && entry.outcome == EntryOutcome::Extracted)
-        return maker->entry;
-    return std::nullopt;
+        return {std::nullopt, maker->entry};
+    return {};
 }

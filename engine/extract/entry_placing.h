@@ -25,8 +25,6 @@ struct InflatedEntry {
     // NotWritten: the system's reason, when it gave one, and whether it was lack of space.
     std::string systemReason;
     bool outOfSpace = false;
-    // NameCollides: what the run made that has the name.
-    MadeByRun::Maker heldBy;
 };
 
 // Sets entry's outcome to NotWritten, with the reason of file's last failure, and lets the
@@ -45,14 +43,17 @@ void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
                        const std::optional<std::int64_t>& time, platform::Existing existing,
                        MadeByRun& made);
 
-// What the run made that has the name in folder; none when it made nothing there.
-std::optional<MadeByRun::Maker> MakerAt(const HeldFolder& folder, const std::string& name,
-                                        const MadeByRun& made);
+// What an entry's turn found where the run made what has its name (the folder took two
+// names of the archive for one): what keeps the name when this entry is NameCollides, or
+// the later entry (its place in the index) whose file this one replaced.
+struct PlacingTurn {
+    std::optional<MadeByRun::Maker> keptBy;
+    std::optional<std::size_t> displaced;
+};
 
 // In the turn of the entry at index: confirms entry.file placed, or puts a waiting one in
-// place; sets the entry's outcome. Where the run made what has the name (the folder took
-// two names of the archive for one), that stays when it is a folder or an earlier entry's
-// file, and this entry is NameCollides; a later entry's file, whose turn has come already,
-// is replaced: the index of that entry, which is then NameCollides, is returned.
-std::optional<std::size_t> ConfirmPlacing(InflatedEntry& entry, std::size_t index,
-                                          platform::Existing existing, const MadeByRun& made);
+// place; sets the entry's outcome (a file let go is forgotten by made). Where the run made what has the name, that stays when
+// it is a folder or an earlier entry's file, and this entry is NameCollides; a later
+// entry's file, whose turn has come already, is replaced (and that entry is NameCollides).
+PlacingTurn ConfirmPlacing(InflatedEntry& entry, std::size_t index, platform::Existing existing,
+                           MadeByRun& made);

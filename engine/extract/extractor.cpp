@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -143,7 +144,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const std::shared_ptr<const HeldFolder> root = std::move(chosen);
     const unsigned workers = run.workers;
     const std::size_t slots = std::max(workers, 1u);
-    MadeByRun made;
+    MadeByRun made(entries);
     const std::size_t heldPerWorker = std::max(LeastHeldPerWorker, HeldFoldersInAll / slots);
     const Destination destination{root, options.writeFiles, existing, heldPerWorker, made};
     // An entry done again in its turn, to take its name from a later entry's file.
@@ -192,21 +193,13 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
 
     std::vector<EntryResult> decided(entries.size());
-    std::vector<char> isDecided(plan.size(), 0);
     CappedMessages messages(run, engine_text::MoreCannotBeExtracted);
-    // The stored path of what the run made that has an entry's name: empty for a folder.
-    auto heldByName = [&entries](const MadeByRun::Maker& maker) {
-        return maker.folder ? std::string() : entries[maker.entry].name;
-    };
     // Records the entry's result, its message shown, in its turn.
     auto decide = [&](std::size_t i) {
         const PlannedEntry& planned = plan[i];
         InflatedEntry& entry = inflated[i];
         decided[planned.index] = {*planned.name, entry.outcome, entry.damagedAt,
-                                  std::move(entry.systemReason), std::string()};
-        if (entry.outcome == EntryOutcome::NameCollides)
-            decided[planned.index].takenBy = heldByName(entry.heldBy);
-        isDecided[i] = 1;
+                                  std::move(entry.systemReason)};
         if (entry.outcome == EntryOutcome::Extracted)
             progress.StepProgress();
         else if (entry.outcome != EntryOutcome::Skipped)
@@ -214,25 +207,23 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     };
     // The plan runs from the last entry of the index to the first.
     auto planPlace = [&plan](std::size_t index) { return plan.size() - 1 - index; };
-    // The entries whose names the run's files hold (NameCollides), by plan place: few.
-    std::vector<std::size_t> collided;
+    // What has the name of each entry that is NameCollides, by its place in the index: few.
+    std::map<std::size_t, MadeByRun::Maker> heldBy;
     // The file of the later entry at index gave its name to the earlier entry at by, which
     // now holds the name for every entry that collided with that file too.
     auto displace = [&](std::size_t index, std::size_t by) {
-        collided.push_back(planPlace(index));
-        for (const std::size_t j : collided) {
-            InflatedEntry& entry = inflated[j];
-            if (j != planPlace(index) && (entry.heldBy.folder || entry.heldBy.entry != index))
-                continue;
-            entry.outcome = EntryOutcome::NameCollides;
-            entry.heldBy = {false, by};
-            if (isDecided[j]) {
-                EntryResult& result = decided[plan[j].index];
-                if (result.outcome != EntryOutcome::NameCollides)
-                    messages.Show(engine_text::CannotBeExtracted(result.name));
-                result.outcome = EntryOutcome::NameCollides;
-                result.takenBy = entries[by].name;
-            }
+        for (auto& [collided, maker] : heldBy)
+            if (!maker.folder && maker.entry == index)
+                maker.entry = by;
+        heldBy[index] = {false, by};
+        const std::size_t j = planPlace(index);
+        inflated[j].outcome = EntryOutcome::NameCollides;
+        // A result is named once decided (no usable name is empty).
+        if (!decided[index].name.empty()) {
+            EntryResult& result = decided[index];
+            if (result.outcome != EntryOutcome::NameCollides)
+                messages.Show(engine_text::CannotBeExtracted(result.name));
+            result.outcome = EntryOutcome::NameCollides;
         }
     };
     // The calling thread's own way and state, for what an entry's turn looks at or does
@@ -246,7 +237,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     auto makerAtName = [&](const PlannedEntry& planned) -> std::optional<MadeByRun::Maker> {
         const std::vector<std::string> parts = PartsOf(*planned.name);
         const std::shared_ptr<const HeldFolder> parent = turnWay.Reach(parts, parts.size() - 1);
-        return parent ? MakerAt(*parent, parts.back(), made) : std::nullopt;
+        return parent ? made.MakerAt(*parent, parts.back()) : std::nullopt;
     };
     // The entry's turn: its file confirmed or put in place. A name kept as one that was
     // there before the run (Keep) may be one the run made: a folder or an earlier entry's
@@ -259,8 +250,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             if (const std::optional<MadeByRun::Maker> maker = makerAtName(plan[i])) {
                 if (maker->folder || maker->entry < index) {
                     entry.outcome = EntryOutcome::NameCollides;
-                    entry.heldBy = *maker;
-                    collided.push_back(i);
+                    heldBy[index] = *maker;
                 } else {
                     entry = InflateEntry(plan[i], replacingSetting, alone);
                     if (run.StopRequested())
@@ -269,10 +259,11 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             }
         }
         if (entry.file) {
-            if (const std::optional<std::size_t> later = ConfirmPlacing(entry, index, existing, made))
-                displace(*later, index);
-            else if (entry.outcome == EntryOutcome::NameCollides)
-                collided.push_back(i);
+            const PlacingTurn turn = ConfirmPlacing(entry, index, existing, made);
+            if (turn.displaced)
+                displace(*turn.displaced, index);
+            else if (turn.keptBy)
+                heldBy[index] = *turn.keptBy;
         }
         entry.file.reset();
         return true;
@@ -374,5 +365,8 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     messages.Finish();
     result.status = ExtractStatus::Done;
     result.entries = std::move(decided);
+    for (const auto& [index, maker] : heldBy)
+        result.heldNames.push_back(
+            {index, maker.folder ? std::nullopt : std::optional<std::size_t>(maker.entry)});
     return result;
 }

@@ -98,9 +98,10 @@ void HeldWay::NoteRefusal(HeldFolder::OpenResult opened, const HeldFolder& paren
 {
     refusal = opened;
     failureReason.clear();
-    blockedBy.reset();
+    blockedByRun.reset();
     if (opened == HeldFolder::OpenResult::Link || opened == HeldFolder::OpenResult::NotFolder) {
-        blockedBy = parent.IdentityAt(name);
+        if (made)
+            blockedByRun = made->MakerAt(parent, name);
         return;
     }
     platform::FailureNote failure;
@@ -111,14 +112,12 @@ void HeldWay::NoteRefusal(HeldFolder::OpenResult opened, const HeldFolder& paren
 namespace {
 
 // The record at path not made, for the reason the way to it gave (HeldWay::Refusal).
-RefusedItem NotReached(const std::string& path, bool isLink, const HeldWay& way,
-                       const MadeByRun& made)
+RefusedItem NotReached(const std::string& path, bool isLink, const HeldWay& way)
 {
     RefusedItem item{path, isLink, ItemRefusal::NotMade, {}};
     const HeldFolder::OpenResult refusal = way.Refusal();
     if (refusal == HeldFolder::OpenResult::Link || refusal == HeldFolder::OpenResult::NotFolder)
-        item.reason = way.BlockedBy() && made.MakerOf(*way.BlockedBy()) ? ItemRefusal::NameCollides
-                                                                         : ItemRefusal::Blocked;
+        item.reason = way.BlockedByRun() ? ItemRefusal::NameCollides : ItemRefusal::Blocked;
     else
         item.systemReason = way.FailureReason();
     return item;
@@ -144,9 +143,8 @@ void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
         const std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
         std::optional<RefusedItem> refused;
         if (!parent) {
-            refused = NotReached(link.path, true, way, made);
-        } else if (const std::optional<platform::FileIdentity> there = parent->IdentityAt(parts.back());
-                   there && made.MakerOf(*there)) {
+            refused = NotReached(link.path, true, way);
+        } else if (made.MakerAt(*parent, parts.back())) {
             refused = RefusedItem{link.path, true, ItemRefusal::NameCollides, {}};
         } else if (parent->MakeSymbolicLink(parts.back(), link.target, existing) ==
                    HeldFolder::LinkResult::Failed) {
@@ -210,7 +208,7 @@ bool RunFinishing(const std::shared_ptr<const HeldFolder>& root,
         const std::vector<std::string> parts = PartsOf(folder.path);
         const std::shared_ptr<const HeldFolder> reached = way.Reach(parts, parts.size());
         if (!reached)
-            return NotReached(folder.path, false, way, made);
+            return NotReached(folder.path, false, way);
         if (!reached->SetPermissions(folder.bits & platform::AccessBits & ~umask))
             return RefusedBySystem(folder.path, false);
         // A time before 1970 or after 2038 is kept where the file system can hold it;

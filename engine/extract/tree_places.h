@@ -46,8 +46,9 @@ public:
     // none).
     HeldFolder::OpenResult Refusal() const { return refusal; }
     const std::string& FailureReason() const { return failureReason; }
-    // What is on the way, for Link or NotFolder, when its identity could be had.
-    const std::optional<platform::FileIdentity>& BlockedBy() const { return blockedBy; }
+    // For Link or NotFolder, what the run made that is on the way (a file: the folder took
+    // its name and the way's for one), when the way was given what the run made.
+    const std::optional<MadeByRun::Maker>& BlockedByRun() const { return blockedByRun; }
 
 private:
     using Folder = std::shared_ptr<const HeldFolder>;
@@ -66,7 +67,7 @@ private:
     bool madeAny = false;
     HeldFolder::OpenResult refusal = HeldFolder::OpenResult::Failed;
     std::string failureReason;
-    std::optional<platform::FileIdentity> blockedBy;
+    std::optional<MadeByRun::Maker> blockedByRun;
 };
 
 // Makes every link after the files, never following one. Keep: a link whose place holds

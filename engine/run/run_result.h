@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,9 +88,14 @@ struct EntryResult {
     // NotWritten: the system's reason ("No space left on device") for the failure that
     // kept the file from being written; empty when the system gave none.
     std::string systemReason;
-    // NameCollides: the stored path of the earlier entry whose file has the name; empty
-    // when a folder made for the archive has it.
-    std::string takenBy;
+};
+
+// Of an entry that is NameCollides, what has its name.
+struct HeldName {
+    std::size_t entry = 0;  // its place in the index
+    // The place in the index of the earlier entry whose file has the name; none where a
+    // folder made for the archive has it.
+    std::optional<std::size_t> heldBy;
 };
 
 // Why a folder or link record of the archive is not made.
@@ -119,6 +126,8 @@ struct ExtractResult {
     // index order (a link whose name a file took last among the links; Done only); then
     // those that failed when they were made, the links first.
     std::vector<RefusedItem> refusedItems;
+    // What has the name of each entry that is NameCollides, in index order (Done only).
+    std::vector<HeldName> heldNames;
 };
 
 enum class ListStatus {

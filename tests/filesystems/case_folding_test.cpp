@@ -168,7 +168,12 @@ TEST_P(CaseFoldingTest, NamesEachEntryThatLandsOnAnotherAndKeepsTheFirst)
 
     std::vector<Outcome> outcomes;
     for (const EntryResult& entry : result.entries)
-        outcomes.emplace_back(entry.name, entry.outcome, entry.takenBy);
+        outcomes.emplace_back(entry.name, entry.outcome, "");
+    for (const HeldName& held : result.heldNames) {
+        ASSERT_LT(held.entry, outcomes.size());
+        if (held.heldBy)
+            std::get<2>(outcomes[held.entry]) = result.entries.at(*held.heldBy).name;
+    }
     EXPECT_EQ(outcomes, row.outcomes);
     EXPECT_EQ(RefusedOf(result), row.refused);
     EXPECT_EQ(recorder.messages, row.messages);
