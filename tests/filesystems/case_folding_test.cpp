@@ -77,6 +77,9 @@ std::vector<FoldingCase> FoldingCases()
         {"Case", Extracted, ""}, {"case", Collides, "Case"}, {"CASE", Collides, "Case"}};
     const std::vector<RecordedMessage> laterNamed{CannotExtract("CASE"), CannotExtract("case")};
     const auto usersFile = [](const fs::path& folder) { WriteFile(folder / "CASE", "mine"); };
+    // Large enough that, existing files kept, each first looks whether its name is taken.
+    const std::string firstLarge = RandomBytes(200000, 1);
+    const std::string secondLarge = RandomBytes(200000, 2);
     return {
         {"ThreeNamesKeepTheFirst_Keeping", threeNames, false, 4, firstKept, laterNamed,
          {{"case", "first"}}},
@@ -84,6 +87,13 @@ std::vector<FoldingCase> FoldingCases()
          {{"case", "first"}}},
         {"ThreeNamesKeepTheFirst_OneWorker", threeNames, false, 1, firstKept, laterNamed,
          {{"case", "first"}}},
+        {"LargeFilesKeepTheFirst_Keeping",
+         {{{"Large", firstLarge, {}}, {"LARGE", secondLarge, {}}}, {}, {}},
+         false,
+         4,
+         {{"Large", Extracted, ""}, {"LARGE", Collides, "Large"}},
+         {CannotExtract("LARGE")},
+         {{"large", firstLarge}}},
         {"TheUsersFileExistedBefore_Keeping",
          {{{"Case", "first", {}}, {"case", "second", {}}}, {}, {}},
          false,
