@@ -13,7 +13,8 @@
 // the files it reported, and a file of the user's is only ever replaced by a complete one
 // in its turn (entry_placing.h). Names are claimed before the run (entry_plan.h), so that
 // of two entries with one name the first of the index is written and the other named,
-// whatever the threads do. An entry that failed for lack of space is tried again alone
+// whatever the threads do; two names that the folder takes for one are met in the turns,
+// by what the run made (made_by_run.h), and settled the same way. An entry that failed for lack of space is tried again alone
 // once every other has settled (the space the others held may be free by then); its turn,
 // and the turns after it, wait for that.
 //
