@@ -39,8 +39,10 @@ enum class EntryOutcome {
     Damaged,     // its sizes, its block or its name cannot give a file
     Skipped,     // a file of its name existed before the run and was kept
     NotWritten,  // inflated, but the file could not be created or completely written
-    NameTaken,   // an earlier entry of the index has its name (or a name the file system
-                 // takes for the same), and that one is written
+    NameTaken,   // an earlier entry of the index has its name, and that one is written
+    NameCollides,  // the folder took its name and another's of the archive for one (a
+                   // case-insensitive file system): an earlier entry's file, which is
+                   // written, or a folder made for the archive, which stays
     UnderLink,   // its path runs through a link of the archive: nothing is written for it
     UnderFile,   // its path runs through a file of the archive: nothing is written for it
     NameNotHeld,  // intact, but a part of its name is one this system cannot hold (on

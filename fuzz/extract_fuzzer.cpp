@@ -159,6 +159,7 @@ std::vector<EntryReport> Extract(const std::string& image, bool writeFiles)
         const std::size_t failed = Count(reports, EntryOutcome::Damaged) +
                                    Count(reports, EntryOutcome::NotWritten) +
                                    Count(reports, EntryOutcome::NameTaken) +
+                                   Count(reports, EntryOutcome::NameCollides) +
                                    Count(reports, EntryOutcome::UnderLink) +
                                    Count(reports, EntryOutcome::UnderFile) +
                                    Count(reports, EntryOutcome::NameNotHeld);

@@ -199,8 +199,8 @@ const Section ExitStatus{
          "derivation is out of bounds; --list, -t and -d refuse the same archives alike"},
         {"4",
          "could not write: the output or DIR cannot be created, or the output exists (see "
-         "--overwrite), a write failed, the disk is full or the file-size limit is "
-         "reached, more than 10000000 files"},
+         "--overwrite), a write failed, a folder or link could not be made, the disk is "
+         "full or the file-size limit is reached, more than 10000000 files"},
         {"128+N", "stopped by signal N (130 for Ctrl-C); nothing half-written is left"},
     },
     10,

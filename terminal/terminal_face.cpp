@@ -455,7 +455,16 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
     }
 
     status = Done;
-    for (const EntryResult& report : result.entries) {
+    // The stored path of what has the name of the entry at index (NameCollides): empty
+    // for a folder made for the archive.
+    auto heldByName = [&result](std::size_t index) {
+        for (const HeldName& held : result.heldNames)
+            if (held.entry == index && held.heldBy)
+                return result.entries[*held.heldBy].name;
+        return std::string();
+    };
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        const EntryResult& report = result.entries[i];
         switch (report.outcome) {
         case EntryOutcome::Extracted: break;
         case EntryOutcome::Damaged:
@@ -468,6 +477,9 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
             break;
         case EntryOutcome::NameNotHeld:
             presenter.Present(texts::EntryNameNotHeld(report.name), MessageKind::Warning);
+        case EntryOutcome::NameCollides:
+            presenter.Present(texts::EntryNameCollides(report.name, heldByName(i)),
+                              MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
             break;
         case EntryOutcome::UnderLink:
@@ -490,10 +502,12 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
             break;
         }
     }
+    // One the system refused to make is the disk's failure; any other, the archive's.
     for (const RefusedItem& item : result.refusedItems) {
-        presenter.Present(texts::ItemNotMade(item.name, item.isLink, item.reason),
-                          MessageKind::Warning);
-        status = std::max<int>(status, DoneWithProblems);
+        const bool onDisk = item.reason == ItemRefusal::NotMade;
+        presenter.Present(texts::ItemNotMade(item.name, item.isLink, item.reason, item.systemReason),
+                          onDisk ? MessageKind::Error : MessageKind::Warning);
+        status = onDisk ? CouldNotWrite : std::max<int>(status, DoneWithProblems);
     }
     return status;
 }

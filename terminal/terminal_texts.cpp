@@ -286,7 +286,17 @@ std::string EntryUnderItem(const std::string& entry, bool throughLink)
            (throughLink ? "link" : "file") + " of the archive";
 }
 
-std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason)
+std::string EntryNameCollides(const std::string& entry, const std::string& takenBy)
+{
+    if (takenBy.empty())
+        return entry + " -- not written: this folder takes its name for that of a folder "
+                       "of the archive";
+    return entry + " -- not written: this folder takes its name for that of " + takenBy +
+           ", an earlier entry, which is kept";
+}
+
+std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason,
+                        const std::string& systemReason)
 {
     std::string why;
     switch (reason) {
@@ -295,6 +305,13 @@ std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason
     case ItemRefusal::UnderLink: why = "its path runs through a link of the archive"; break;
     case ItemRefusal::UnderFile: why = "its path runs through a file of the archive"; break;
     case ItemRefusal::NameNotHeld: why = WindowsCannotHoldIt; break;
+    case ItemRefusal::NameCollides:
+        why = "this folder takes its name for that of something of the archive";
+        break;
+    case ItemRefusal::Blocked: why = "something that is no folder is at its place or on its way"; break;
+    case ItemRefusal::NotMade:
+        return WithReason(item + " -- " + (isLink ? "link" : "folder") + " not made",
+                          systemReason);
     }
     return item + " -- " + (isLink ? "link" : "folder") + " not made: " + why;
 }

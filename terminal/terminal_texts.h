@@ -135,8 +135,13 @@ std::string EntryNameTaken(const std::string& entry);
 std::string EntryNameNotHeld(const std::string& entry);
 // An entry whose path runs through a link (throughLink) or a file of the archive.
 std::string EntryUnderItem(const std::string& entry, bool throughLink);
-// A folder or link record of the archive that is not made, and why.
-std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason);
+// An entry whose name the folder took for that of the earlier entry takenBy (empty: of
+// a folder made for the archive).
+std::string EntryNameCollides(const std::string& entry, const std::string& takenBy);
+// A folder or link record of the archive that is not made, and why (reason: the system's,
+// for NotMade).
+std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason,
+                        const std::string& systemReason);
 std::string EntryNotWritten(const std::string& path, const std::string& reason);
 
 // Why the window does not open.

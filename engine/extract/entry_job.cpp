@@ -44,7 +44,8 @@ InflatedEntry Counted(InflatedEntry result, const PlannedEntry& planned,
 WorkerState& StateOf(std::unique_ptr<WorkerState>& state, const Destination& destination)
 {
     if (!state)
-        state = std::make_unique<WorkerState>(destination.root, destination.heldPerWorker);
+        state = std::make_unique<WorkerState>(destination.root, destination.heldPerWorker,
+                                              destination.made);
     return *state;
 }
 
@@ -65,10 +66,12 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
 {
     TemporaryFile made;
     const std::vector<std::string> parts = PartsOf(*planned.name);
-    for (;;) {
+    for (bool again = false;; again = true) {
         std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
-        if (!parent)
+        if (!parent) {
+            made.underFile = way.BlockedByRun().has_value();
             return made;
+        }
         if (destination.existing == platform::Existing::Keep &&
             planned.block.size >= LookedUpBeforeInflating && parent->IdentityAt(parts.back())) {
             made.skipped = true;
@@ -82,11 +85,19 @@ TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& d
         made.systemReason = file->FailureReason();
         made.outOfSpace = file->FailedForSpace();
         // A folder held since an earlier entry may have been removed meanwhile: its way
-        // is opened again, once, from the chosen folder.
-        if (!way.ReachedHeld())
+        // is opened again, once, from the chosen folder (which itself is not opened
+        // again: a file in it is tried once).
+        if (again || !way.ReachedHeld() || parts.size() == 1)
             return made;
         way.Forget();
     }
+}
+
+EntryOutcome OutcomeWithout(const TemporaryFile& temporary)
+{
+    return temporary.skipped     ? EntryOutcome::Skipped
+           : temporary.underFile ? EntryOutcome::UnderFile
+                                 : EntryOutcome::NotWritten;
 }
 
 InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& setting,
@@ -109,7 +120,7 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         if (destination.writing) {
             TemporaryFile temporary = TemporaryFileFor(planned, destination, worker.way);
             if (!temporary.file) {
-                result.outcome = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
+                result.outcome = OutcomeWithout(temporary);
                 result.NoteFailure(std::move(temporary.systemReason), temporary.outOfSpace);
                 return Counted(std::move(result), planned, setting, inflated);
             }
@@ -127,7 +138,8 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         else if (result.outcome != EntryOutcome::Extracted)
             result.file.reset();
         else if (result.file)
-            PlaceCompleteFile(result, planned.time, destination.existing);
+            PlaceCompleteFile(result, planned.index, planned.time, destination.existing,
+                              destination.made);
     } catch (const std::bad_alloc&) {
         // No memory for the file's bookkeeping: the entry cannot be extracted, and the
         // way may be half walked.

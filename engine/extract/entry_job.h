@@ -11,6 +11,7 @@
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/index_loading.h"
+#include "engine/extract/made_by_run.h"
 #include "engine/extract/tree_places.h"
 #include "engine/extract/entry_placing.h"
 #include "engine/extraction_report.h"
@@ -24,20 +25,22 @@
 
 
 // Where the workers write, when they write: the chosen folder as held (closed when it
-// could not be opened), what becomes of what is there already, and how many folders
-// each worker may hold on its way.
+// could not be opened), what becomes of what is there already, how many folders each
+// worker may hold on its way, and what the run has made.
 struct Destination {
     const std::shared_ptr<const HeldFolder>& root;
     bool writing;
     platform::Existing existing;
     std::size_t heldPerWorker;
+    MadeByRun& made;
 };
 
 // What one worker keeps from one entry to the next: its way to the folder it last wrote
 // in, and its inflation buffers.
 struct WorkerState {
-    WorkerState(const std::shared_ptr<const HeldFolder>& root, std::size_t mostHeld)
-        : way(root, mostHeld)
+    WorkerState(const std::shared_ptr<const HeldFolder>& root, std::size_t mostHeld,
+                MadeByRun& made)
+        : way(root, mostHeld, &made)
     {
     }
     HeldWay way;
@@ -69,12 +72,17 @@ struct TemporaryFile {
     std::unique_ptr<ReplacementFile> file;
     // Something is at the entry's name and existing files are kept.
     bool skipped = false;
+    // The way to its folder runs through a file the run made (the folder took that
+    // file's name and a folder's of the entry's path for one).
+    bool underFile = false;
     // Why the file could not be created, as the system said, and whether for lack of space.
     std::string systemReason;
     bool outOfSpace = false;
 };
 TemporaryFile TemporaryFileFor(const PlannedEntry& planned, const Destination& destination,
                                HeldWay& way);
+// The outcome of an entry whose temporary file could not be had.
+EntryOutcome OutcomeWithout(const TemporaryFile& temporary);
 
 // Inflates one entry from its block in one go: into a temporary file beside its final
 // name, which it then places, when writing, else into nothing. Adds every inflated byte

@@ -36,28 +36,56 @@ void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file)
     file.reset();
 }
 
-void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& time,
-                       platform::Existing existing)
+void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
+                       const std::optional<std::int64_t>& time, platform::Existing existing,
+                       MadeByRun& made)
 {
     // A time before 1970 or after 2038 is kept where the file system can hold it; where
     // it cannot, the file keeps the time of its writing.
     if (time)
         entry.file->SetTime(*time);
+    // Noted before it has the name, so that whoever finds it there knows it is the run's.
+    const std::optional<platform::FileIdentity> identity = entry.file->Identity();
+    if (identity)
+        made.NoteFile(*identity, index);
     const ReplacementFile::CommitResult placed = entry.file->PlaceIfFree(existing);
     if (placed == ReplacementFile::CommitResult::Exists && existing == platform::Existing::Replace) {
         entry.outcome = EntryOutcome::Extracted;
         return;
     }
     entry.outcome = OutcomeOf(placed);
+    if (identity && placed != ReplacementFile::CommitResult::Committed)
+        made.ForgetFile(*identity, index);
     if (entry.outcome == EntryOutcome::NotWritten)
         FailWriting(entry, entry.file);
     else if (placed != ReplacementFile::CommitResult::Committed)
         entry.file.reset();
 }
 
-void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing)
+PlacingTurn ConfirmPlacing(InflatedEntry& entry, std::size_t index, platform::Existing existing,
+                           MadeByRun& made)
 {
-    entry.outcome = OutcomeOf(entry.file->Commit(existing));
+    ReplacementFile& file = *entry.file;
+    std::optional<MadeByRun::Maker> maker;
+    std::optional<platform::FileIdentity> identity;
+    if (!file.Placed() && file.Folder()) {
+        maker = made.MakerAt(*file.Folder(), file.FinalName());
+        identity = file.Identity();
+    }
+    if (maker && (maker->folder || maker->entry < index)) {
+        file.Discard();
+        if (identity)
+            made.ForgetFile(*identity, index);
+        entry.outcome = EntryOutcome::NameCollides;
+        return {maker, std::nullopt};
+    }
+    // A later entry's file is the run's own, never one that was there before it.
+    entry.outcome = OutcomeOf(file.Commit(maker ? platform::Existing::Replace : existing));
+    if (identity && entry.outcome != EntryOutcome::Extracted)
+        made.ForgetFile(*identity, index);
     if (entry.outcome == EntryOutcome::NotWritten)
-        entry.NoteFailure(entry.file->FailureReason(), entry.file->FailedForSpace());
+        entry.NoteFailure(file.FailureReason(), file.FailedForSpace());
+    if (maker && entry.outcome == EntryOutcome::Extracted)
+        return {std::nullopt, maker->entry};
+    return {};
 }

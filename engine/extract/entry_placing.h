@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/extract/made_by_run.h"
 #include "engine/extraction_report.h"
 #include "engine/run/run_result.h"
+#include "engine/platform/held_folder.h"
 #include "engine/platform/replacement_file.h"
 
 // What becomes of an entry's complete temporary file, in two steps: placed by whoever
@@ -40,16 +43,29 @@ struct InflatedEntry {
 // file go.
 void FailWriting(InflatedEntry& entry, std::unique_ptr<ReplacementFile>& file);
 
-// entry.file gets the entry's time and takes its final name where that is free, but
+// entry.file, the file of the entry at index (its place in the index), gets the entry's
+// time, is noted as the run's in made, and takes its final name where that is free, but
 // provisionally (ReplacementFile::PlaceIfFree): should the run end before the entry's turn,
 // the file is withdrawn as the result goes, so that a stopped run leaves what it left
 // before. Where the name is taken, Keep leaves what is there (Skipped, and the file is
 // let go); Replace leaves the file waiting, complete, for its turn, since a replaced file
 // cannot be given back (it waits closed, holding no descriptor, where the system
 // allows). Failed: NotWritten, the file let go. The outcome otherwise is Extracted.
-void PlaceCompleteFile(InflatedEntry& entry, const std::optional<std::int64_t>& time,
-                       platform::Existing existing);
+void PlaceCompleteFile(InflatedEntry& entry, std::size_t index,
+                       const std::optional<std::int64_t>& time, platform::Existing existing,
+                       MadeByRun& made);
 
-// In the entry's turn: confirms entry.file placed, or puts a waiting one in place; sets the
-// entry's outcome.
-void ConfirmPlacing(InflatedEntry& entry, platform::Existing existing);
+// What an entry's turn found where the run made what has its name (the folder took two
+// names of the archive for one): what keeps the name when this entry is NameCollides, or
+// the later entry (its place in the index) whose file this one replaced.
+struct PlacingTurn {
+    std::optional<MadeByRun::Maker> keptBy;
+    std::optional<std::size_t> displaced;
+};
+
+// In the turn of the entry at index: confirms entry.file placed, or puts a waiting one in
+// place; sets the entry's outcome (a file let go is forgotten by made). Where the run made what has the name, that stays when
+// it is a folder or an earlier entry's file, and this entry is NameCollides; a later
+// entry's file, whose turn has come already, is replaced (and that entry is NameCollides).
+PlacingTurn ConfirmPlacing(InflatedEntry& entry, std::size_t index, platform::Existing existing,
+                           MadeByRun& made);

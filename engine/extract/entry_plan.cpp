@@ -15,7 +15,14 @@
 
 namespace {
 
-enum class Claim { File, Folder, Link };
+// FolderOfLinks: a folder only links lie in so far, which a file of its name takes (the
+// archive's files come before its links), the links below it then refused.
+enum class Claim { File, Folder, Link, FolderOfLinks };
+
+bool IsFolder(Claim claim)
+{
+    return claim == Claim::Folder || claim == Claim::FolderOfLinks;
+}
 
 enum class ClaimResult { Claimed, Taken, UnderLink, UnderFile };
 
@@ -33,28 +40,33 @@ public:
     bool HoldsAFolder(const std::string& path)
     {
         const auto found = claims.find(Compared(path));
-        return found != claims.end() && found->second == Claim::Folder;
+        return found != claims.end() && IsFolder(found->second);
     }
 
     ClaimResult Take(const std::string& path, Claim kind)
     {
         const std::string_view compared = Compared(path);
         const std::size_t lastSlash = compared.rfind('/');
+        // The folders above a link are claimed as FolderOfLinks, above anything else as
+        // Folder: the shortcuts below hold among names of one of the two sorts.
+        const bool ofLink = kind == Claim::Link;
+        const Claim folderKind = ofLink ? Claim::FolderOfLinks : Claim::Folder;
+        const std::string_view last = ofLink == lastOfLink ? lastFolder : std::string_view();
         // Names come folder by folder: the folders above the last name taken are
         // claimed already, and a folder's claim never changes. (A name that is taken has
         // every folder above it claimed as a folder, so it is never under a file or link.)
-        const bool sameFolder = lastSlash != std::string_view::npos &&
-                                lastSlash == lastFolder.size() &&
-                                compared.compare(0, lastSlash, lastFolder) == 0;
+        const bool sameFolder = lastSlash != std::string_view::npos && !last.empty() &&
+                                lastSlash == last.size() &&
+                                compared.compare(0, lastSlash, last) == 0;
         // Folders this path lies below that the last folder is, or lies below, are claimed
         // as folders already: only those past them are looked at and claimed.
-        const std::size_t shared = sameFolder ? 0 : SharedFolders(compared, lastFolder);
+        const std::size_t shared = sameFolder ? 0 : SharedFolders(compared, last);
         const std::size_t firstLooked = shared == 0 ? 0 : shared + 1;
         if (!sameFolder) {
             for (std::size_t slash = compared.find('/', firstLooked);
                  slash != std::string_view::npos; slash = compared.find('/', slash + 1)) {
                 const auto above = claims.find(compared.substr(0, slash));
-                if (above != claims.end() && above->second != Claim::Folder)
+                if (above != claims.end() && !IsFolder(above->second))
                     return above->second == Claim::Link ? ClaimResult::UnderLink
                                                         : ClaimResult::UnderFile;
             }
@@ -62,29 +74,41 @@ public:
         const std::string_view folder =
             compared.substr(0, lastSlash == std::string_view::npos ? 0 : lastSlash);
         const auto claimed = claims.try_emplace(compared, kind);
-        if (!claimed.second && !(kind == Claim::Folder && claimed.first->second == Claim::Folder))
-            return ClaimResult::Taken;
+        if (!claimed.second) {
+            if (kind != Claim::Folder || !IsFolder(claimed.first->second))
+                return ClaimResult::Taken;
+            claimed.first->second = Claim::Folder;
+        }
         if (!sameFolder && lastSlash != std::string_view::npos) {
             for (std::size_t slash = folder.find('/', firstLooked);;
                  slash = folder.find('/', slash + 1)) {
-                claims.emplace(folder.substr(0, slash), Claim::Folder);
+                const auto above = claims.emplace(folder.substr(0, slash), folderKind);
+                if (!above.second && !ofLink)
+                    above.first->second = Claim::Folder;
                 if (slash == std::string_view::npos)
                     break;
             }
             lastFolder = folder;
+            lastOfLink = ofLink;
         }
         return ClaimResult::Claimed;
     }
 
-    // Gives path, claimed as a link, to a file instead: of a file and a link of one name
-    // the file comes first in the index. Whether path was a link's.
+    // Gives path, claimed as a link or as a folder only links lie in, to a file instead:
+    // the archive's files come before its links. Whether path was such a claim.
     bool TakeFromLink(const std::string& path)
     {
         const auto found = claims.find(Compared(path));
-        if (found == claims.end() || found->second != Claim::Link)
+        if (found == claims.end() ||
+            (found->second != Claim::Link && found->second != Claim::FolderOfLinks))
             return false;
+        (found->second == Claim::Link ? displacedLinks : displacedFolders).insert(found->first);
         found->second = Claim::File;
-        displacedLinks.insert(found->first);
+        // A file lies in the folders above it now.
+        const std::string_view taken = found->first;
+        for (std::size_t slash = taken.find('/'); slash != std::string_view::npos;
+             slash = taken.find('/', slash + 1))
+            claims.find(taken.substr(0, slash))->second = Claim::Folder;
         return true;
     }
 
@@ -92,6 +116,19 @@ public:
     bool LinkDisplaced(const std::string& path)
     {
         return !displacedLinks.empty() && displacedLinks.count(Compared(path)) != 0;
+    }
+
+    // Whether path lies below a folder of links that a file took (TakeFromLink).
+    bool BelowDisplacedFolder(const std::string& path)
+    {
+        if (displacedFolders.empty())
+            return false;
+        const std::string_view compared = Compared(path);
+        for (std::size_t slash = compared.find('/'); slash != std::string_view::npos;
+             slash = compared.find('/', slash + 1))
+            if (displacedFolders.count(compared.substr(0, slash)) != 0)
+                return true;
+        return false;
     }
 
 private:
@@ -119,9 +156,11 @@ private:
     }
 
     std::unordered_map<std::string_view, Claim> claims;
-    std::unordered_set<std::string_view> displacedLinks;  // keys of claims
+    std::unordered_set<std::string_view> displacedLinks;    // keys of claims
+    std::unordered_set<std::string_view> displacedFolders;  // keys of claims
     std::deque<std::string> folded;  // stable addresses for the keys that view them
     std::string_view lastFolder;     // the folder of the last name taken, claimed as a folder
+    bool lastOfLink = false;         // and whether that name was a link's
 };
 
 // Whether the name makes a path inside the folder: the stored-path rule, and every part
@@ -187,20 +226,23 @@ void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, Extractio
     for (const format::SymbolicLinkRecord& link : index.links) {
         if (const std::optional<ItemRefusal> refusal =
                 ItemRefusalOf(link.path, Claim::Link, usable, names))
-            plan.refusedItems.push_back({link.path, true, *refusal});
+            plan.refusedItems.push_back({link.path, true, *refusal, {}});
         else
             plan.links.push_back(link);
     }
 }
 
-// Drops the links whose names files took (ClaimedNames::TakeFromLink), naming each.
+// Drops the links whose names, or folders, files took (ClaimedNames::TakeFromLink),
+// naming each.
 void DropDisplacedLinks(ClaimedNames& names, ExtractionPlan& plan)
 {
     std::vector<format::SymbolicLinkRecord> kept;
     kept.reserve(plan.links.size());
     for (format::SymbolicLinkRecord& link : plan.links) {
         if (names.LinkDisplaced(link.path))
-            plan.refusedItems.push_back({link.path, true, ItemRefusal::NameTaken});
+            plan.refusedItems.push_back({link.path, true, ItemRefusal::NameTaken, {}});
+        else if (names.BelowDisplacedFolder(link.path))
+            plan.refusedItems.push_back({link.path, true, ItemRefusal::UnderFile, {}});
         else
             kept.push_back(std::move(link));
     }
@@ -216,7 +258,7 @@ void PlanFolders(const format::ArchiveIndex& index, ClaimedNames& names, Extract
         const bool holds = names.HoldsAFolder(folder.path);
         if (const std::optional<ItemRefusal> refusal =
                 ItemRefusalOf(folder.path, Claim::Folder, usable, names)) {
-            plan.refusedItems.push_back({folder.path, false, *refusal});
+            plan.refusedItems.push_back({folder.path, false, *refusal, {}});
         } else {
             plan.folders.push_back(folder);
             leftEmpty.push_back(!holds);

@@ -50,11 +50,13 @@ struct ExtractionPlan {
 // each). No size is trusted beyond what its block could inflate to, and no name leaves
 // the folder: every name must pass the stored-path rule.
 //
-// Names are claimed once, as the file system compares them: the links first, then the
-// entries in index order, then the folders. A later claim of a taken name is refused
-// (an entry gets NameTaken), except that a file takes its name from a link, which comes
-// after it in the index; one that needs a folder where the archive puts a file or a link
-// is refused too (an entry gets UnderFile or UnderLink). An archive whose names are not
+// Names are claimed once, as the system's name rules compare them (a folder on a file
+// system that takes more names for one is met when the files are placed: MadeByRun): the
+// links first, then the entries in index order, then the folders. A later claim of a
+// taken name is refused (an entry gets NameTaken), except that a file takes its name from
+// a link, or from a folder only links lie in (those links then refused as UnderFile),
+// since links come after files in the index; one that needs a folder where the archive
+// puts a file or a link is refused too (an entry gets UnderFile or UnderLink). An archive whose names are not
 // relative paths has neither links nor folders: its names are cut after their last '/'.
 // An entry's piece table is the first the index holds for it; it points into index. sealed:
 // the blocks are sealed, so a table adds up to a block's opened stream.

@@ -13,7 +13,8 @@
 // the files it reported, and a file of the user's is only ever replaced by a complete one
 // in its turn (entry_placing.h). Names are claimed before the run (entry_plan.h), so that
 // of two entries with one name the first of the index is written and the other named,
-// whatever the threads do. An entry that failed for lack of space is tried again alone
+// whatever the threads do; two names that the folder takes for one are met in the turns,
+// by what the run made (made_by_run.h), and settled the same way. An entry that failed for lack of space is tried again alone
 // once every other has settled (the space the others held may be free by then); its turn,
 // and the turns after it, wait for that.
 //
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -40,6 +42,7 @@
 #include "engine/extract/entry_job.h"
 #include "engine/extract/entry_placing.h"
 #include "engine/extract/entry_plan.h"
+#include "engine/extract/made_by_run.h"
 #include "engine/extract/split_entry.h"
 #include "engine/extract/tree_places.h"
 #include "engine/format/archive_format.h"
@@ -67,6 +70,8 @@ constexpr std::size_t MostJobs = 512;
 // many in all (each is a descriptor), but never fewer than a short way's.
 constexpr std::size_t HeldFoldersInAll = 256;
 constexpr std::size_t LeastHeldPerWorker = 4;
+// Folders the calling thread holds on its own way, for the turns that look at a name.
+constexpr std::size_t TurnHeld = 16;
 
 // A job of the run: entries [first, end) of the plan, whole, or one piece of a large
 // entry whose table holds (split: its place in the run's split entries).
@@ -140,8 +145,12 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const std::shared_ptr<const HeldFolder> root = std::move(chosen);
     const unsigned workers = run.workers;
     const std::size_t slots = std::max(workers, 1u);
-    const Destination destination{root, options.writeFiles, existing,
-                                  std::max(LeastHeldPerWorker, HeldFoldersInAll / slots)};
+    MadeByRun made(entries);
+    const std::size_t heldPerWorker = std::max(LeastHeldPerWorker, HeldFoldersInAll / slots);
+    const Destination destination{root, options.writeFiles, existing, heldPerWorker, made};
+    // An entry done again in its turn, to take its name from a later entry's file.
+    const Destination replacing{root, options.writeFiles, platform::Existing::Replace,
+                                heldPerWorker, made};
     // Each inflatable size is bounded by its block, and the blocks by the image: no sum
     // of them can wrap.
     std::uint64_t byteTotal = 0;
@@ -197,6 +206,69 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
         else if (entry.outcome != EntryOutcome::Skipped)
             messages.Show(engine_text::CannotBeExtracted(*planned.name));
     };
+    // The plan runs from the last entry of the index to the first.
+    auto planPlace = [&plan](std::size_t index) { return plan.size() - 1 - index; };
+    // What has the name of each entry that is NameCollides, by its place in the index: few.
+    std::map<std::size_t, MadeByRun::Maker> heldBy;
+    // The file of the later entry at index gave its name to the earlier entry at by, which
+    // now holds the name for every entry that collided with that file too.
+    auto displace = [&](std::size_t index, std::size_t by) {
+        for (auto& [collided, maker] : heldBy)
+            if (!maker.folder && maker.entry == index)
+                maker.entry = by;
+        heldBy[index] = {false, by};
+        const std::size_t j = planPlace(index);
+        inflated[j].outcome = EntryOutcome::NameCollides;
+        // A result is named once decided (no usable name is empty).
+        if (!decided[index].name.empty()) {
+            EntryResult& result = decided[index];
+            if (result.outcome != EntryOutcome::NameCollides)
+                messages.Show(engine_text::CannotBeExtracted(result.name));
+            result.outcome = EntryOutcome::NameCollides;
+        }
+    };
+    // The calling thread's own way and state, for what an entry's turn looks at or does
+    // again itself, and the bytes of what it does again (in the run's already).
+    HeldWay turnWay(root, TurnHeld, &made);
+    std::unique_ptr<WorkerState> alone;
+    std::atomic<std::uint64_t> again{0};
+    const InflationSetting replacingSetting{replacing, archive.image, archive.index, again,
+                                            stopRequested};
+    // What the run made at the name of a planned entry, looked at from the calling thread.
+    auto makerAtName = [&](const PlannedEntry& planned) -> std::optional<MadeByRun::Maker> {
+        const std::vector<std::string> parts = PartsOf(*planned.name);
+        const std::shared_ptr<const HeldFolder> parent = turnWay.Reach(parts, parts.size() - 1);
+        return parent ? made.MakerAt(*parent, parts.back()) : std::nullopt;
+    };
+    // The entry's turn: its file confirmed or put in place. A name kept as one that was
+    // there before the run (Keep) may be one the run made: a folder or an earlier entry's
+    // file keeps it, and this entry is named; a later entry's file gives it up to this
+    // one, done again to take it. False when that was stopped by a request.
+    auto takeTurn = [&](std::size_t i) {
+        InflatedEntry& entry = inflated[i];
+        const std::size_t index = plan[i].index;
+        if (entry.outcome == EntryOutcome::Skipped) {
+            if (const std::optional<MadeByRun::Maker> maker = makerAtName(plan[i])) {
+                if (maker->folder || maker->entry < index) {
+                    entry.outcome = EntryOutcome::NameCollides;
+                    heldBy[index] = *maker;
+                } else {
+                    entry = InflateEntry(plan[i], replacingSetting, alone);
+                    if (run.StopRequested())
+                        return false;
+                }
+            }
+        }
+        if (entry.file) {
+            const PlacingTurn turn = ConfirmPlacing(entry, index, existing, made);
+            if (turn.displaced)
+                displace(*turn.displaced, index);
+            else if (turn.keptBy)
+                heldBy[index] = *turn.keptBy;
+        }
+        entry.file.reset();
+        return true;
+    };
     // An entry that failed for lack of space may have failed only for the space others
     // held at the same time: it is tried again once they have all settled, and its turn,
     // and that of every entry after it, waits until then, so that the messages keep the
@@ -219,10 +291,9 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             // An entry whose inflation stopped was stopped by this request.
             if (run.StopRequested())
                 return false;
-            InflatedEntry& entry = inflated[i];
-            if (entry.file)
-                ConfirmPlacing(entry, existing);
-            entry.file.reset();
+            if (!takeTurn(i))
+                return false;
+            const InflatedEntry& entry = inflated[i];
             if (!waiting.empty() || lackedSpace(entry))
                 waiting.push_back(i);
             else
@@ -255,8 +326,6 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     std::stable_sort(retries.begin(), retries.end(), [&plan](std::size_t a, std::size_t b) {
         return plan[a].block.size < plan[b].block.size;
     });
-    std::unique_ptr<WorkerState> alone;
-    std::atomic<std::uint64_t> again{0};
     const InflationSetting retrying{destination, archive.image, archive.index, again,
                                     stopRequested};
     for (const std::size_t i : retries) {
@@ -266,29 +335,39 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
             result.status = ExtractStatus::Stopped;
             return result;
         }
-        if (inflated[i].file)
-            ConfirmPlacing(inflated[i], existing);
-        inflated[i].file.reset();
+        if (!takeTurn(i)) {
+            result.status = ExtractStatus::Stopped;
+            return result;
+        }
         if (lackedSpace(inflated[i]))
             break;
     }
     alone.reset();
+    turnWay.Forget();
     for (const std::size_t i : waiting)
         decide(i);
+    result.refusedItems = whole.refusedItems;
     if (root->IsOpen()) {
         for (const RefusedItem& refused : whole.refusedItems)
             if (refused.isLink)
                 messages.Show(engine_text::CannotBeExtracted(refused.name));
-        MakeLinks(root, whole.links, existing, messages);
+        std::vector<RefusedItem> notMade;
+        MakeLinks(root, whole.links, existing, made, messages, notMade);
         for (const RefusedItem& refused : whole.refusedItems)
             if (!refused.isLink)
                 messages.Show(engine_text::CannotBeExtracted(refused.name));
         FinishFolders(root, whole.folders, whole.foldersLeftEmpty,
-                      platform::ProcessUmask().value_or(UnknownUmask), workers, messages);
+                      platform::ProcessUmask().value_or(UnknownUmask), workers, made, messages,
+                      notMade);
+        result.refusedItems.insert(result.refusedItems.end(),
+                                   std::make_move_iterator(notMade.begin()),
+                                   std::make_move_iterator(notMade.end()));
     }
     messages.Finish();
     result.status = ExtractStatus::Done;
     result.entries = std::move(decided);
-    result.refusedItems = whole.refusedItems;
+    for (const auto& [index, maker] : heldBy)
+        result.heldNames.push_back(
+            {index, maker.folder ? std::nullopt : std::optional<std::size_t>(maker.entry)});
     return result;
 }

@@ -69,13 +69,15 @@ bool SplitEntry::FileReady(const InflationSetting& setting, WorkerState& worker,
                 temporary = TemporaryFileFor(planned, destination, worker.way);
             file = std::move(temporary.file);
             refusalReason = std::move(temporary.systemReason);
+            refusalForSpace = temporary.outOfSpace;
             // The pieces' blocks of zeros stay holes where the file system keeps them.
             if (file && !file->Reserve(static_cast<std::uint64_t>(planned.block.size))) {
                 refusalReason = file->FailureReason();
+                refusalForSpace = file->FailedForSpace();
                 file.reset();
             }
             if (!file)
-                refusal = temporary.skipped ? EntryOutcome::Skipped : EntryOutcome::NotWritten;
+                refusal = OutcomeWithout(temporary);
         }
     }
     out = file.get();
@@ -130,12 +132,15 @@ void SplitEntry::Settle(const InflationSetting& setting, std::unique_ptr<WorkerS
 {
     if (refusal) {
         settled.outcome = *refusal;
-        settled.NoteFailure(std::move(refusalReason), false);
+        // A file that could not be created for lack of space is tried again as one
+        // whose writing lacked it.
+        settled.NoteFailure(std::move(refusalReason), refusalForSpace);
     } else if (!failed.load(std::memory_order_relaxed) && WholeHolds()) {
         settled.outcome = EntryOutcome::Extracted;
         settled.file = std::move(file);
         if (settled.file)
-            PlaceCompleteFile(settled, planned.time, setting.destination.existing);
+            PlaceCompleteFile(settled, planned.index, planned.time,
+                              setting.destination.existing, setting.destination.made);
         inflatedInPieces.fetch_add(1, std::memory_order_relaxed);
     } else {
         file.reset();

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<ReplacementFile> file;
     std::optional<EntryOutcome> refusal;
     std::string refusalReason;  // the system's, for a refusal NotWritten
+    bool refusalForSpace = false;  // that refusal was for lack of space
 
     std::atomic<std::size_t> piecesLeft;
     std::atomic<bool> failed{false};

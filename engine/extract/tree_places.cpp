@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "engine/extract/depth_gate.h"
 #include "engine/extract/entry_plan.h"
+#include "engine/platform/failure_note.h"
 #include "engine/run/engine_texts.h"
 #include "engine/work/ordered_work.h"
 
@@ -35,7 +37,10 @@ constexpr platform::Permissions OwnerSearch = 0100;
 
 }  // namespace
 
-HeldWay::HeldWay(Folder root, std::size_t mostHeld) : root(std::move(root)), mostHeld(mostHeld) {}
+HeldWay::HeldWay(Folder root, std::size_t mostHeld, MadeByRun* made)
+    : root(std::move(root)), mostHeld(mostHeld), made(made)
+{
+}
 
 void HeldWay::Forget()
 {
@@ -68,10 +73,16 @@ HeldWay::Folder HeldWay::Reach(const std::vector<std::string>& parts, std::size_
         auto next = std::make_shared<HeldFolder>();
         const HeldFolder::OpenResult opened = at->MakeChild(parts[i], WayFolderMode, *next);
         if (opened != HeldFolder::OpenResult::Opened && opened != HeldFolder::OpenResult::Made) {
+            NoteRefusal(opened, *at, parts[i]);
             Forget();
             return nullptr;
         }
-        madeAny = madeAny || opened == HeldFolder::OpenResult::Made;
+        if (opened == HeldFolder::OpenResult::Made) {
+            madeAny = true;
+            if (made)
+                if (const std::optional<platform::FileIdentity> identity = next->Identity())
+                    made->NoteFolder(*identity);
+        }
         names.push_back(parts[i]);
         at = std::move(next);
         if (!last && held.size() < mostHeld)
@@ -82,18 +93,67 @@ HeldWay::Folder HeldWay::Reach(const std::vector<std::string>& parts, std::size_
     return at;
 }
 
+void HeldWay::NoteRefusal(HeldFolder::OpenResult opened, const HeldFolder& parent,
+                          const std::string& name)
+{
+    refusal = opened;
+    failureReason.clear();
+    blockedByRun.reset();
+    if (opened == HeldFolder::OpenResult::Link || opened == HeldFolder::OpenResult::NotFolder) {
+        if (made)
+            blockedByRun = made->MakerAt(parent, name);
+        return;
+    }
+    platform::FailureNote failure;
+    failure.RecordLastFailure();
+    failureReason = failure.Reason();
+}
+
+namespace {
+
+// The record at path not made, for the reason the way to it gave (HeldWay::Refusal).
+RefusedItem NotReached(const std::string& path, bool isLink, const HeldWay& way)
+{
+    RefusedItem item{path, isLink, ItemRefusal::NotMade, {}};
+    const HeldFolder::OpenResult refusal = way.Refusal();
+    if (refusal == HeldFolder::OpenResult::Link || refusal == HeldFolder::OpenResult::NotFolder)
+        item.reason = way.BlockedByRun() ? ItemRefusal::NameCollides : ItemRefusal::Blocked;
+    else
+        item.systemReason = way.FailureReason();
+    return item;
+}
+
+// The record at path, which the system refused to make (its code the thread's last).
+RefusedItem RefusedBySystem(const std::string& path, bool isLink)
+{
+    platform::FailureNote failure;
+    failure.RecordLastFailure();
+    return {path, isLink, ItemRefusal::NotMade, failure.Reason()};
+}
+
+}  // namespace
+
 void MakeLinks(const std::shared_ptr<const HeldFolder>& root,
                const std::vector<format::SymbolicLinkRecord>& links, platform::Existing existing,
-               CappedMessages& messages)
+               MadeByRun& made, CappedMessages& messages, std::vector<RefusedItem>& notMade)
 {
-    HeldWay way(root, FinishingWayDepth);
+    HeldWay way(root, FinishingWayDepth, &made);
     for (const format::SymbolicLinkRecord& link : links) {
         const std::vector<std::string> parts = PartsOf(link.path);
         const std::shared_ptr<const HeldFolder> parent = way.Reach(parts, parts.size() - 1);
-        if (!parent ||
-            parent->MakeSymbolicLink(parts.back(), link.target, existing) ==
-                HeldFolder::LinkResult::Failed)
+        std::optional<RefusedItem> refused;
+        if (!parent) {
+            refused = NotReached(link.path, true, way);
+        } else if (made.MakerAt(*parent, parts.back())) {
+            refused = RefusedItem{link.path, true, ItemRefusal::NameCollides, {}};
+        } else if (parent->MakeSymbolicLink(parts.back(), link.target, existing) ==
+                   HeldFolder::LinkResult::Failed) {
+            refused = RefusedBySystem(link.path, true);
+        }
+        if (refused) {
             messages.Show(engine_text::CannotBeExtracted(link.path));
+            notMade.push_back(std::move(*refused));
+        }
     }
 }
 
@@ -127,27 +187,34 @@ std::vector<FinishingJob> JobsByDepth(const std::vector<format::FolderRecord>& f
     return jobs;
 }
 
+// The folders that could not be finished, by their place in the list, with why.
+using FolderFailures = std::vector<std::pair<std::size_t, RefusedItem>>;
+
 // Gives the folders of the jobs their bits and times on the workers (a job waiting at the
-// gate, when there is one, for the depths before its own), into finished; true when no
-// folder had to be made on the way.
+// gate, when there is one, for the depths before its own), the ones that cannot be into
+// failures; true when no folder had to be made on the way.
 bool RunFinishing(const std::shared_ptr<const HeldFolder>& root,
                   const std::vector<format::FolderRecord>& folders, platform::Permissions umask,
                   unsigned workers, const std::vector<FinishingJob>& jobs, DepthGate* gate,
-                  std::vector<char>& finished)
+                  MadeByRun& made, FolderFailures& failures)
 {
     // One way per worker number, kept from one job to the next.
     const unsigned slots = std::clamp(workers, 1u, MostFinishers);
-    std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1));
-    finished.assign(folders.size(), 0);
-    const auto finish = [&](const format::FolderRecord& folder, HeldWay& way) {
+    std::vector<HeldWay> ways(slots, HeldWay(root, FinishingWayDepth / slots + 1, &made));
+    failures.clear();
+    std::mutex failuresMutex;
+    const auto finish = [&](const format::FolderRecord& folder,
+                            HeldWay& way) -> std::optional<RefusedItem> {
         const std::vector<std::string> parts = PartsOf(folder.path);
-        const std::shared_ptr<const HeldFolder> made = way.Reach(parts, parts.size());
+        const std::shared_ptr<const HeldFolder> reached = way.Reach(parts, parts.size());
+        if (!reached)
+            return NotReached(folder.path, false, way);
+        if (!reached->SetPermissions(folder.bits & platform::AccessBits & ~umask))
+            return RefusedBySystem(folder.path, false);
         // A time before 1970 or after 2038 is kept where the file system can hold it;
         // where it cannot, the folder is still there with its content.
-        if (!made || !made->SetPermissions(folder.bits & platform::AccessBits & ~umask))
-            return false;
-        made->SetModificationTime(folder.time);
-        return true;
+        reached->SetModificationTime(folder.time);
+        return std::nullopt;
     };
     const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t index,
                                                                    unsigned worker) {
@@ -156,7 +223,10 @@ bool RunFinishing(const std::shared_ptr<const HeldFolder>& root,
         if (gate)
             pass.emplace(*gate, job.depth);
         for (std::size_t i = job.first; i < job.end; ++i)
-            finished[i] = finish(folders[i], ways[worker]);
+            if (std::optional<RefusedItem> failed = finish(folders[i], ways[worker])) {
+                const std::lock_guard<std::mutex> lock(failuresMutex);
+                failures.emplace_back(i, std::move(*failed));
+            }
         return true;
     };
     // A few folders are not worth the threads.
@@ -183,15 +253,16 @@ bool AnyOrderKeepsTheWays(const std::vector<format::FolderRecord>& folders,
 void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
                    const std::vector<format::FolderRecord>& folders,
                    const std::vector<char>& leftEmpty, platform::Permissions umask,
-                   unsigned workers, CappedMessages& messages)
+                   unsigned workers, MadeByRun& made, CappedMessages& messages,
+                   std::vector<RefusedItem>& notMade)
 {
-    std::vector<char> finished;
+    FolderFailures failures;
     bool done = false;
     if (AnyOrderKeepsTheWays(folders, umask)) {
         // The folders that nothing was made in are made first, parents first, so that no
         // folder is made after its parent has its time.
         {
-            HeldWay way(root, FinishingWayDepth);
+            HeldWay way(root, FinishingWayDepth, &made);
             for (std::size_t i = folders.size(); i-- > 0;)
                 if (i < leftEmpty.size() && leftEmpty[i]) {
                     const std::vector<std::string> parts = PartsOf(folders[i].path);
@@ -203,16 +274,19 @@ void FinishFolders(const std::shared_ptr<const HeldFolder>& root,
             jobs.push_back({first, std::min(first + FoldersPerJob, folders.size()), 0});
         // A folder that still had to be made (its content was not, after all) changed its
         // parent's time: then every folder is finished again, deepest first.
-        done = RunFinishing(root, folders, umask, workers, jobs, nullptr, finished);
+        done = RunFinishing(root, folders, umask, workers, jobs, nullptr, made, failures);
     }
     if (!done) {
         std::vector<std::size_t> jobsOfDepth;
         const std::vector<FinishingJob> jobs = JobsByDepth(folders, jobsOfDepth);
         DepthGate gate(std::move(jobsOfDepth));
-        RunFinishing(root, folders, umask, workers, jobs, &gate, finished);
+        RunFinishing(root, folders, umask, workers, jobs, &gate, made, failures);
     }
     // The folders that cannot be finished named in the list's order.
-    for (std::size_t i = 0; i < folders.size(); ++i)
-        if (!finished[i])
-            messages.Show(engine_text::CannotBeExtracted(folders[i].path));
+    std::sort(failures.begin(), failures.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [place, item] : failures) {
+        messages.Show(engine_text::CannotBeExtracted(item.name));
+        notMade.push_back(std::move(item));
+    }
 }

@@ -18,6 +18,9 @@ public:
         if (code != 0)
             last.store(code, std::memory_order_relaxed);
     }
+    // Records the code of the failure the calling thread met last (errno, GetLastError),
+    // for a call of this layer that reports only that it failed.
+    void RecordLastFailure();
     bool Recorded() const { return last.load(std::memory_order_relaxed) != 0; }
     // The system's words for it ("No space left on device"); empty while none is recorded.
     std::string Reason() const;

@@ -36,7 +36,9 @@ public:
     // Holds this same folder in copy too, by a handle of copy's own.
     bool Duplicate(HeldFolder& copy) const;
     // Makes the folder name inside this one with the permission bits (AccessBits only;
-    // the system takes the umask off) unless a folder is there, and opens it.
+    // the system takes the umask off) unless a folder is there, and opens it. Failed
+    // leaves the system's code of the failure the thread's last
+    // (platform::FailureNote::RecordLastFailure), as MakeSymbolicLink's Failed does.
     OpenResult MakeChild(const std::string& name, platform::Permissions bits, HeldFolder& child) const;
 
     // Sets the folder's own permission bits exactly (AccessBits only, no umask).

@@ -87,6 +87,15 @@ public:
     // The permission bits the file has now (after the umask at creation); none when they
     // cannot be read.
     std::optional<platform::Permissions> CurrentPermissions() const;
+    // The identity of the file itself, while it is open or waits under its hidden name;
+    // none once it is placed, gone, or when the system does not tell it.
+    std::optional<platform::FileIdentity> Identity() const;
+    // Whether PlaceIfFree has put the file in place (not yet confirmed).
+    bool Placed() const { return placed; }
+    // The folder the file is for (null before Create and once the file is gone), and its
+    // final name there (one part).
+    const std::shared_ptr<const HeldFolder>& Folder() const { return folder; }
+    const std::string& FinalName() const { return finalName; }
 
     // The system's reason ("No space left on device") for the last failure this file gave
     // its caller, kept after Discard; empty when none has failed or the system gave none.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,14 @@ struct EntryResult {
     std::string systemReason;
 };
 
+// Of an entry that is NameCollides, what has its name.
+struct HeldName {
+    std::size_t entry = 0;  // its place in the index
+    // The place in the index of the earlier entry whose file has the name; none where a
+    // folder made for the archive has it.
+    std::optional<std::size_t> heldBy;
+};
+
 // Why a folder or link record of the archive is not made.
 enum class ItemRefusal {
     UnsafeName,   // its name breaks the stored-path rule (`../`, absolute, ...)
@@ -101,12 +111,18 @@ enum class ItemRefusal {
     UnderLink,    // its path runs through a link of the archive
     UnderFile,    // its path runs through a file of the archive
     NameNotHeld,  // a part of its name is one this system cannot hold (Windows)
+    // Found when it was to be made:
+    NameCollides,  // the folder took its name for that of something made for the archive
+                   // (a case-insensitive file system), which stays
+    Blocked,       // something else than a folder is at its place or on its way
+    NotMade,       // the system refused to make it (systemReason)
 };
 
 struct RefusedItem {
     std::string name;  // the stored path
     bool isLink = false;  // else a folder
     ItemRefusal reason = ItemRefusal::UnsafeName;
+    std::string systemReason;  // NotMade: the system's reason; empty when it gave none
 };
 
 struct ExtractResult {
@@ -114,8 +130,11 @@ struct ExtractResult {
     // One per entry in index order when the run went through (Done); empty otherwise.
     std::vector<EntryResult> entries;
     // The links, then the folders, that the archive holds and the run does not make, in
-    // index order (a link whose name a file took last among the links; Done only).
+    // index order (a link whose name a file took last among the links; Done only); then
+    // those that failed when they were made, the links first.
     std::vector<RefusedItem> refusedItems;
+    // What has the name of each entry that is NameCollides, in index order (Done only).
+    std::vector<HeldName> heldNames;
 };
 
 enum class ListStatus {

@@ -120,6 +120,13 @@ std::vector<TreeCase> TreeCases()
          {{"t/f", Extracted}, {"t/f/x", EntryOutcome::UnderFile}},
          {CannotExtract("t/f/x"), CannotExtract("t/f")},
          {{"t", "<dir>"}, {"t/f", "the file"}, {"t/g", "-> f"}}},
+        {"LinkUnderAFileKeepsTheFileFirstInTheIndex",
+         {{{"t/f", "the file", {}}, {"t/g", "beside", {}}},
+          {},
+          {{"t/f/l", "elsewhere"}, {"t/f/deeper/m", "elsewhere"}, {"t/h", "g"}}},
+         {{"t/f", Extracted}, {"t/g", Extracted}},
+         {CannotExtract("t/f/l"), CannotExtract("t/f/deeper/m")},
+         {{"t", "<dir>"}, {"t/f", "the file"}, {"t/g", "beside"}, {"t/h", "-> g"}}},
         {"LinkOnDiskWhereAFolderIsNeeded",
          {{{"t/x", "through the link", {}}, {"u/y", "beside", {}}}, {}, {}},
          {{"t/x", EntryOutcome::NotWritten}, {"u/y", Extracted}},
@@ -244,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Extractor, TreeCaseTest, ::testing::ValuesIn(TreeCases(
 
 // The folder and link records that are not made come back in the run's result, each with
 // why, the links first, whether the run writes or only checks.
-using Refused = std::tuple<std::string, bool, ItemRefusal>;  // name, a link, why
 
 struct RefusedItemsCase {
     std::string name;
@@ -281,6 +287,9 @@ std::vector<RefusedItemsCase> RefusedItemsCases()
         {"LinkOfAFilesName",
          {{{"f", "file", {}}}, {}, {{"a", "x"}, {"f", "x"}}},
          {{"f", true, ItemRefusal::NameTaken}}},
+        {"LinkUnderAFile",
+         {{{"f", "file", {}}, {"f2/x", "file", {}}}, {}, {{"f/l", "x"}, {"f2/l", "x"}}},
+         {{"f/l", true, ItemRefusal::UnderFile}}},
     };
 }
 
@@ -295,10 +304,7 @@ TEST_P(RefusedItemsTest, NamesEachRecordNotMadeWithWhy)
     options.writeFiles = writeFiles;
     const ExtractResult result = engine->Extract(folder, Password, &progress, options);
     EXPECT_EQ(result.status, ExtractStatus::Done);
-    std::vector<Refused> refused;
-    for (const RefusedItem& item : result.refusedItems)
-        refused.emplace_back(item.name, item.isLink, item.reason);
-    EXPECT_EQ(refused, row.refused);
+    EXPECT_EQ(RefusedOf(result), row.refused);
     // Nothing lands outside the chosen folder.
     EXPECT_EQ(FolderContent(work.Path()).size(), 2u);
 }
@@ -309,6 +315,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<RefusedItemsCase, bool>>& info) {
         return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_Writing" : "_Testing");
     });
+
+// A folder or link record that the disk refuses when it is made (not refused before the
+// run) comes back in the run's result with why: something else than a folder at its place
+// or on its way, or the system's reason.
+struct FailingItemsCase {
+    std::string name;
+    tree::Archive archive;
+    ExtractOptions options;
+    std::function<void(const fs::path& folder)> before;
+    std::vector<Refused> refused;
+    std::vector<RecordedMessage> messages;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailingItemsCase& row)
+{
+    return out << row.name;
+}
+
+std::vector<FailingItemsCase> FailingItemsCases()
+{
+    return {
+        {"LinkOverTheUsersFolder",
+         {{{"t/a", "a", {}}}, {}, {{"t/l", "a"}}},
+         {true, true},
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "t/l");
+             WriteFile(folder / "t/l/mine", "mine");
+         },
+         {{"t/l", true, ItemRefusal::NotMade}},
+         {CannotExtract("t/l")}},
+        {"FolderWhereTheUserHasAFile",
+         {{{"t/a", "a", {}}}, {{"t/d", 0755, 0}}, {}},
+         {true, false},
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "t");
+             WriteFile(folder / "t/d", "mine");
+         },
+         {{"t/d", false, ItemRefusal::Blocked}},
+         {CannotExtract("t/d")}},
+        {"FolderBelowTheUsersLink",
+         {{{"t/a", "a", {}}}, {{"t/x/d", 0755, 0}}, {{"t/l", "a"}}},
+         {true, true},
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "t");
+             fs::create_directory_symlink("a", folder / "t/x");
+         },
+         {{"t/x/d", false, ItemRefusal::Blocked}},
+         {CannotExtract("t/x/d")}},
+    };
+}
+
+class FailingItemsTest : public TreeExtractionTest,
+                         public ::testing::WithParamInterface<FailingItemsCase> {};
+
+TEST_P(FailingItemsTest, NamesEachRecordThatFailedWithWhy)
+{
+    const FailingItemsCase& row = GetParam();
+    OpenTree(row.archive);
+    row.before(folder);
+    const ExtractResult result = engine->Extract(folder, Password, &progress, row.options);
+    EXPECT_EQ(result.status, ExtractStatus::Done);
+    EXPECT_EQ(RefusedOf(result), row.refused);
+    for (const RefusedItem& item : result.refusedItems)
+        EXPECT_EQ(item.systemReason.empty(), item.reason != ItemRefusal::NotMade) << item.name;
+    EXPECT_EQ(recorder.messages, row.messages);
+    ASSERT_FALSE(result.entries.empty());
+    EXPECT_EQ(result.entries[0].outcome, EntryOutcome::Extracted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extractor, FailingItemsTest, ::testing::ValuesIn(FailingItemsCases()),
+                         [](const ::testing::TestParamInfo<FailingItemsCase>& info) {
+                             return info.param.name;
+                         });
 
 // Files and folders get their stored bits (rwx only) less the umask, or 0666 less the
 // umask where none are stored, and their stored times, before 1970 and after 2038 too.

@@ -13,18 +13,14 @@ source "$(dirname "$0")/../support/skip.sh"
 needs_commands mkfs.exfat mount.exfat-fuse losetup unshare
 unshare --mount true 2>/dev/null || skip_for_want "a mount namespace of its own (unshare --mount)"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillpack-exfat-XXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
-truncate -s 32M "$work/image"
-mkfs.exfat "$work/image" >/dev/null
-mkdir "$work/mount"
+source "$(dirname "$0")/../support/loop_image.sh"
+image_work exfat 32M mkfs.exfat
 
-export -f skip_for_want
+export -f skip_for_want attach_image
 unshare --mount --propagation private bash -euo pipefail -c '
 work=$1
 program=$2
-device=$(losetup --find --show "$work/image") || skip_for_want "a loop device (for FUSE)"
-trap "umount \"$work/mount\" 2>/dev/null || true; losetup -d \"$device\"" EXIT
+attach_image FUSE
 if ! mount.exfat-fuse "$device" "$work/mount" >"$work/mount.log" 2>&1; then
     cat "$work/mount.log"
     grep -qi "fuse: device not found\|/dev/fuse" "$work/mount.log" && skip_for_want "FUSE (its device)"

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,17 @@ struct Entry {
     std::string path;
     std::string content;
 };
+
+// A folder or link record a run did not make: its name, whether a link, and why.
+using Refused = std::tuple<std::string, bool, ItemRefusal>;
+
+inline std::vector<Refused> RefusedOf(const ExtractResult& result)
+{
+    std::vector<Refused> refused;
+    for (const RefusedItem& item : result.refusedItems)
+        refused.emplace_back(item.name, item.isLink, item.reason);
+    return refused;
+}
 
 inline std::string Line(const std::string& path, const std::string& sizeField)
 {
@@ -204,7 +216,7 @@ protected:
 inline std::ostream& operator<<(std::ostream& out, EntryOutcome outcome)
 {
     static const char* const names[] = {"Extracted", "Damaged", "Skipped", "NotWritten",
-                                        "NameTaken", "UnderLink", "UnderFile"};
+                                        "NameTaken", "NameCollides", "UnderLink", "UnderFile"};
     return out << names[static_cast<int>(outcome)];
 }
 

@@ -6,6 +6,8 @@
 #     (QUILLPACK_SKIPS_FAIL=1, which .ci/run sets under CI=true), the want is a fault
 #     instead: the line says so and the test fails, so that a skip never hides breakage.
 #   skip_build WHY: this build is not one the test is for (no want of anything).
+#   skip_for_kernel WHAT: this machine's kernel was built without WHAT, which no script of
+#     the project can install: skipped wherever it is so.
 #   needs_commands COMMAND...: skip_for_want the first COMMAND not on the PATH.
 #   needs_sealing_python: skip_for_want unless /usr/bin/python3 has the modules the second
 #     reader needs for sealed archives.
@@ -21,6 +23,11 @@ skip_for_want() {
 
 skip_build() {
     echo "SKIPPED: $*"
+    exit 77
+}
+
+skip_for_kernel() {
+    echo "SKIPPED: needs a kernel with $*"
     exit 77
 }
 

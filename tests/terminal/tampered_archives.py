@@ -224,6 +224,9 @@ def main():
     a = load(plain_path)
     a.records.append(link_record(b"src/six.txt", b"elsewhere"))
     row("FileAndLinkOfOneName", a.bytes())
+    a = load(plain_path)
+    a.records.append(link_record(b"src/six.txt/l", b"elsewhere"))
+    row("LinkUnderAFile", a.bytes())
 
     for name, data in rows.items():
         with open(os.path.join(folder, name + ".run"), "wb") as out:

@@ -44,6 +44,7 @@ through_link="not written: its path runs through a link of the archive"
 link_taken="src/six.txt -- link not made: an earlier item of the archive has its name"
 not_archive="is not a Quillpack archive"
 carries_none="this program carries none"
+link_under_file="src/six.txt/l -- link not made: its path runs through a file of the archive"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
@@ -140,5 +141,6 @@ row FileThroughALink                  0    1  1   "$through_link"    src/six.txt
 row FileThroughALinkToALink           0    1  1   "$through_link"    src/six.txt
 row FileThroughAFolderAndALinkOfOneName 0  1  1   "$through_link"    src/six.txt
 row FileAndLinkOfOneName              0    1  1   "$link_taken"      none
+row LinkUnderAFile                    0    1  1   "$link_under_file" none
 
 [[ $failures -eq 0 ]]

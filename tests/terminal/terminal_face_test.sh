@@ -447,6 +447,43 @@ row_extract_two_entries_with_one_name() {
     [[ $(cat into/same.txt) == first ]] || fail "of two entries with one name the first is not the one left"
 }
 
+row_extract_names_entries_one_folder_takes_for_one() {
+    [[ -n ${QUILLPACK_FOLDING_LAYER:-} ]] ||
+        skip_build "this build has no layer that folds names (QUILLPACK_FOLDING_LAYER)"
+    mkdir one two three into
+    printf 'first\n' >one/Case
+    printf 'second\n' >two/case
+    printf 'third\n' >three/CASE
+    run -o cases.run one/Case two/case three/CASE --password-file pw --no-encrypt
+    expect_status 0
+    # Where the folder takes the three names for one, the first of the index is kept and
+    # the others are named with it; none of them existed before the run.
+    LD_PRELOAD=$QUILLPACK_FOLDING_LAYER run -d into cases.run --password-file pw
+    expect_status 1
+    expect_err "case -- not written: this folder takes its name for that of Case, an earlier entry, which is kept"
+    expect_err "CASE -- not written: this folder takes its name for that of Case, an earlier entry, which is kept"
+    expect_err_lines 2
+    [[ $(cat into/*) == first ]] || fail "the first of the index is not the one left"
+}
+
+row_extract_names_records_that_fail() {
+    mkdir -p tree/empty into/tree/link
+    ln -s empty tree/link
+    printf 'mine\n' >into/tree/link/mine
+    run -o tree.run tree --password-file pw --no-encrypt
+    expect_status 0
+    # A link the system refuses to put over the user's folder is the disk's failure.
+    run -d into tree.run --password-file pw --overwrite
+    expect_status 4
+    expect_err "tree/link -- link not made: Is a directory"
+    # A folder where the user has a file is one in the way.
+    mkdir -p again/tree
+    printf 'mine\n' >again/tree/empty
+    run -d again tree.run --password-file pw --overwrite
+    expect_status 1
+    expect_err "tree/empty -- folder not made: something that is no folder is at its place or on its way"
+}
+
 row_extract_damaged_entry() {
     damage_last_block ab.run
     mkdir into
@@ -1441,7 +1478,8 @@ rows=(
     test test_wrong_password test_damaged_entry
     extract extract_password_with_crlf extract_password_from_stdin extract_by_the_archive_itself
     extract_wrong_password extract_keeps_existing_files extract_overwrite_replaces_files
-    extract_two_entries_with_one_name extract_damaged_entry extract_makes_a_missing_folder
+    extract_two_entries_with_one_name extract_names_entries_one_folder_takes_for_one
+    extract_names_records_that_fail extract_damaged_entry extract_makes_a_missing_folder
     extract_write_fails extract_without_password_source extract_password_file_unreadable
     extract_without_proc_fd
     read_failures_say_the_reason standard_input_not_kept_says_where without_proc_the_program_says_so

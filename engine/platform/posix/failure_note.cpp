@@ -15,3 +15,8 @@ bool platform::FailureNote::OutOfSpace() const
     const std::int64_t code = last.load(std::memory_order_relaxed);
     return code == ENOSPC || code == EDQUOT;
 }
+
+void platform::FailureNote::RecordLastFailure()
+{
+    Record(errno);
+}

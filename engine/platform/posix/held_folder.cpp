@@ -29,7 +29,10 @@ HeldFolder::OpenResult WhyNotOpened(int folder, const std::string& name)
     if (error != ELOOP && error != ENOTDIR)
         return OpenResult::Failed;
     struct stat status;
-    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    const bool known = fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    // The failure's own code stays the thread's last (FailureNote::RecordLastFailure).
+    errno = error;
+    if (!known)
         return OpenResult::Failed;
     if (S_ISLNK(status.st_mode))
         return OpenResult::Link;
@@ -145,7 +148,9 @@ HeldFolder::LinkResult HeldFolder::MakeSymbolicLink(const std::string& name, con
         }
         if (renameat(folder, hidden.c_str(), folder, name.c_str()) == 0)
             return LinkResult::Made;
+        const int error = errno;
         unlinkat(folder, hidden.c_str(), 0);
+        errno = error;
         return LinkResult::Failed;
     }
     return LinkResult::Failed;

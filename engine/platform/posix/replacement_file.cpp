@@ -485,6 +485,20 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
     return static_cast<platform::Permissions>(info.st_mode & 07777);
 }
 
+std::optional<platform::FileIdentity> ReplacementFile::Identity() const
+{
+    struct stat info;
+    if (handle != platform::NoHandle) {
+        if (fstat(DescriptorOf(handle), &info) == 0)
+            return IdentityOf(info);
+    } else if (folder && !hiddenName.empty() &&
+               fstatat(DescriptorOf(folder->Handle()), hiddenName.c_str(), &info,
+                       AT_SYMLINK_NOFOLLOW) == 0) {
+        return IdentityOf(info);
+    }
+    return std::nullopt;
+}
+
 void ReplacementFile::Discard()
 {
     if (placed)

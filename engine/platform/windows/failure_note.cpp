@@ -14,3 +14,8 @@ bool platform::FailureNote::OutOfSpace() const
     const std::int64_t code = last.load(std::memory_order_relaxed);
     return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
+
+void platform::FailureNote::RecordLastFailure()
+{
+    Record(GetLastError());
+}

@@ -7,6 +7,7 @@
 #include "engine/platform/held_folder.h"
 #include "engine/platform/hidden_name.h"
 #include "engine/platform/windows/child_handle.h"
+#include "engine/platform/windows/file_identity.h"
 #include "engine/platform/windows/file_time.h"
 #include "engine/platform/windows/final_path.h"
 #include "engine/platform/windows/wide_path.h"
@@ -319,6 +320,14 @@ std::optional<platform::Permissions> ReplacementFile::CurrentPermissions() const
     if (handle == platform::NoHandle)
         return std::nullopt;
     return AllReadWrite;
+}
+
+std::optional<platform::FileIdentity> ReplacementFile::Identity() const
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == platform::NoHandle || !GetFileInformationByHandle(windows::AsHandle(handle), &info))
+        return std::nullopt;
+    return windows::IdentityOf(info);
 }
 
 void ReplacementFile::Discard()
