@@ -477,6 +477,8 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
             break;
         case EntryOutcome::NameNotHeld:
             presenter.Present(texts::EntryNameNotHeld(report.name), MessageKind::Warning);
+            status = std::max<int>(status, DoneWithProblems);
+            break;
         case EntryOutcome::NameCollides:
             presenter.Present(texts::EntryNameCollides(report.name, heldByName(i)),
                               MessageKind::Warning);
