@@ -999,6 +999,8 @@ class Claims:
     def __init__(self):
         self.claims = {}
         self.displaced = set()
+        self.link_folders = set()   # folders only links lie in so far
+        self.files_over_links = set()  # such folders a file took: the links below are refused
 
     def take(self, path, kind):
         """None when claimed, else why not: "taken", "under link" or "under file"."""
@@ -1013,12 +1015,26 @@ class Claims:
                 self.claims[path] = Claims.FILE
                 self.displaced.add(path)
                 return None
-            if not (kind == Claims.FOLDER and held == Claims.FOLDER):
+            if kind == Claims.FILE and path in self.link_folders:
+                self.link_folders.discard(path)
+                self.files_over_links.add(path)
+            elif not (kind == Claims.FOLDER and held == Claims.FOLDER):
                 return "taken"
         self.claims[path] = kind
         for count in range(1, len(parts)):
-            self.claims.setdefault(b"/".join(parts[:count]), Claims.FOLDER)
+            above = b"/".join(parts[:count])
+            if above not in self.claims:
+                self.claims[above] = Claims.FOLDER
+                if kind == Claims.LINK:
+                    self.link_folders.add(above)
+            elif kind != Claims.LINK:
+                self.link_folders.discard(above)
         return None
+
+    def under_file(self, path):
+        parts = path.split(b"/")
+        return any(b"/".join(parts[:count]) in self.files_over_links
+                   for count in range(1, len(parts)))
 
 
 REFUSALS = {"taken": "an earlier item of the archive has its name",
@@ -1046,6 +1062,8 @@ class Plan:
         for path, target in links:
             if path in claims.displaced:
                 self.refused.append((path, True, "taken"))
+            elif claims.under_file(path):
+                self.refused.append((path, True, "under file"))
             else:
                 self.links.append((path, target))
         self.folders = []
