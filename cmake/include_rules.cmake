@@ -21,7 +21,7 @@ endfunction()
 # QuillpackRoomLinks(<folder> <variable>): the libraries that the "May use:" paragraph of
 # engine/<folder>/README.md (engine/README.md for "") names: a folder of the engine or a
 # file in one gives that folder's library (one of QUILLPACK_ENGINE_FOLDERS), a file of the
-# top level nothing (its interfaces hold no code), zlib and libsodium theirs.
+# top level nothing (its interfaces hold no code), zlib, libsodium and libzstd theirs.
 function(QuillpackRoomLinks folder variable)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/engine/${folder}/README.md)
@@ -37,6 +37,8 @@ function(QuillpackRoomLinks folder variable)
       if(QUILLPACK_ENCRYPTION)
         list(APPEND links quillpack_sodium)
       endif()
+    elseif(item STREQUAL "libzstd")
+      list(APPEND links quillpack_zstd)
     elseif(NOT item STREQUAL "the standard library")
       message(FATAL_ERROR
         "engine/${folder}/README.md: \"May use:\" names ${item}, which no library of the engine is")

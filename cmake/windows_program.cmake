@@ -21,6 +21,7 @@ ExternalProject_Add(quillpack_windows_program
     # Encryption said each time, not left to the sub-build's cache, where a build first
     # configured before libsodium's source was there would keep it off.
     -DQUILLPACK_ENCRYPTION=ON -DQUILLPACK_SODIUM_SOURCE=${QUILLPACK_SODIUM_SOURCE}
+    -DQUILLPACK_ZSTD=OFF
     # No link time in the PE header: two builds of one source give one program, one digest.
     -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
   BUILD_COMMAND ${QUILLPACK_WINDOWS_BUILD_COMMAND}

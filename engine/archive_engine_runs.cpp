@@ -11,12 +11,20 @@
 #include "engine/blowfish/password_verifier.h"
 #include "engine/extract/extractor.h"
 #include "engine/extract/index_loading.h"
+#include "engine/format/block_codec.h"
 #include "engine/platform/private_memory.h"
 #include "engine/run/engine_texts.h"
 #include "engine/seal/archive_key.h"
 #include "engine/write/archive_writer.h"
 
 namespace {
+
+// Sealed archives are of scheme 3 (zstd blocks) where this build has zstd, else of scheme 2.
+#ifdef QUILLPACK_ZSTD
+constexpr format::BlockCodec SealedBlockCodec = format::BlockCodec::Zstd;
+#else
+constexpr format::BlockCodec SealedBlockCodec = format::BlockCodec::Zlib;
+#endif
 
 BuildResult Ended(BuildStatus status)
 {
@@ -77,7 +85,9 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
         case seal::Derivation::Stopped: return Ended(BuildStatus::Stopped);
         case seal::Derivation::Failed: return Ended(BuildStatus::KeyNotDerived);
         }
-        const ArchiveSealing sealing{*key, salt, seal::WriterKdf, options.chunkLogForTests};
+        const ArchiveSealing sealing{*key, salt, seal::WriterKdf, options.chunkLogForTests,
+                                     options.zstdBlocks ? SealedBlockCodec : format::BlockCodec::Zlib,
+                                     options.zstdLevel};
         return WriteArchive(ContextFor(*window), {selfImage, fileList, outputPath,
                                                   SealedVerifierWords(*key), options, &sealing});
     } catch (...) {

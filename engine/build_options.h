@@ -9,6 +9,11 @@ namespace seal {
 class ChunkLog;
 }
 
+// The zstd levels a sealed archive's blocks take, and the one they get unless told.
+constexpr int LeastZstdLevel = 1;
+constexpr int MostZstdLevel = 19;
+constexpr int DefaultZstdLevel = 3;
+
 // The terminal face's choice for writing an archive; the window always replaces (its
 // file dialog has asked).
 struct BuildOptions {
@@ -19,6 +24,12 @@ struct BuildOptions {
     // Seal the archive under its password (engine/seal/): contents, names and sizes are then
     // unreadable without it. The window writes the plain layout.
     bool encrypt = false;
+    // A sealed archive's blocks are zstd frames at zstdLevel (LeastZstdLevel to
+    // MostZstdLevel; the faces check it), where this build has zstd: higher is smaller and
+    // slower to make, and unpacks as fast. False: zlib blocks (the scheme before), for a
+    // program part that reads no other (the Windows program).
+    bool zstdBlocks = true;
+    int zstdLevel = DefaultZstdLevel;
     // The archive is bound for Windows: a file or folder whose stored path has a part that
     // Windows cannot hold is left out, as the stored-path rule's refusals are.
     bool windowsNames = false;

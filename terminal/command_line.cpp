@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine/build_options.h"
 #include "terminal/terminal_texts.h"
 
 namespace terminal {
@@ -14,7 +16,7 @@ namespace {
 
 enum class Option {
     Help, Version, Output, Overwrite, List, Test, ExtractTo, PasswordFile, Quiet, Tab, Null,
-    NoEncrypt, Windows,
+    NoEncrypt, Windows, Level,
 };
 
 struct OptionWord {
@@ -24,7 +26,7 @@ struct OptionWord {
     bool takesValue;
 };
 
-constexpr std::array<OptionWord, 13> OptionWords{{
+constexpr std::array<OptionWord, 14> OptionWords{{
     {Option::Help, "-h", "--help", false},
     {Option::Version, "-V", "--version", false},
     {Option::Output, "-o", "--output", true},
@@ -38,6 +40,7 @@ constexpr std::array<OptionWord, 13> OptionWords{{
     {Option::Null, "", "--null", false},
     {Option::NoEncrypt, "", "--no-encrypt", false},
     {Option::Windows, "", "--windows", false},
+    {Option::Level, "", "--level", true},
 }};
 
 // The toolkit's own options that the window accepts, each with one dash or two.
@@ -87,6 +90,20 @@ std::size_t EditDistance(std::string_view from, std::string_view to)
         last.swap(row);
     }
     return last[to.size()];
+}
+
+// A zstd level, written as a plain decimal number within the engine's range; nothing else.
+std::optional<int> LevelOf(std::string_view word)
+{
+    if (word.empty() || word.size() > 2 ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int level = 0;
+    for (const char c : word)
+        level = level * 10 + (c - '0');
+    if (level < LeastZstdLevel || level > MostZstdLevel)
+        return std::nullopt;
+    return level;
 }
 
 // The long option that a mistyped name most likely meant: the only one it begins, else
@@ -240,6 +257,16 @@ private:
         case Option::Null: line.null = true; break;
         case Option::NoEncrypt: line.noEncrypt = true; break;
         case Option::Windows: line.windows = true; break;
+        case Option::Level: {
+            std::string level;
+            once(levelGiven, level);
+            if (line.action == Action::Usage)
+                break;
+            line.level = LevelOf(level);
+            if (!line.level)
+                Refuse(texts::LevelOutOfRange(level));
+            break;
+        }
         case Option::PasswordFile: {
             bool given = line.passwordFile.has_value();
             std::string path;
@@ -274,7 +301,7 @@ private:
             return Refuse(texts::TabOrNull);
         if (!chosen) {
             if (line.overwrite || line.quiet || line.passwordFile || line.noEncrypt ||
-                line.windows)
+                line.windows || line.level)
                 return Refuse(texts::OptionsNeedAnAction);
             line.action = Action::Window;
             return;
@@ -290,6 +317,12 @@ private:
             return Refuse(texts::NoEncryptNeedsOutput);
         if (line.windows && line.action != Action::Make)
             return Refuse(texts::WindowsNeedsOutput);
+        if (line.level && line.action != Action::Make)
+            return Refuse(texts::LevelNeedsOutput);
+        if (line.level && line.noEncrypt)
+            return Refuse(texts::LevelNotWithNoEncrypt);
+        if (line.level && line.windows)
+            return Refuse(texts::LevelNotWithWindows);
         if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
             !line.operands.empty() && line.operands.front() == texts::StandardStream)
             return Refuse(texts::PasswordAndArchiveFromStandardInput);
@@ -302,6 +335,7 @@ private:
     bool version = false;
     bool outputGiven = false;
     bool extractToGiven = false;
+    bool levelGiven = false;
     std::optional<Action> chosen;
     CommandLine line;
 };

@@ -25,6 +25,9 @@ struct CommandLine {
     bool overwrite = false;
     // Make: write the plain layout (compressed only) instead of an encrypted archive.
     bool noEncrypt = false;
+    // Make: the zstd level of an encrypted archive's blocks (--level), when given: a whole
+    // number within the engine's range (build_options.h).
+    std::optional<int> level;
     // Make: the program part is the Windows program, and names Windows cannot hold are
     // left out.
     bool windows = false;

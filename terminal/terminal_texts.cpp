@@ -45,6 +45,16 @@ const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument"
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
 const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
 const char* const WindowsNeedsOutput = "--windows goes with --output";
+const char* const LevelNeedsOutput = "--level goes with --output";
+const char* const LevelNotWithNoEncrypt =
+    "--level goes with an encrypted archive; --no-encrypt writes the plain layout, zlib at level 4";
+const char* const LevelNotWithWindows =
+    "--level does not go with --windows: the Windows program reads zlib blocks only";
+
+std::string LevelOutOfRange(std::string_view word)
+{
+    return "--level takes a whole number from 1 to 19, not \"" + std::string(word) + "\"";
+}
 const char* const TabNeedsList = "--tab goes with --list";
 const char* const NullNeedsList = "--null goes with --list";
 const char* const TabOrNull = "choose one of --tab and --null";

@@ -10,6 +10,7 @@
 
 #include "engine/extract/block_bytes.h"
 #include "engine/extract/inflate_stream.h"
+#include "engine/extract/zstd_block.h"
 #include "engine/format/index_line_bound.h"
 #include "engine/platform/input_file.h"
 #include "engine/platform/replacement_file.h"
@@ -120,23 +121,46 @@ InflateResult Inflate(BlockBytes& bytes, std::int64_t size, const Sink& output,
 
 }  // namespace
 
-bool CouldInflateTo(std::int64_t storedSize, std::int64_t size)
+bool CouldInflateTo(std::int64_t storedSize, std::int64_t size, format::BlockCodec codec)
 {
-    constexpr std::int64_t LargestBoundedStore =
-        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / MaxInflateRatio;
-    return storedSize > LargestBoundedStore || size <= MaxInflateRatio * storedSize + InflateSlack;
+    const std::int64_t ratio = codec == format::BlockCodec::Zstd ? format::MaxZstdRatio : MaxInflateRatio;
+    const std::int64_t largestBoundedStore =
+        (std::numeric_limits<std::int64_t>::max() - InflateSlack) / ratio;
+    return storedSize > largestBoundedStore || size <= ratio * storedSize + InflateSlack;
 }
+
+namespace {
+
+// A zstd block, decoded with the scratch's buffers.
+InflateResult DecodeZstd(BlockBytes& bytes, std::int64_t size, const Sink& output,
+                         InflateScratch::Parts& scratch, std::atomic<std::uint64_t>& inflatedBytes,
+                         const std::function<bool()>& stopRequested)
+{
+    const std::int64_t inCapacity = std::min(CompressedPieceSize, bytes.Length());
+    const std::int64_t outCapacity = std::min(InflatedPieceSize, std::max<std::int64_t>(size, 1));
+    unsigned char* const in = Room(scratch.in, scratch.inCapacity, inCapacity);
+    unsigned char* const out = Room(scratch.out, scratch.outCapacity, outCapacity);
+    if (inCapacity <= 0 || !in || !out)
+        return InflateResult();
+    return DecodeZstdBlock(bytes, size, output,
+                           {in, static_cast<std::size_t>(inCapacity), out,
+                            static_cast<std::size_t>(outCapacity)},
+                           inflatedBytes, stopRequested);
+}
+
+}  // namespace
 
 InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, ReplacementFile* output,
                            InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested)
 {
     PlainBlockBytes bytes(image, block.start, block.storedSize);
-    return InflateBytes(bytes, block.size, output, scratch, inflatedBytes, stopRequested);
+    return InflateBytes(bytes, block.size, format::BlockCodec::Zlib, output, scratch, inflatedBytes, stopRequested);
 }
 
-InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
-                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
+InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, format::BlockCodec codec,
+                           ReplacementFile* output, InflateScratch& scratch,
+                           std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested)
 {
     Sink sink;
@@ -144,6 +168,8 @@ InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile
         sink = [output](const unsigned char* data, std::size_t length) {
             return output->Write(data, length);
         };
+    if (codec == format::BlockCodec::Zstd)
+        return DecodeZstd(bytes, size, sink, scratch.Held(), inflatedBytes, stopRequested);
     return Inflate(bytes, size, sink, scratch.Held(), inflatedBytes, stopRequested);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/format/block_codec.h"
+
 class BlockBytes;
 class InputFile;
 class ReplacementFile;
@@ -19,9 +21,10 @@ struct BlockPlace {
 };
 
 // Whether a block of storedSize bytes could inflate to size bytes: deflate turns no byte
-// into more than 1032, so a larger size is a lie of the index. A bound beyond the 64-bit
-// range holds any size.
-bool CouldInflateTo(std::int64_t storedSize, std::int64_t size);
+// into more than 1032 (zstd none into more than format::MaxZstdRatio), so a larger size is
+// a lie of the index. A bound beyond the 64-bit range holds any size.
+bool CouldInflateTo(std::int64_t storedSize, std::int64_t size,
+                    format::BlockCodec codec);
 
 enum class InflateOutcome { Inflated, Damaged, WriteFailed, Stopped };
 
@@ -60,9 +63,10 @@ InflateResult InflateBlock(const InputFile& image, const BlockPlace& block, Repl
                            const std::function<bool()>& stopRequested);
 
 // As InflateBlock, over a block's bytes as bytes gives them (plain or sealed), for a file
-// of the stored size.
-InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, ReplacementFile* output,
-                           InflateScratch& scratch, std::atomic<std::uint64_t>& inflatedBytes,
+// of the stored size; a block of zstd frames is decoded as zstd_block.h says.
+InflateResult InflateBytes(BlockBytes& bytes, std::int64_t size, format::BlockCodec codec,
+                           ReplacementFile* output, InflateScratch& scratch,
+                           std::atomic<std::uint64_t>& inflatedBytes,
                            const std::function<bool()>& stopRequested);
 
 // Inflates an index (an index block, or a sealed index's opened stream) into memory, as

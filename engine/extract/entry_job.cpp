@@ -128,7 +128,8 @@ InflatedEntry InflateEntry(const PlannedEntry& planned, const InflationSetting& 
         }
         const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
         const InflateResult inflation =
-            bytes ? InflateBytes(*bytes, planned.block.size, result.file.get(), worker.scratch,
+            bytes ? InflateBytes(*bytes, planned.block.size, CodecOf(setting.index),
+                                 result.file.get(), worker.scratch,
                                  setting.bytesDone, setting.stopRequested)
                   : InflateResult();
         inflated = inflation.inflated;

@@ -352,7 +352,7 @@ std::vector<std::string> PartsOf(const std::string& path)
 }
 
 ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd,
-                              bool sealed)
+                              bool sealed, format::BlockCodec codec)
 {
     ExtractionPlan plan;
     ClaimedNames names(index.entries.size() + index.folders.size() + index.links.size());
@@ -388,7 +388,7 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
         const std::int64_t start = blocksEnd - distance;
         planned.refusal = refusals[i].value_or(EntryOutcome::Damaged);
         const bool sizesUsable =
-            entry.size && entry.storedSize && CouldInflateTo(*entry.storedSize, *entry.size);
+            entry.size && entry.storedSize && CouldInflateTo(*entry.storedSize, *entry.size, codec);
         planned.inflatable = !refusals[i] && sizesUsable && start >= 0;
         planned.damage = refusals[i] ? DamagedAt::Name
                          : !sizesUsable ? DamagedAt::Sizes

@@ -59,9 +59,10 @@ struct ExtractionPlan {
 // puts a file or a link is refused too (an entry gets UnderFile or UnderLink). An archive whose names are not
 // relative paths has neither links nor folders: its names are cut after their last '/'.
 // An entry's piece table is the first the index holds for it; it points into index. sealed:
-// the blocks are sealed, so a table adds up to a block's opened stream.
+// the blocks are sealed, so a table adds up to a block's opened stream; codec bounds the
+// size a block's stored size may claim.
 ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t blocksEnd,
-                              bool sealed);
+                              bool sealed, format::BlockCodec codec);
 
 // The parts of a stored path, in order.
 std::vector<std::string> PartsOf(const std::string& path);

@@ -89,6 +89,7 @@ struct InflationJob {
 // pieces a job per piece, so that its pieces spread over every worker. splits gets those
 // entries, in order.
 std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan, unsigned workers,
+                                 format::BlockCodec codec,
                                  std::vector<std::unique_ptr<SplitEntry>>& splits)
 {
     std::vector<InflationJob> jobs;
@@ -98,7 +99,7 @@ std::vector<InflationJob> JobsOf(const std::vector<PlannedEntry>& plan, unsigned
             jobs.push_back({group.first, group.end, group.large, false, 0, 0, true});
             continue;
         }
-        splits.push_back(std::make_unique<SplitEntry>(first));
+        splits.push_back(std::make_unique<SplitEntry>(first, codec));
         const std::size_t pieces = splits.back()->PieceCount();
         for (std::size_t piece = 0; piece < pieces; ++piece)
             jobs.push_back({group.first, group.end, false, true, splits.size() - 1, piece,
@@ -137,7 +138,8 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     const platform::Existing existing =
         keepExisting ? platform::Existing::Keep : platform::Existing::Replace;
     const ExtractionPlan whole =
-        PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr);
+        PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr,
+                       CodecOf(archive.index));
     const std::vector<PlannedEntry>& plan = whole.entries;
     auto chosen = std::make_shared<HeldFolder>();
     if (options.writeFiles)
@@ -178,7 +180,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     std::vector<std::unique_ptr<WorkerState>> states(slots);
     std::vector<InflatedEntry> inflated(plan.size());
     std::vector<std::unique_ptr<SplitEntry>> splits;
-    const std::vector<InflationJob> jobs = JobsOf(plan, workers, splits);
+    const std::vector<InflationJob> jobs = JobsOf(plan, workers, CodecOf(archive.index), splits);
     const InflationSetting setting{destination, archive.image, archive.index, bytesDone,
                                    stopRequested};
     const std::function<bool(std::size_t, unsigned)> produce = [&](std::size_t index,

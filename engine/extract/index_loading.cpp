@@ -22,7 +22,7 @@ LoadedIndex LoadIndex(const InputFile& image, std::int64_t indexOffset,
         if (verifierStart < 0 ||
             block.storedSize > static_cast<std::uint64_t>(verifierStart) || block.storedSize == 0 ||
             !CouldInflateTo(static_cast<std::int64_t>(block.storedSize),
-                            static_cast<std::int64_t>(block.size)))
+                            static_cast<std::int64_t>(block.size), format::BlockCodec::Zlib))
             return loaded;
         const std::int64_t start = verifierStart - static_cast<std::int64_t>(block.storedSize);
         std::string bytes;

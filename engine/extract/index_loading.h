@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/format/archive_index.h"
+#include "engine/format/block_codec.h"
 #include "engine/platform/input_file.h"
 #include "engine/seal/archive_key.h"
 #include "engine/seal/chunk_seal.h"
@@ -79,6 +80,9 @@ struct OpenedIndex {
 // derivation; the password is not needed otherwise).
 OpenedIndex OpenIndex(const IndexPlace& place, std::string_view password,
                       const std::atomic<bool>& stopFlag);
+
+// How the archive's blocks are compressed: zstd frames under a zstd sealed index record.
+format::BlockCodec CodecOf(const LoadedIndex& loaded);
 
 // The chunks of entry number entry (its position in the index) of an opened sealed archive
 // are bound to this: its block's number, which the index's block numbers give.

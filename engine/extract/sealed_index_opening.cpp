@@ -29,7 +29,20 @@ bool AllZero(const unsigned char* bytes, std::size_t length)
 
 bool Padded(const format::SealedIndexRecord& record)
 {
-    return record.scheme == seal::SchemeArgon2idChaCha20Poly1305Padded;
+    return record.scheme == seal::SchemeArgon2idChaCha20Poly1305Padded ||
+           record.scheme == seal::SchemeArgon2idChaCha20Poly1305PaddedZstd;
+}
+
+// Whether this reader knows the scheme at all.
+bool Known(const format::SealedIndexRecord& record)
+{
+    return record.scheme == seal::SchemeArgon2idChaCha20Poly1305 || Padded(record);
+}
+
+// The zstd scheme has a record type of its own, and only it: the two say one thing.
+bool TypeAgrees(const format::SealedIndexRecord& record)
+{
+    return record.zstdBlocks == (record.scheme == seal::SchemeArgon2idChaCha20Poly1305PaddedZstd);
 }
 
 // The longest opened stream (padding and all) the writer makes for the record's opened
@@ -67,6 +80,11 @@ std::string SaltOf(const format::SealedIndexRecord& record)
 
 }  // namespace
 
+format::BlockCodec CodecOf(const LoadedIndex& loaded)
+{
+    return loaded.sealed.zstdBlocks ? format::BlockCodec::Zstd : format::BlockCodec::Zlib;
+}
+
 seal::ChunkBinding BlockBinding(const LoadedIndex& loaded, std::uint64_t entry)
 {
     return seal::ChunkBinding{loaded.key->BlockKey(), SaltOf(loaded.sealed),
@@ -82,10 +100,10 @@ SealedOpening OpenSealedIndex(const InputFile& image, std::string_view password,
     const seal::KdfParameters parameters{record.passes, record.memoryBytes};
     // A scheme of a later version is refused as such, before anything else of the record
     // is judged by this one's rules.
-    if (record.scheme != seal::SchemeArgon2idChaCha20Poly1305 && !Padded(record))
+    if (!Known(record))
         return SealedOpening::TooNew;
     const std::optional<std::uint64_t> plainLength = seal::StreamLength(record.storedSize);
-    if (!plainLength || *plainLength > MostPlaintextFor(record))
+    if (!TypeAgrees(record) || !plainLength || *plainLength > MostPlaintextFor(record))
         return SealedOpening::Damaged;
     // Nothing of the record is authenticated before the key is derived from it: what it
     // asks of the derivation is bounded first.

@@ -8,6 +8,7 @@
 #include "engine/extract/entry_inflation.h"
 #include "engine/extract/entry_placing.h"
 #include "engine/extract/piece_inflation.h"
+#include "engine/extract/zstd_block.h"
 #include "engine/format/archive_format.h"
 
 namespace {
@@ -26,8 +27,9 @@ std::uint64_t EntriesInflatedInPieces()
     return inflatedInPieces.load(std::memory_order_relaxed);
 }
 
-SplitEntry::SplitEntry(const PlannedEntry& planned)
+SplitEntry::SplitEntry(const PlannedEntry& planned, format::BlockCodec codec)
     : planned(planned),
+      zstd(codec == format::BlockCodec::Zstd),
       lengths(*planned.pieceLengths),
       offsets(lengths.size()),
       adlers(lengths.size()),
@@ -101,10 +103,16 @@ bool SplitEntry::InflateOne(std::size_t piece, const InflationSetting& setting,
     const std::unique_ptr<BlockBytes> bytes = BytesOfBlock(planned, setting);
     if (!in || !out || !bytes || !bytes->Read(offsets[piece], in.get(), length))
         return false;
-    const PieceRole role = piece == 0 ? PieceRole::First : last ? PieceRole::Last : PieceRole::Middle;
     InflatedPiece inflated;
-    if (!InflatePiece(in.get(), length, role, out.get(), expected, inflated) ||
-        (output && !output->WriteAt(start, out.get(), expected)))
+    if (zstd) {
+        if (!DecodeZstdPiece(in.get(), length, out.get(), expected))
+            return false;
+    } else {
+        const PieceRole role = piece == 0 ? PieceRole::First : last ? PieceRole::Last : PieceRole::Middle;
+        if (!InflatePiece(in.get(), length, role, out.get(), expected, inflated))
+            return false;
+    }
+    if (output && !output->WriteAt(start, out.get(), expected))
         return false;
     adlers[piece] = inflated.adler;
     if (last)
@@ -116,6 +124,10 @@ bool SplitEntry::InflateOne(std::size_t piece, const InflationSetting& setting,
 
 bool SplitEntry::WholeHolds() const
 {
+    // zstd frames carry no checksum of the whole (the seal vouches for every byte): each
+    // frame's giving exactly its part is all there is to hold.
+    if (zstd)
+        return true;
     std::uint32_t whole = adlers[0];
     for (std::size_t i = 1; i < PieceCount(); ++i) {
         const std::int64_t length = i + 1 < PieceCount()

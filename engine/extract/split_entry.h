@@ -27,8 +27,9 @@
 // by the rest of the entry's size when it is settled.
 class SplitEntry {
 public:
-    // planned.pieceLengths is set.
-    explicit SplitEntry(const PlannedEntry& planned);
+    // planned.pieceLengths is set; each piece is a zstd frame when codec says so (its
+    // Adler-32 is then not asked for), else a part of a zlib stream.
+    SplitEntry(const PlannedEntry& planned, format::BlockCodec codec);
     SplitEntry(const SplitEntry&) = delete;
     SplitEntry& operator=(const SplitEntry&) = delete;
 
@@ -49,6 +50,7 @@ private:
     void Settle(const InflationSetting& setting, std::unique_ptr<WorkerState>& state);
 
     const PlannedEntry& planned;
+    const bool zstd;
     const std::vector<std::uint32_t>& lengths;
     std::vector<std::int64_t> offsets;  // of each piece in the block
     std::vector<std::uint32_t> adlers;  // of each piece's output

@@ -14,7 +14,11 @@ namespace {
 const std::vector<RecordType> KnownTypes{RecordType::RelativePaths, RecordType::Folder,
                                          RecordType::EntryAttributes, RecordType::SymbolicLink,
                                          RecordType::IndexBlock, RecordType::PieceTable,
-                                         RecordType::SealedIndex, RecordType::BlockNumbers};
+                                         RecordType::SealedIndex, RecordType::BlockNumbers,
+#ifdef QUILLPACK_ZSTD
+                                         RecordType::SealedZstdIndex,
+#endif
+};
 
 // Takes one record into the index; false when it cannot be (damaged, out of range, or a
 // block where none may be).
@@ -72,6 +76,7 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
         }
         return false;
     case RecordType::SealedIndex:
+    case RecordType::SealedZstdIndex:
         if (inBlock || lineCount != 0 || read.status != IndexStatus::Read)
             return false;
         if (std::optional<SealedIndexRecord> sealed = DecodeSealedIndex(record)) {

@@ -33,6 +33,7 @@ enum class RecordType : std::uint16_t {
     SealedIndex = 16,     // blocks and index are sealed (critical; sealed_index_record.h)
     BlockNumbers = 17,    // sealed blocks' numbers where they run ahead of the entries'
                           // positions (critical; in the sealed index; block_numbers_record.h)
+    SealedZstdIndex = 18, // as SealedIndex, and the blocks are zstd frames (critical)
 };
 
 struct Record {

@@ -23,17 +23,21 @@ std::string SealedIndexHead(const SealedIndexRecord& record)
 Record Encode(const SealedIndexRecord& record)
 {
     // Critical: a reader without it would find no entry and call the archive empty.
-    return Record{static_cast<std::uint16_t>(RecordType::SealedIndex), true,
+    const RecordType type = record.zstdBlocks ? RecordType::SealedZstdIndex : RecordType::SealedIndex;
+    return Record{static_cast<std::uint16_t>(type), true,
                   SealedIndexHead(record) + (record.inArea ? record.sealed : std::string())};
 }
 
 std::optional<SealedIndexRecord> DecodeSealedIndex(const Record& record)
 {
-    if (record.type != static_cast<std::uint16_t>(RecordType::SealedIndex) || !record.critical)
+    const bool zstdBlocks = record.type == static_cast<std::uint16_t>(RecordType::SealedZstdIndex);
+    if ((record.type != static_cast<std::uint16_t>(RecordType::SealedIndex) && !zstdBlocks) ||
+        !record.critical)
         return std::nullopt;
     ByteCursor in(reinterpret_cast<const unsigned char*>(record.payload.data()),
                   record.payload.size());
     SealedIndexRecord sealed;
+    sealed.zstdBlocks = zstdBlocks;
     std::uint64_t scheme = 0;
     std::uint64_t passes = 0;
     std::uint64_t place = 0;

@@ -8,7 +8,8 @@
 
 #include "engine/format/index_extension.h"
 
-// The record of a sealed archive (critical, type SealedIndex): that its blocks and index
+// The record of a sealed archive (critical, type SealedIndex, or SealedZstdIndex when its
+// blocks are zstd frames, scheme 3): that its blocks and index
 // are sealed, the key derivation's parameters and salt, and the sealed index itself or
 // where it lies. The opened index is what an index block inflates to (the text, a NUL,
 // its extension), deflated and sealed in chunks; it lies in the record when the area
@@ -25,6 +26,7 @@ constexpr std::size_t SaltLength = 16;
 
 struct SealedIndexRecord {
     std::uint8_t scheme = 0;
+    bool zstdBlocks = false;       // its type is SealedZstdIndex
     std::uint32_t passes = 0;
     std::uint64_t memoryBytes = 0;
     unsigned char salt[SaltLength] = {};
@@ -37,7 +39,8 @@ struct SealedIndexRecord {
 // The fields before the sealed index, as they are stored.
 std::string SealedIndexHead(const SealedIndexRecord& record);
 Record Encode(const SealedIndexRecord& record);
-// Nothing when the payload is not one of its kind (its lengths do not agree).
+// Encode gives the record the type zstdBlocks says. Decode takes either type; nothing when
+// the payload is not one of its kind (its lengths do not agree).
 std::optional<SealedIndexRecord> DecodeSealedIndex(const Record& record);
 
 }  // namespace format

@@ -22,9 +22,14 @@ constexpr std::size_t SealedChunkSize = ChunkSize + TagSize;
 // The schemes, as the sealed index's record names them, so that a later one can be told
 // apart. Both seal as above; the padded one also hides the index's exact sizes: its opened
 // stream is followed by zero bytes up to format::Padme of its length, and the record gives
-// only Padmé of the opened index's size. This version writes the padded one only.
+// only Padmé of the opened index's size. The third seals and pads as the second, and its
+// blocks are zstd frames instead of zlib streams; its record has a type of its own
+// (format::RecordType::SealedZstdIndex), so that a reader that knows only the zlib schemes
+// says it needs a newer version. This version writes the third where it has zstd, else
+// the second.
 constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305 = 1;
 constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305Padded = 2;
+constexpr std::uint8_t SchemeArgon2idChaCha20Poly1305PaddedZstd = 3;
 
 struct KdfParameters {
     std::uint32_t passes = 0;

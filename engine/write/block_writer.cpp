@@ -58,6 +58,12 @@ private:
     std::vector<std::size_t> unseen;  // rising
 };
 
+// The bytes after a block's last piece: zlib's Adler-32, or nothing after zstd frames.
+std::size_t TrailerSize(const ArchiveSealing* sealing)
+{
+    return sealing && sealing->codec == format::BlockCodec::Zstd ? 0 : BlockTrailerSize;
+}
+
 // A file of one piece, sealed whole on the worker that deflated it, under its number.
 struct WorkerSealed {
     bool made = false;
@@ -91,7 +97,7 @@ ProducedJob Produce(PieceSource& source, std::size_t job, const ArchiveSealing* 
                            piece.deflated.length);
         unsigned char trailer[BlockTrailerSize];
         StoreBlockTrailer(piece.deflated.adler, trailer);
-        stream.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
+        stream.append(reinterpret_cast<const char*>(trailer), TrailerSize(sealing));
         WorkerSealed& sealed = produced.sealed[i];
         sealed.bytes =
             seal::SealStream({sealing->key.BlockKey(), context, numbers.Of(unit.file), sealing->log},
@@ -122,7 +128,8 @@ public:
                   const BlockNumbering& numbers, const BlockSinks& sinks, WrittenBlocks& written)
         : run(run), listed(listed), files(listed.files), source(source), numbers(numbers),
           output(sinks.output),
-          sealedOutput(sinks.sealedOutput), sealer(sinks.sealer), written(written),
+          sealedOutput(sinks.sealedOutput), sealer(sinks.sealer),
+          trailerSize(TrailerSize(sinks.sealing)), written(written),
           attributes(written.attributes),
           cannotOpen(run, engine_text::MoreCannotBeOpenedForReading)
     {
@@ -230,11 +237,11 @@ private:
     {
         unsigned char trailer[BlockTrailerSize];
         StoreBlockTrailer(block.adler, trailer);
-        if (!block.sealedWhole && (!Emit(trailer, sizeof trailer) || (sealer && !sealer->Finish())))
+        if (!block.sealedWhole && (!Emit(trailer, trailerSize) || (sealer && !sealer->Finish())))
             return Broken();
         const ListedFile& file = files[unit.file];
         if (block.pieceLengths.size() > 1) {
-            block.pieceLengths.back() += static_cast<std::uint32_t>(BlockTrailerSize);
+            block.pieceLengths.back() += static_cast<std::uint32_t>(trailerSize);
             written.pieceTables.push_back({static_cast<std::uint32_t>(attributes.size()),
                                    std::move(block.pieceLengths)});
         }
@@ -269,6 +276,7 @@ private:
     ArchiveOutput& output;
     SealedOutput& sealedOutput;
     BlockSealer* sealer;
+    const std::size_t trailerSize;
     WrittenBlocks& written;
     std::vector<format::EntryAttributes>& attributes;  // numbers the entries as they end
     CappedMessages cannotOpen;
@@ -289,9 +297,13 @@ BlocksOutcome WriteBlocks(const RunContext& run, const ListedFiles& listed,
         if (!sealer->Ready())
             return BlocksOutcome::WriteFailed;
     }
-    PieceSource source(listed, run.stopFlag);
+    PieceSource::Compression compression;
+    if (sealing)
+        compression = {sealing->codec, sealing->zstdLevel};
+    PieceSource source(listed, run.stopFlag, compression);
     const BlockNumbering numbers(listed.files);
-    BlockConsumer consumer(run, listed, source, numbers, {output, sealedOutput, sealer.get()},
+    BlockConsumer consumer(run, listed, source, numbers,
+                           {output, sealedOutput, sealer.get(), sealing},
                            written);
     RunOrdered<ProducedJob>(
         source.JobCount(), workers, static_cast<std::size_t>(workers) * PiecesInFlightPerWorker,

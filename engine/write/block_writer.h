@@ -22,6 +22,7 @@ struct BlockSinks {
     ArchiveOutput& output;
     SealedOutput& sealedOutput;
     BlockSealer* sealer;  // null: plain blocks
+    const ArchiveSealing* sealing;  // null: plain blocks
 };
 
 // What the blocks give the rest of the archive, and the files that failed in them.

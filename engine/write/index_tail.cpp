@@ -90,7 +90,9 @@ bool SealedArea(ArchiveOutput& output, const std::string& index, const ArchiveSe
     // index is to within a few percent, not how many entries and names it holds.
     stream.resize(static_cast<std::size_t>(format::Padme(stream.size())), '\0');
     format::SealedIndexRecord record;
-    record.scheme = seal::SchemeArgon2idChaCha20Poly1305Padded;
+    record.zstdBlocks = sealing.codec == format::BlockCodec::Zstd;
+    record.scheme = record.zstdBlocks ? seal::SchemeArgon2idChaCha20Poly1305PaddedZstd
+                                      : seal::SchemeArgon2idChaCha20Poly1305Padded;
     record.passes = sealing.kdf.passes;
     record.memoryBytes = sealing.kdf.memoryBytes;
     std::memcpy(record.salt, sealing.salt.bytes, sizeof record.salt);

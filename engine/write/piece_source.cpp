@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/format/archive_format.h"
+#include "engine/write/piece_zstd.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr std::size_t FilesPerJob = 64;
 
 }  // namespace
 
-PieceSource::PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag)
-    : listed(listed), files(listed.files), stopFlag(stopFlag)
+PieceSource::PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag,
+                         Compression compression)
+    : listed(listed), files(listed.files), stopFlag(stopFlag), compression(compression)
 {
     firstJob.reserve(files.size());
     std::uint64_t sharedBytes = 0;
@@ -149,7 +151,11 @@ PieceSource::Piece PieceSource::ReadAndDeflate(const Unit& unit, const InputFile
                              : unit.last        ? PiecePlace::Last
                                                 : PiecePlace::Middle;
     Piece result;
-    if (!DeflatePiece(bytes.get(), length, place, result.deflated))
+    const bool compressed =
+        compression.codec == format::BlockCodec::Zstd
+            ? CompressZstdPiece(bytes.get(), length, compression.zstdLevel, result.deflated)
+            : DeflatePiece(bytes.get(), length, place, result.deflated);
+    if (!compressed)
         return Fail(nullptr, Outcome::Unusable);
     result.outcome = Outcome::Deflated;
     result.inputLength = length;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/format/block_codec.h"
 #include "engine/platform/input_file.h"
 #include "engine/write/listed_file.h"
 #include "engine/write/piece_deflate.h"
@@ -53,8 +54,16 @@ public:
         std::vector<Piece> pieces;
     };
 
+    // How each piece is compressed: deflated (piece_deflate.h), or a zstd frame at
+    // zstdLevel (piece_zstd.h).
+    struct Compression {
+        format::BlockCodec codec = format::BlockCodec::Zlib;
+        int zstdLevel = 0;
+    };
+
     // stopFlag is asked before each piece.
-    PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag);
+    PieceSource(const ListedFiles& listed, const std::atomic<bool>& stopFlag,
+                Compression compression);
 
     std::size_t JobCount() const { return jobCount; }
     // Thread-safe; jobs holding pieces of one file may run at once. A file of one piece
@@ -86,6 +95,7 @@ private:
     const ListedFiles& listed;
     const std::vector<ListedFile>& files;
     const std::atomic<bool>& stopFlag;
+    const Compression compression;
     std::vector<std::size_t> firstJob;    // of each file
     std::size_t jobCount = 0;
     std::vector<std::size_t> slotFiles;   // the files of several pieces, in list order
