@@ -9,7 +9,7 @@
 
 Written from docs/format.md alone; the section numbers below are that document's. Python 3.8
 or later and its standard library read plain archives; sealed ones also need PyNaCl and
-argon2-cffi, imported only when an archive is sealed. The exit statuses are the program's:
+argon2-cffi, imported only when an archive is sealed, and those of scheme 3 python-zstandard. The exit statuses are the program's:
 0 good, 1 some items damaged or not made (each named), 2 wrong usage, 3 not an archive, a
 damaged index, an archive that needs a newer reader or a wrong password, 4 a file could not be
 written. --list prints one line per item, tab-separated: size, stored, ratio, kind, bits,
@@ -50,14 +50,20 @@ MOST_MEMORY = 256 << 20
 MOST_PASS_BYTES = 4 * 3 * (64 << 20)
 LEAST_PASSES = 2
 LEAST_MEMORY = 19 << 20
-SCHEMES = (1, 2)
-PADDED_SCHEME = 2
+SCHEMES = (1, 2, 3)
+PADDED_SCHEMES = (2, 3)
+ZSTD_SCHEME = 3
+ZSTD_MAGIC = b"\x28\xb5\x2f\xfd"
+ZSTD_RATIO = 32768
+ZSTD_WINDOW = 1 << 20
+ZSTD_FEED = 256  # compressed bytes per call, so that no call gives more than a few MiB
 
 DONE, PROBLEMS, USAGE, REFUSED, NOT_WRITTEN = 0, 1, 2, 3, 4
 
 T_RELATIVE, T_FOLDER, T_ATTRIBUTES, T_LINK, T_BLOCK, T_PIECES = 1, 2, 3, 4, 5, 6
-T_SEALED, T_NUMBERS = 16, 17
-KNOWN_TYPES = (T_RELATIVE, T_FOLDER, T_ATTRIBUTES, T_LINK, T_BLOCK, T_PIECES, T_SEALED, T_NUMBERS)
+T_SEALED, T_NUMBERS, T_SEALED_ZSTD = 16, 17, 18
+KNOWN_TYPES = (T_RELATIVE, T_FOLDER, T_ATTRIBUTES, T_LINK, T_BLOCK, T_PIECES, T_SEALED, T_NUMBERS,
+               T_SEALED_ZSTD)
 
 NOT_AN_ARCHIVE = "is not a Quillpack archive"
 DAMAGED = "The archive's index is damaged."
@@ -338,7 +344,8 @@ def attributes_of(payload, at):
 
 
 class SealedRecord:
-    def __init__(self, payload):
+    def __init__(self, payload, zstd):
+        self.zstd = zstd  # its type is 18: the blocks are zstd frames
         if len(payload) < 46:
             raise Refusal(DAMAGED)
         self.head = payload[:46]
@@ -444,12 +451,12 @@ def read_index(data, in_block):
             index.block = struct.unpack("<QQ", payload)
             if index.block[1] > MOST_INDEX_BYTES:
                 raise Refusal(DAMAGED)
-        elif kind == T_SEALED:
+        elif kind in (T_SEALED, T_SEALED_ZSTD):
             if in_block or lines or index.block is not None or index.sealed is not None:
                 raise Refusal(DAMAGED)
             if not critical:
                 raise Refusal(DAMAGED)
-            index.sealed = SealedRecord(payload)
+            index.sealed = SealedRecord(payload, kind == T_SEALED_ZSTD)
             if index.sealed.index_size > MOST_INDEX_BYTES:
                 raise Refusal(DAMAGED)
     if index.block is not None or index.sealed is not None:
@@ -470,8 +477,8 @@ def read_index(data, in_block):
 
 # --- §4: inflating ------------------------------------------------------------------------
 
-def could_inflate_to(stored, size):
-    return stored > ((1 << 63) - 1 - 64) // 1032 or size <= 1032 * stored + 64
+def could_inflate_to(stored, size, ratio=1032):
+    return stored > ((1 << 63) - 1 - 64) // ratio or size <= ratio * stored + 64
 
 
 class Inflation:
@@ -515,6 +522,70 @@ def inflate_exactly(pieces, size, sink=None):
         if piece is None or not inflation.take(piece):
             return False
     return inflation.ended() and inflation.got == size
+
+
+class ZstdFrames:
+    """A zstd block decoded as its bytes come (§11.9): frame k, no skippable one, gives
+    exactly part k of the file, and the last frame ends at the block's last byte."""
+
+    def __init__(self, size, sink):
+        import zstandard
+        self.decompressor = zstandard.ZstdDecompressor(max_window_size=ZSTD_WINDOW)
+        self.failure = zstandard.ZstdError
+        self.size = size
+        self.frames = max(1, -(-size // PIECE))
+        self.sink = sink
+        self.frame = 0
+        self.gave = 0
+        self.got = 0
+        self.decoder = None
+        self.held = b""  # the first bytes of a frame, until its magic is whole
+
+    def part(self):
+        return min(PIECE, self.size - self.frame * PIECE)
+
+    def take(self, data):
+        """False as soon as the block is damaged or a frame gives more than its part."""
+        data = self.held + data
+        self.held = b""
+        try:
+            while data:
+                if self.decoder is None:
+                    if len(data) < len(ZSTD_MAGIC):
+                        self.held = data
+                        return True
+                    if self.frame == self.frames or data[:len(ZSTD_MAGIC)] != ZSTD_MAGIC:
+                        return False
+                    self.decoder = self.decompressor.decompressobj()
+                step, data = data[:ZSTD_FEED], data[ZSTD_FEED:]
+                out = self.decoder.decompress(step)
+                if len(out) > self.part() - self.gave or (out and self.sink(out) is False):
+                    return False
+                self.gave += len(out)
+                self.got += len(out)
+                if self.decoder.eof:
+                    if self.gave != self.part():
+                        return False
+                    data = self.decoder.unused_data + data
+                    self.decoder, self.frame, self.gave = None, self.frame + 1, 0
+        except self.failure:
+            return False
+        return True
+
+    def ended(self):
+        return self.decoder is None and not self.held and self.frame == self.frames
+
+
+def decode_exactly(pieces, size, zstd, sink=None):
+    """Whether the compressed pieces are a block that gives exactly size bytes: one zlib
+    stream (§4), or zstd frames (§11.9)."""
+    if not zstd:
+        return inflate_exactly(pieces, size, sink)
+    frames = ZstdFrames(size, sink or (lambda out: None))
+    for piece in pieces:
+        if piece is None or not frames.take(piece):
+            return False
+    return frames.ended() and frames.got == size
 
 
 def plain_pieces(image, start, length):
@@ -594,10 +665,13 @@ class Keys:
             for number in (1, 2, 3))
 
 
-def check_sealing_modules():
+def check_sealing_modules(zstd):
     """Refuses a sealed archive, before a password is asked, where its modules are missing."""
-    for module, package in (("argon2", "argon2-cffi (Debian: python3-argon2)"),
-                            ("nacl", "PyNaCl (Debian: python3-nacl)")):
+    modules = [("argon2", "argon2-cffi (Debian: python3-argon2)"),
+               ("nacl", "PyNaCl (Debian: python3-nacl)")]
+    if zstd:
+        modules.append(("zstandard", "python-zstandard (Debian: python3-zstandard)"))
+    for module, package in modules:
         try:
             __import__(module)
         except ImportError:
@@ -650,9 +724,9 @@ def open_sealed_index(image, record, blocks_end, password):
         raise Refusal(NEWER)
     length = stream_length(record.sealed_size)
     most = record.index_size + record.index_size // 16 + 1024
-    if record.scheme == PADDED_SCHEME:
+    if record.scheme in PADDED_SCHEMES:
         most = padme(most)
-    if length is None or length > most:
+    if (record.scheme == ZSTD_SCHEME) != record.zstd or length is None or length > most:
         raise Refusal(DAMAGED)
     judge_derivation(record)
     keys = derive_keys(record, password)
@@ -666,7 +740,7 @@ def open_sealed_index(image, record, blocks_end, password):
             raise Refusal(WRONG_PASSWORD)
         plain.append(chunk)
     stream = b"".join(plain)
-    if record.scheme != PADDED_SCHEME:
+    if record.scheme not in PADDED_SCHEMES:
         return inflate_index([stream], record.index_size), keys
     data, padding = padded_index_inflation(stream, record.index_size)
     if (padding.strip(b"\0") or len(stream) != padme(len(stream) - len(padding)) or
@@ -816,6 +890,10 @@ class Archive:
 
     def sealed(self):
         return self.index is not None and self.index.sealed is not None
+
+    def zstd(self):
+        """Whether the blocks are zstd frames (§11.9): the index was opened from record 18."""
+        return self.keys is not None and self.record.zstd
 
     def open(self, password):
         """Steps 3 to 8 of §13: the whole index, checked against the blocks."""
@@ -1193,14 +1271,14 @@ class Unpacker:
         words = ("its name is not a safe relative path" if why == "unsafe" else REFUSALS[why])
         self.problem("%s -- %s not made: %s" % (escaped(path), "link" if is_link else "folder", words))
 
-    @staticmethod
-    def inflatable(entry, start):
-        return entry.usable() and could_inflate_to(entry.stored, entry.size) and start >= 0
+    def inflatable(self, entry, start):
+        ratio = ZSTD_RATIO if self.archive.zstd() else 1032
+        return entry.usable() and could_inflate_to(entry.stored, entry.size, ratio) and start >= 0
 
     def entry(self, number, entry, start):
         pieces = self.archive.entry_pieces(number, start, entry)
         if self.destination is None:
-            if pieces is None or not inflate_exactly(pieces, entry.size):
+            if pieces is None or not decode_exactly(pieces, entry.size, self.archive.zstd()):
                 self.problem("%s -- cannot be extracted: it is damaged in the archive"
                              % escaped(entry.name))
             return
@@ -1226,7 +1304,8 @@ class Unpacker:
         placed = None
         try:
             with os.fdopen(descriptor, "wb") as out:
-                good = pieces is not None and inflate_exactly(pieces, entry.size, out.write)
+                good = pieces is not None and decode_exactly(pieces, entry.size, self.archive.zstd(),
+                                                             out.write)
                 out.flush()
                 if good:
                     os.fchmod(out.fileno(), mode & ~self.destination.umask)
@@ -1351,7 +1430,7 @@ def run(arguments):
     listing = arguments.list
     password = b""
     if archive.sealed():
-        check_sealing_modules()
+        check_sealing_modules(archive.index.sealed.zstd)
     if archive.sealed() or not listing:
         password = read_password(arguments)
     archive.open(password)

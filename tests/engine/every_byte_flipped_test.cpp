@@ -29,7 +29,8 @@ const std::vector<format::RecordType> AllTypes{
     format::RecordType::RelativePaths, format::RecordType::Folder,
     format::RecordType::EntryAttributes, format::RecordType::SymbolicLink,
     format::RecordType::IndexBlock, format::RecordType::PieceTable,
-    format::RecordType::SealedIndex, format::RecordType::BlockNumbers};
+    format::RecordType::SealedIndex, format::RecordType::BlockNumbers,
+    format::RecordType::SealedZstdIndex};
 
 // The offsets of the archive's parts that a reader looks at, from the end of the file.
 struct Parts {

@@ -192,7 +192,8 @@ TEST_F(SealedArchive, TheIndexSizesInClearArePadded)
             format::ReadArchiveIndex(engine->IndexArea().data(), engine->IndexArea().size(), false);
         ASSERT_EQ(area.status, format::IndexStatus::Sealed);
         EXPECT_EQ(area.sealed.inArea, entries == 3);
-        EXPECT_EQ(area.sealed.scheme, seal::SchemeArgon2idChaCha20Poly1305Padded);
+        EXPECT_EQ(area.sealed.scheme, seal::SchemeArgon2idChaCha20Poly1305PaddedZstd);
+        EXPECT_TRUE(area.sealed.zstdBlocks);
         EXPECT_EQ(format::Padme(area.sealed.indexSize), area.sealed.indexSize);
         const std::optional<std::uint64_t> plain = seal::StreamLength(area.sealed.storedSize);
         ASSERT_TRUE(plain);
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ArchiveEngine::IndexDamaged, {IndexDamaged}, {}},
         TamperRow{"SchemeOfALaterVersion",
                   [](std::string& image, const Layout& l, const std::string&) {
-                      image[l.headStart] = seal::SchemeArgon2idChaCha20Poly1305Padded + 1;
+                      image[l.headStart] = seal::SchemeArgon2idChaCha20Poly1305PaddedZstd + 1;
                       FixCrc(image, l);
                   },
                   ArchiveEngine::NeedsNewerVersion, {NeedsNewer}, {}},

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/format/archive_index.h"
 #include "engine/format/padded_length.h"
 #include "engine/format/sealed_index_record.h"
+#include "engine/write/piece_zstd.h"
 #include "tests/support/extraction_fixture.h"
 #include "tests/support/hand_extension.h"
 #include "tests/support/hand_sealing.h"
@@ -79,10 +81,12 @@ struct SealedParts {
     std::string words;  // the verifier words such an archive carries
 };
 
-SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::string& plaintext,
-                   bool inArea = true)
+// zstdType: the record is of the type that says the blocks are zstd frames.
+SealedParts SealedAs(bool zstdType, std::uint8_t scheme, std::uint64_t indexSize,
+                     const std::string& plaintext, bool inArea = true)
 {
     hand::SealedIndexFields fields;
+    fields.zstdBlocks = zstdType;
     fields.scheme = scheme;
     fields.indexSize = indexSize;
     fields.inArea = inArea;
@@ -90,6 +94,14 @@ SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::stri
     const format::SealedIndexRecord record = hand::SealIndex(Password, fields, plaintext, parts.blocks, &parts.words);
     parts.indexText = Text("", format::EncodeExtension({format::Encode(record)}));
     return parts;
+}
+
+// Of the type its scheme is written under.
+SealedParts Sealed(std::uint8_t scheme, std::uint64_t indexSize, const std::string& plaintext,
+                   bool inArea = true)
+{
+    return SealedAs(scheme == seal::SchemeArgon2idChaCha20Poly1305PaddedZstd, scheme, indexSize,
+                    plaintext, inArea);
 }
 
 struct TamperedRow {
@@ -184,6 +196,7 @@ std::vector<TamperedRow> SealedRows()
     changedWords.words[0] = static_cast<char>(changedWords.words[0] ^ 1);
     constexpr std::uint8_t First = seal::SchemeArgon2idChaCha20Poly1305;
     constexpr std::uint8_t Padded = seal::SchemeArgon2idChaCha20Poly1305Padded;
+    constexpr std::uint8_t Zstd = seal::SchemeArgon2idChaCha20Poly1305PaddedZstd;
     const bool can = ArchiveEngine::CanEncrypt();
     const auto row = [can](const char* name, const SealedParts& parts, ListStatus list,
                            ExtractStatus extract) {
@@ -213,9 +226,70 @@ std::vector<TamperedRow> SealedRows()
         damaged("SealedSizeFieldAStepAboveInABlock",
                 Sealed(Padded, format::Padme(field + 1), index.padded, false)),
         damaged("SealedFirstSchemeWithPadding", Sealed(First, size, index.padded)),
-        row("SealedSchemeOfALaterVersion", Sealed(Padded + 1, field, index.padded),
+        read("SealedZstdBlocks", Sealed(Zstd, field, index.padded)),
+        read("SealedZstdBlocksInABlock", Sealed(Zstd, field, index.padded, false)),
+        damaged("SealedZstdSchemeUnderTheZlibType", SealedAs(false, Zstd, field, index.padded)),
+        damaged("SealedZlibSchemeUnderTheZstdType", SealedAs(true, Padded, field, index.padded)),
+        damaged("SealedZstdSchemeUnpadded", Sealed(Zstd, size, index.stream)),
+        row("SealedSchemeOfALaterVersion", Sealed(Zstd + 1, field, index.padded),
+            ListStatus::TooNew, ExtractStatus::TooNew),
+        row("SealedSchemeOfALaterVersionUnderTheZstdType", SealedAs(true, Zstd + 1, field, index.padded),
             ListStatus::TooNew, ExtractStatus::TooNew),
         damaged("SealedVerifierWordsChanged", changedWords),
+    };
+}
+
+// One zstd frame of content, as the writer makes a file of one piece.
+std::string ZstdFrame(const std::string& content)
+{
+    DeflatedPiece piece;
+    if (!CompressZstdPiece(reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                           3, piece))
+        throw std::runtime_error("no zstd frame");
+    return std::string(reinterpret_cast<const char*>(piece.bytes.get()), piece.length);
+}
+
+// A sealed archive of scheme 3 of six.txt and notes.txt, with sixStream in place of six's
+// frame and sixSize its line's size; each entry's stored size is its sealed block's length.
+TamperedRow ZstdRow(const char* name, const std::string& sixStream, std::size_t sixSize,
+                    std::vector<EntryOutcome> outcomes)
+{
+    const hand::SealedIndexFields fields;
+    const std::string six = hand::SealBlock(Password, fields.salt, 0, sixStream);
+    const std::string notes = hand::SealBlock(Password, fields.salt, 1, ZstdFrame(Notes));
+    const std::string opened = format::IndexBytes(
+        Line("six.txt", std::to_string(sixSize) + "|" + std::to_string(six.size())) +
+            Line("notes.txt", Sizes(Notes, notes)),
+        {});
+    std::string padded = CompressLevel4(opened);
+    padded.resize(static_cast<std::size_t>(format::Padme(padded.size())), '\0');
+    const SealedParts parts =
+        Sealed(seal::SchemeArgon2idChaCha20Poly1305PaddedZstd, format::Padme(opened.size()), padded);
+    const bool can = ArchiveEngine::CanEncrypt();
+    return TamperedRow{name, SelfImage, six + notes, parts.indexText,
+                       can ? ListStatus::Listed : ListStatus::NoEncryption,
+                       can ? ExtractStatus::Done : ExtractStatus::NoEncryption,
+                       can ? std::move(outcomes) : std::vector<EntryOutcome>{}, parts.words};
+}
+
+// zstd blocks hold only as whole frames that give exactly their entry's size and end with
+// the block; whatever a frame says of its own size is not what is believed.
+std::vector<TamperedRow> ZstdRows()
+{
+    const std::string frame = ZstdFrame(Six);
+    const std::vector<EntryOutcome> good{EntryOutcome::Extracted, EntryOutcome::Extracted};
+    const std::vector<EntryOutcome> sixDamaged{EntryOutcome::Damaged, EntryOutcome::Extracted};
+    // A skippable frame of four bytes.
+    const std::string skippable("\x50\x2a\x4d\x18\x04\x00\x00\x00skip", 12);
+    return {
+        ZstdRow("ZstdBlocks", frame, Six.size(), good),
+        ZstdRow("ZstdFrameCutShort", frame.substr(0, frame.size() - 1), Six.size(), sixDamaged),
+        ZstdRow("ZstdFrameGivesMoreThanTheLine", frame, Six.size() - 1, sixDamaged),
+        ZstdRow("ZstdFrameGivesLessThanTheLine", frame, Six.size() + 1, sixDamaged),
+        ZstdRow("ZstdBytesAfterTheFrame", frame + "after", Six.size(), sixDamaged),
+        ZstdRow("ZstdSkippableFrameAfterTheFrame", frame + skippable, Six.size(), sixDamaged),
+        ZstdRow("ZstdSecondFrameForOnePiece", frame + ZstdFrame(""), Six.size(), sixDamaged),
+        ZstdRow("ZlibStreamUnderTheZstdScheme", CompressLevel4(Six), Six.size(), sixDamaged),
     };
 }
 
@@ -223,6 +297,8 @@ std::vector<TamperedRow> AllRows()
 {
     std::vector<TamperedRow> rows = Rows();
     for (TamperedRow& row : SealedRows())
+        rows.push_back(std::move(row));
+    for (TamperedRow& row : ZstdRows())
         rows.push_back(std::move(row));
     return rows;
 }

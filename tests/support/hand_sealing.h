@@ -26,6 +26,7 @@ constexpr seal::KdfParameters LeastKdf{seal::LeastPasses, seal::LeastMemoryBytes
 
 struct SealedIndexFields {
     std::uint8_t scheme = seal::SchemeArgon2idChaCha20Poly1305Padded;
+    bool zstdBlocks = false;  // the record's type is the zstd one
     std::uint64_t indexSize = 0;  // the opened index's size field, as stored
     bool inArea = true;
     const char* salt = "hand sealed salt";  // SaltLength bytes
@@ -43,6 +44,7 @@ inline format::SealedIndexRecord SealIndex(const std::string& password,
 {
     format::SealedIndexRecord record;
     record.scheme = fields.scheme;
+    record.zstdBlocks = fields.zstdBlocks;
     record.passes = LeastKdf.passes;
     record.memoryBytes = LeastKdf.memoryBytes;
     std::memcpy(record.salt, fields.salt, sizeof record.salt);
@@ -68,6 +70,22 @@ inline format::SealedIndexRecord SealIndex(const std::string& password,
     else
         sealedOutside = std::move(sealed);
     return record;
+}
+
+// A block's stream sealed as the writer seals block number under the key SealIndex derives
+// for password and salt; zeros of the sealed length in a build without encryption.
+inline std::string SealBlock(const std::string& password, const char* salt, std::uint64_t number,
+                             const std::string& stream)
+{
+    if (!seal::Available())
+        return std::string(static_cast<std::size_t>(seal::SealedLength(stream.size())), '\0');
+    seal::Salt bytes;
+    std::memcpy(bytes.bytes, salt, sizeof bytes.bytes);
+    std::unique_ptr<seal::ArchiveKey> key;
+    const std::atomic<bool> never{false};
+    if (seal::DeriveArchiveKey(password, bytes, LeastKdf, never, key) != seal::Derivation::Derived)
+        throw std::runtime_error("a hand-sealed block's key cannot be derived");
+    return seal::SealStream({key->BlockKey(), std::string(salt, sizeof bytes.bytes), number}, stream);
 }
 
 }  // namespace hand

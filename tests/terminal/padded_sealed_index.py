@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Sealed archives whose index is sealed again, padded or not, out of one the program made:
 # the opened index deflated as it was, sealed under the record's new head, in scheme 1 (the
-# stream alone, the exact size in clear) or scheme 2 (zero bytes after the stream up to
-# Padme of its length, Padme of the inflated size in clear). Written from docs/format.md,
-# apart from both readers:
+# stream alone, the exact size in clear) or the padded scheme of its blocks, 2 or 3 (zero
+# bytes after the stream up to Padme of its length, Padme of the inflated size in clear).
+# Written from docs/format.md, apart from both readers:
 #   padded_sealed_index.py SEALED PASSWORD_FILE FOLDER
-# FOLDER gets Unpadded.run and Padded.run, which read as SEALED does, and the rows a reader
+# FOLDER gets Padded.run and, for zlib blocks, Unpadded.run, which read as SEALED does, and
+# the rows a reader
 # must refuse as damaged: a padding byte that is not zero, a padded length that is not Padme
 # of the stream's, and a size field that is not Padme of the inflated size.
 import hashlib
@@ -73,12 +74,15 @@ def main():
     text = area[:area.index(0)]
     assert area[len(text) + 1:len(text) + 5] == b"QPX\x1a"
     kind, flags, length = struct.unpack_from("<HBI", area, len(text) + 11)
-    assert kind == 16
+    assert kind in (16, 18)
     payload = area[len(text) + 18:len(text) + 18 + length]
     scheme, passes, memory = struct.unpack_from("<BIQ", payload, 0)
     salt = payload[13:29]
     size, sealed_size, place = struct.unpack_from("<QQB", payload, 29)
-    assert scheme in (1, 2) and place == 0, "a sealed index in the area"
+    assert scheme in (1, 2, 3) and place == 0, "a sealed index in the area"
+    # The padded rows keep the archive's scheme and type: zstd blocks (type 18, scheme 3) or
+    # zlib ones (type 16, scheme 2); the unpadded first scheme holds zlib blocks only.
+    padded_scheme = 3 if kind == 18 else 2
     key = index_key(password, salt, passes, memory)
     plain = open_stream(key, payload[:46], payload[46:])
     inflater = zlib.decompressobj()
@@ -87,13 +91,13 @@ def main():
     stream = plain[:len(plain) - len(inflater.unused_data)]
     size = len(opened)
 
-    def padded(padding, size_field, scheme=2):
+    def padded(padding, size_field, scheme=padded_scheme):
         plain = stream + padding
         sealed_length = len(plain) + 16 * chunks_of(len(plain))
         head = (struct.pack("<BIQ", scheme, passes, memory) + salt +
                 struct.pack("<QQB", size_field, sealed_length, 0))
         record = head + seal_stream(key, head, plain)
-        body = struct.pack("<HBI", 16, 1, len(record)) + record
+        body = struct.pack("<HBI", 18 if scheme == 3 else 16, 1, len(record)) + record
         extension = b"QPX\x1a" + struct.pack("<HI", 1, len(body)) + body
         extension += struct.pack("<I", zlib.crc32(extension))
         tail = text + b"\0" + extension
@@ -113,6 +117,8 @@ def main():
     }
     if size == padme(size):
         del rows["SizeUnpadded"]
+    if kind == 18:
+        del rows["Unpadded"]
     os.makedirs(folder, exist_ok=True)
     for name, row in rows.items():
         with open(os.path.join(folder, name + ".run"), "wb") as out:

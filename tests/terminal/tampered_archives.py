@@ -106,7 +106,7 @@ def main():
     row("UnknownCriticalRecord", a.bytes())
 
     a = load(plain_path)
-    a.records += [r for r in sealed.records if r[0] == 16]
+    a.records += [r for r in sealed.records if r[0] in (16, 18)]
     row("SealedRecordBesidePlainLines", a.bytes())
 
     a = load(plain_path)
@@ -115,7 +115,7 @@ def main():
 
     a = load(sealed_path)
     for record in a.records:
-        if record[0] == 16:
+        if record[0] in (16, 18):
             record[2] = record[2][:-1]
     row("SealedRecordMalformed", a.bytes())
 
@@ -123,8 +123,8 @@ def main():
     # (the padding's own rows need sealing: tests/engine/tampered_archive_test.cpp).
     a = load(sealed_path)
     for record in a.records:
-        if record[0] == 16:
-            record[2] = bytes([3]) + record[2][1:]
+        if record[0] in (16, 18):
+            record[2] = bytes([4]) + record[2][1:]
     row("SealedSchemeOfALaterVersion", a.bytes())
 
     for name, archive in (("Plain", plain), ("Sealed", sealed)):
