@@ -46,6 +46,11 @@ const Section Making{
          "and devices, FIFOs and sockets inside a folder are named and left out; - writes "
          "it to standard output (not a terminal). The archive is encrypted with the "
          "password (see Encryption)"},
+        {"--level N",
+         "with -o, compress the encrypted archive's files with zstd at level N, 1 to 19 "
+         "(3 without it): higher is smaller and slower to make, and unpacks as fast. Not "
+         "with --no-encrypt (zlib at level 4) or --windows (the Windows program reads zlib "
+         "only)"},
         {"--no-encrypt",
          "with -o, write the plain layout the window writes: compressed only, readable "
          "without the password by any zlib decoder, names and sizes in plain text"},
@@ -136,7 +141,9 @@ const Section Folders{
 const Section Encryption{
     "Encryption",
     "An archive made with -o is encrypted: its key comes from the password by Argon2id (3 "
-    "passes over 64 MiB, a random salt per archive), and every file's compressed bytes and "
+    "passes over 64 MiB, a random salt per archive), its files are compressed with zstd (a "
+    "scheme that 1.1.0 and earlier builds of this version refuse as needing a newer "
+    "version; made with --windows, with zlib, as before), and every file's compressed bytes and "
     "the whole index (names, sizes, bits, times, folders, links) are sealed with "
     "ChaCha20-Poly1305, so that nothing of them can be read, and no change to them passes "
     "unnoticed, without the password. No two chunks are sealed under one nonce: a file that "

@@ -26,6 +26,7 @@ struct LineCase {
     bool overwrite = false;
     bool quiet = false;
     bool displayChosen = false;
+    std::optional<int> level = std::nullopt;
 };
 
 void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
@@ -48,6 +49,7 @@ TEST_P(CommandLineTest, ReadsTheLine)
     EXPECT_EQ(line.overwrite, expected.overwrite);
     EXPECT_EQ(line.quiet, expected.quiet);
     EXPECT_EQ(line.displayChosen, expected.displayChosen);
+    EXPECT_EQ(line.level, expected.level);
 }
 
 const LineCase Lines[] = {
@@ -114,6 +116,10 @@ const LineCase Lines[] = {
     {"MakePlain", {"-o", "out.run", "--no-encrypt", "a"}, Action::Make, {"a"}, "out.run"},
     {"MakeForWindows", {"-o", "out.exe", "--windows", "--no-encrypt", "a"}, Action::Make, {"a"},
      "out.exe"},
+    {"MakeAtALevel", {"-o", "out.run", "--level", "19", "a"}, Action::Make, {"a"}, "out.run", "",
+     std::nullopt, false, false, false, 19},
+    {"MakeAtALevelAttached", {"--level=1", "-o", "out.run", "a"}, Action::Make, {"a"}, "out.run",
+     "", std::nullopt, false, false, false, 1},
     // Wrong usage.
     {"UnknownOption", {"--bogus"}, Action::Usage},
     {"UnknownShortOption", {"-x"}, Action::Usage},
@@ -135,6 +141,16 @@ const LineCase Lines[] = {
     {"NoEncryptWithoutAction", {"--no-encrypt"}, Action::Usage},
     {"WindowsWithExtract", {"-d", "out", "--windows", "a"}, Action::Usage},
     {"WindowsWithoutAction", {"--windows"}, Action::Usage},
+    {"LevelZero", {"-o", "out.run", "--level", "0", "a"}, Action::Usage},
+    {"LevelAbove19", {"-o", "out.run", "--level", "20", "a"}, Action::Usage},
+    {"LevelNotANumber", {"-o", "out.run", "--level", "3x", "a"}, Action::Usage},
+    {"LevelWithASign", {"-o", "out.run", "--level", "+3", "a"}, Action::Usage},
+    {"LevelEmpty", {"-o", "out.run", "--level=", "a"}, Action::Usage},
+    {"LevelTwice", {"-o", "out.run", "--level", "3", "--level", "3", "a"}, Action::Usage},
+    {"LevelWithNoEncrypt", {"-o", "out.run", "--no-encrypt", "--level", "3", "a"}, Action::Usage},
+    {"LevelWithWindows", {"-o", "out.exe", "--windows", "--level", "3", "a"}, Action::Usage},
+    {"LevelWithList", {"-l", "--level", "3", "a"}, Action::Usage},
+    {"LevelWithoutAction", {"--level", "3"}, Action::Usage},
     {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
     {"OverwriteWithoutAction", {"--overwrite"}, Action::Usage},
     {"NullWithoutAction", {"--null"}, Action::Usage},

@@ -29,7 +29,7 @@ stated() {
 
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
 for library in $needed; do
-    [[ $library == @(libc.so.6|ld-linux*.so.*|libstdc++.so.6|libgcc_s.so.1|libm.so.6|libz.so.1) ]] ||
+    [[ $library == @(libc.so.6|ld-linux*.so.*|libstdc++.so.6|libgcc_s.so.1|libm.so.6|libz.so.1|libzstd.so.1) ]] ||
         fail "the program links $library (all: $needed)"
 done
 

@@ -696,8 +696,8 @@ row_manual_page_matches_help() {
         /^        / && term != "" { line = $0; sub(/^ +/, "", line); text = (text == "" ? line : text " " line); next }
         { flush() }
         END { flush() }' "$row/out")
-    # Thirteen options (--null the latest) and six exit statuses.
-    [[ $rows -eq 19 ]] || fail "read $rows options and statuses from --help, expected 19"
+    # Fourteen options (--level the latest) and six exit statuses.
+    [[ $rows -eq 20 ]] || fail "read $rows options and statuses from --help, expected 20"
 }
 
 # The manual page's other sections: every terminal example of the README with its comment,
