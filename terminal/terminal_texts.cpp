@@ -274,6 +274,7 @@ std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason
     case ItemRefusal::NameTaken: why = "an earlier item of the archive has its name"; break;
     case ItemRefusal::UnderLink: why = "its path runs through a link of the archive"; break;
     case ItemRefusal::UnderFile: why = "its path runs through a file of the archive"; break;
+    case ItemRefusal::TargetHoldsNul: why = "its target holds a NUL byte"; break;
     }
     return item + " -- " + (isLink ? "link" : "folder") + " not made: " + why;
 }

@@ -90,10 +90,11 @@ struct EntryResult {
 
 // Why a folder or link record of the archive is not made.
 enum class ItemRefusal {
-    UnsafeName,  // its name breaks the stored-path rule (`../`, absolute, ...)
-    NameTaken,   // an earlier item of the archive has its name
-    UnderLink,   // its path runs through a link of the archive
-    UnderFile,   // its path runs through a file of the archive
+    UnsafeName,      // its name breaks the stored-path rule (`../`, absolute, ...)
+    NameTaken,       // an earlier item of the archive has its name
+    UnderLink,       // its path runs through a link of the archive
+    UnderFile,       // its path runs through a file of the archive
+    TargetHoldsNul,  // a link whose target holds a NUL byte, which no link can hold
 };
 
 struct RefusedItem {

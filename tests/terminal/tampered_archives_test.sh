@@ -42,6 +42,7 @@ folder_not_made="folder not made: its name is not a safe relative path"
 link_not_made="link not made: its name is not a safe relative path"
 through_link="not written: its path runs through a link of the archive"
 link_taken="src/six.txt -- link not made: an earlier item of the archive has its name"
+nul_target="src/l -- link not made: its target holds a NUL byte"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
@@ -121,5 +122,13 @@ row FileThroughALink                  0    1  1   "$through_link"    src/six.txt
 row FileThroughALinkToALink           0    1  1   "$through_link"    src/six.txt
 row FileThroughAFolderAndALinkOfOneName 0  1  1   "$through_link"    src/six.txt
 row FileAndLinkOfOneName              0    1  1   "$link_taken"      none
+row LinkWhoseTargetHoldsANul          0    1  1   "$nul_target"      none
+row FolderWithoutRelativePaths        3    3  3   "$damaged"
+row LinkWithoutRelativePaths          3    3  3   "$damaged"
+row LineWithoutAStoredSize            1    1  1   "src/big.bin"      src/big.bin
+row StoredSizeThatLiesBesideALineWithoutOne 3 3 3 "$damaged"
+row JunkAfterTheProgramBesideALineWithoutAStoredSize 1 1 1 "src/big.bin" src/big.bin
+row IndexBlockWithoutLinesBesideIt    0    0  0   ""
+row LinesBesideAnIndexBlock           3    3  3   "$damaged"
 
 [[ $failures -eq 0 ]]
