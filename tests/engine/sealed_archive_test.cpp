@@ -192,8 +192,12 @@ TEST_F(SealedArchive, TheIndexSizesInClearArePadded)
             format::ReadArchiveIndex(engine->IndexArea().data(), engine->IndexArea().size(), false);
         ASSERT_EQ(area.status, format::IndexStatus::Sealed);
         EXPECT_EQ(area.sealed.inArea, entries == 3);
+#ifdef QUILLPACK_ZSTD
         EXPECT_EQ(area.sealed.scheme, seal::SchemeArgon2idChaCha20Poly1305PaddedZstd);
         EXPECT_TRUE(area.sealed.zstdBlocks);
+#else
+        EXPECT_EQ(area.sealed.scheme, seal::SchemeArgon2idChaCha20Poly1305Padded);
+#endif
         EXPECT_EQ(format::Padme(area.sealed.indexSize), area.sealed.indexSize);
         const std::optional<std::uint64_t> plain = seal::StreamLength(area.sealed.storedSize);
         ASSERT_TRUE(plain);

@@ -261,19 +261,26 @@ std::vector<TamperedRow> SealedRows()
         damaged("SealedSizeFieldAStepAboveInABlock",
                 Sealed(Padded, format::Padme(field + 1), index.padded, false)),
         damaged("SealedFirstSchemeWithPadding", Sealed(First, size, index.padded)),
+        row("SealedSchemeOfALaterVersion", Sealed(Zstd + 1, field, index.padded),
+            ListStatus::TooNew, ExtractStatus::TooNew),
+        damaged("SealedVerifierWordsChanged", changedWords),
+#ifdef QUILLPACK_ZSTD
         read("SealedZstdBlocks", Sealed(Zstd, field, index.padded)),
         read("SealedZstdBlocksInABlock", Sealed(Zstd, field, index.padded, false)),
         damaged("SealedZstdSchemeUnderTheZlibType", SealedAs(false, Zstd, field, index.padded)),
         damaged("SealedZlibSchemeUnderTheZstdType", SealedAs(true, Padded, field, index.padded)),
         damaged("SealedZstdSchemeUnpadded", Sealed(Zstd, size, index.stream)),
-        row("SealedSchemeOfALaterVersion", Sealed(Zstd + 1, field, index.padded),
-            ListStatus::TooNew, ExtractStatus::TooNew),
         row("SealedSchemeOfALaterVersionUnderTheZstdType", SealedAs(true, Zstd + 1, field, index.padded),
             ListStatus::TooNew, ExtractStatus::TooNew),
-        damaged("SealedVerifierWordsChanged", changedWords),
+#else
+        // A build without zstd knows no record of zstd blocks.
+        row("SealedZstdBlocksUnknownHere", Sealed(Zstd, field, index.padded), ListStatus::TooNew,
+            ExtractStatus::TooNew),
+#endif
     };
 }
 
+#ifdef QUILLPACK_ZSTD
 // One zstd frame of content, as the writer makes a file of one piece.
 std::string ZstdFrame(const std::string& content)
 {
@@ -328,13 +335,17 @@ std::vector<TamperedRow> ZstdRows()
     };
 }
 
+#endif
+
 std::vector<TamperedRow> AllRows()
 {
     std::vector<TamperedRow> rows = Rows();
     for (TamperedRow& row : SealedRows())
         rows.push_back(std::move(row));
+#ifdef QUILLPACK_ZSTD
     for (TamperedRow& row : ZstdRows())
         rows.push_back(std::move(row));
+#endif
     return rows;
 }
 
