@@ -92,9 +92,10 @@ endforeach()
 string(APPEND QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_LINE}")
 string(REPLACE "<semicolon>" ";" QUILLPACK_ENCRYPTION_LINES "${QUILLPACK_ENCRYPTION_LINES}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillpack packs a set of files into one self-extracting program: a copy of
-itself with the files appended, each compressed with zlib. Whoever receives
-the archive runs it, picks a folder, types the password and gets the files
-back, in a window or in a terminal without a display.
+itself with the files appended, each compressed (with zstd when encrypted,
+with zlib in the plain layout). Whoever receives the archive runs it, picks
+a folder, types the password and gets the files back, in a window or in a
+terminal without a display.
 .
 ${QUILLPACK_ENCRYPTION_LINES}
 .

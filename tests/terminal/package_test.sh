@@ -67,7 +67,7 @@ zcat "$work/root/usr/share/doc/quillpack/changelog.gz" | head -n 1 | grep -qF "q
 # A server installs no toolkit: the program needs only the C and C++ libraries and zlib;
 # the window part's Qt libraries are recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 zlib1g; do
+for library in libc6 libstdc++6 zlib1g libzstd1; do
     [[ $depends == *"$library ("* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *libqt* ]] || fail "Depends names Qt: $depends"
