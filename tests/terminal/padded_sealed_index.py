@@ -7,9 +7,9 @@
 # Written from docs/format.md, apart from both readers:
 #   padded_sealed_index.py SEALED PASSWORD_FILE FOLDER
 # FOLDER gets Padded.run and, for zlib blocks, Unpadded.run, which read as SEALED does, and
-# the rows a reader
-# must refuse as damaged: a padding byte that is not zero, a padded length that is not Padme
-# of the stream's, and a size field that is not Padme of the inflated size.
+# the rows a reader must refuse as damaged: a padding byte that is not zero, a padded length
+# that is not Padme of the stream's, and a size field that is not Padme of the inflated size;
+# for zstd blocks also the Zstd* rows, whose six.txt frame alone is damaged (zstd_rows).
 import hashlib
 import os
 import struct
@@ -37,31 +37,65 @@ def chunks_of(length):
     return max(1, -(-length // CHUNK))
 
 
-def index_key(password, salt, passes, memory):
+def subkeys(password, salt, passes, memory):
+    """The blocks and the sealed index subkeys."""
     master = hash_secret_raw(password, salt, time_cost=passes, memory_cost=memory // 1024,
                              parallelism=1, hash_len=32, type=Type.ID, version=19)
-    return hashlib.blake2b(b"", digest_size=32, key=master, salt=struct.pack("<Q", 2) + bytes(8),
-                           person=b"Quillpak" + bytes(8)).digest()
+    return [hashlib.blake2b(b"", digest_size=32, key=master, salt=struct.pack("<Q", number) + bytes(8),
+                            person=b"Quillpak" + bytes(8)).digest() for number in (1, 2)]
 
 
-def frames(head, count):
+def frames(head, count, block=0):
     for chunk in range(count):
         last = 1 if chunk + 1 == count else 0
-        yield chunk, struct.pack("<QI", 0, chunk), head + struct.pack("<QQB", 0, chunk, last)
+        yield chunk, struct.pack("<QI", block, chunk), head + struct.pack("<QQB", block, chunk, last)
 
 
-def open_stream(key, head, sealed):
+def open_stream(key, head, sealed, block=0):
     count = -(-len(sealed) // (CHUNK + 16))
     return b"".join(crypto_aead_chacha20poly1305_ietf_decrypt(
         sealed[chunk * (CHUNK + 16):(chunk + 1) * (CHUNK + 16)], data, nonce, key)
-        for chunk, nonce, data in frames(head, count))
+        for chunk, nonce, data in frames(head, count, block))
 
 
-def seal_stream(key, head, plain):
+def seal_stream(key, head, plain, block=0):
     count = chunks_of(len(plain))
     return b"".join(crypto_aead_chacha20poly1305_ietf_encrypt(
         plain[chunk * CHUNK:(chunk + 1) * CHUNK], data, nonce, key)
-        for chunk, nonce, data in frames(head, count))
+        for chunk, nonce, data in frames(head, count, block))
+
+
+def zstd_rows(front, opened, block_key, salt, padded):
+    """Archives whose six.txt block (zstd frames, scheme 3) is changed and sealed again, its
+    line and the sealed index with it: each reader must name six.txt as damaged alone."""
+    nul = opened.index(b"\0")
+    lines = opened[:nul].split(b"\n")
+    entries = [i for i, line in enumerate(lines) if b"\t" in line]
+    stored = [int(lines[i].split(b"|")[1]) for i in entries]
+    blocks_end = len(front) - 8  # the verifier words follow the blocks
+    starts = [blocks_end - sum(stored[number:]) for number in range(len(entries))]
+    six = next(number for number, i in enumerate(entries)
+               if lines[i].split(b"\t")[0].endswith(b"six.txt"))
+    start, length = starts[six], stored[six]
+    frame = open_stream(block_key, salt, front[start:start + length], six)
+    assert frame[:4] == b"\x28\xb5\x2f\xfd", "six.txt is one zstd frame"
+
+    def changed(new_frame, size):
+        block = seal_stream(block_key, salt, new_frame, six)
+        name = lines[entries[six]].split(b"\t")[0]
+        new_lines = list(lines)
+        new_lines[entries[six]] = name + b"\t%d|%d" % (size, len(block))
+        index = b"\n".join(new_lines) + opened[nul:]
+        stream = zlib.compress(index, 4)
+        zeros = bytes(padme(len(stream)) - len(stream))
+        return padded(zeros, padme(len(index)), stream=stream,
+                      front=front[:start] + block + front[start + length:])
+
+    return {
+        "ZstdFrameCutShort": changed(frame[:-1], 6),
+        "ZstdFrameGivesMoreThanTheLine": changed(frame, 5),
+        "ZstdBytesAfterTheFrame": changed(frame + b"after", 6),
+    }
 
 
 def main():
@@ -83,7 +117,7 @@ def main():
     # The padded rows keep the archive's scheme and type: zstd blocks (type 18, scheme 3) or
     # zlib ones (type 16, scheme 2); the unpadded first scheme holds zlib blocks only.
     padded_scheme = 3 if kind == 18 else 2
-    key = index_key(password, salt, passes, memory)
+    block_key, key = subkeys(password, salt, passes, memory)
     plain = open_stream(key, payload[:46], payload[46:])
     inflater = zlib.decompressobj()
     opened = inflater.decompress(plain)
@@ -91,7 +125,7 @@ def main():
     stream = plain[:len(plain) - len(inflater.unused_data)]
     size = len(opened)
 
-    def padded(padding, size_field, scheme=padded_scheme):
+    def padded(padding, size_field, scheme=padded_scheme, stream=stream, front=front):
         plain = stream + padding
         sealed_length = len(plain) + 16 * chunks_of(len(plain))
         head = (struct.pack("<BIQ", scheme, passes, memory) + salt +
@@ -119,6 +153,7 @@ def main():
         del rows["SizeUnpadded"]
     if kind == 18:
         del rows["Unpadded"]
+        rows.update(zstd_rows(front, opened, block_key, salt, padded))
     os.makedirs(folder, exist_ok=True)
     for name, row in rows.items():
         with open(os.path.join(folder, name + ".run"), "wb") as out:

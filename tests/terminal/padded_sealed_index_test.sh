@@ -5,7 +5,9 @@
 # (scheme 1) and padded (scheme 2) by padded_sealed_index.py; both readers must list, test and
 # unpack each as the program does the original, and refuse as damaged (status 3 from every
 # verb) a padding byte that is not zero, padding that is not Padme of the stream's length, and
-# a size field that is not Padme of the inflated size.
+# a size field that is not Padme of the inflated size. For zstd blocks (scheme 3), its six.txt
+# is also sealed again cut short, giving more than its line says, and with bytes after its
+# frame: both readers name that file alone as damaged (status 1 from -t and -d).
 #   padded_sealed_index_test.sh PROGRAM READER
 set -uo pipefail
 export TZ=UTC LC_ALL=C
@@ -56,6 +58,13 @@ for row in rows/*.run; do
             diff expected-list "$out.list" >/dev/null || problems+=("$who: --list differs")
             diff -r --no-dereference expected "$out" >/dev/null ||
                 problems+=("$who: -d gave other files than the program's of the original") ;;
+        Zstd*)
+            # six.txt's zstd frame alone is damaged: named, not written; the rest is.
+            [[ $statuses == "0 1 1" ]] || problems+=("$who: --list, -t, -d ended with $statuses, not 0 1 1")
+            grep -qF "six.txt -- cannot be extracted: it is damaged in the archive" "$out.err" ||
+                problems+=("$who did not name six.txt as damaged")
+            [[ ! -e $out/src/six.txt && -f $out/src/notes.txt ]] ||
+                problems+=("$who: -d wrote six.txt, or not notes.txt") ;;
         *)
             [[ $statuses == "3 3 3" ]] || problems+=("$who: --list, -t, -d ended with $statuses, not 3 3 3")
             [[ -z $(ls -A "$out") ]] || problems+=("$who: -d wrote something")
