@@ -8,29 +8,15 @@
 # a folder of its own. Nothing is fetched here. Sets QUILLPACK_SODIUM_INCLUDE_DIR and
 # QUILLPACK_SODIUM_LIBRARY, and the target quillpack_mingw_sodium that makes them.
 include(ExternalProject)
-set(version_file ${QUILLPACK_SODIUM_SOURCE}/version)
-if(NOT EXISTS ${version_file} OR NOT IS_DIRECTORY ${QUILLPACK_SODIUM_SOURCE}/source)
-  message(FATAL_ERROR "No libsodium source at ${QUILLPACK_SODIUM_SOURCE} for the MinGW build: "
-    "run .ci/install-deps, or configure with -DQUILLPACK_ENCRYPTION=OFF")
-endif()
-file(STRINGS ${version_file} sodium_version LIMIT_COUNT 1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${version_file})
+include(${CMAKE_CURRENT_LIST_DIR}/mingw_debian_source.cmake)
+quillpack_mingw_debian_source(libsodium ${QUILLPACK_SODIUM_SOURCE} QUILLPACK_ENCRYPTION)
 find_program(QUILLPACK_AUTORECONF autoreconf REQUIRED)
 
-set(sodium_prefix ${CMAKE_BINARY_DIR}/libsodium-mingw/${sodium_version})
-set(QUILLPACK_SODIUM_INCLUDE_DIR ${sodium_prefix}/include)
-set(QUILLPACK_SODIUM_LIBRARY ${sodium_prefix}/lib/libsodium.a)
-if(CMAKE_GENERATOR MATCHES "Makefiles")
-  # The sub-make joins the parent's job server.
-  set(sodium_make $(MAKE))
-else()
-  set(sodium_make make)
-endif()
-# No path of the build folder enters the objects: two builds give one program.
-set(sodium_cflags "-O2 -ffunction-sections -fdata-sections -ffile-prefix-map=${sodium_prefix}=.")
+set(QUILLPACK_SODIUM_INCLUDE_DIR ${mingw_prefix}/include)
+set(QUILLPACK_SODIUM_LIBRARY ${mingw_prefix}/lib/libsodium.a)
 ExternalProject_Add(quillpack_mingw_sodium
-  PREFIX ${sodium_prefix}
-  INSTALL_DIR ${sodium_prefix}
+  PREFIX ${mingw_prefix}
+  INSTALL_DIR ${mingw_prefix}
   # A copy to build in: autoreconf writes into the tree, and the fetched source stays as
   # Debian's tools unpacked it.
   DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLPACK_SODIUM_SOURCE}/source <SOURCE_DIR>
@@ -38,9 +24,9 @@ ExternalProject_Add(quillpack_mingw_sodium
   PATCH_COMMAND ${QUILLPACK_AUTORECONF} -fi <SOURCE_DIR>
   CONFIGURE_COMMAND <SOURCE_DIR>/configure --host=${QUILLPACK_MINGW_TRIPLE} --prefix=<INSTALL_DIR>
     --disable-shared --enable-static --disable-dependency-tracking
-    CC=${CMAKE_C_COMPILER} "CFLAGS=${sodium_cflags}"
-  BUILD_COMMAND ${sodium_make}
-  INSTALL_COMMAND ${sodium_make} install
+    CC=${CMAKE_C_COMPILER} "CFLAGS=${mingw_cflags}"
+  BUILD_COMMAND ${mingw_make}
+  INSTALL_COMMAND ${mingw_make} install
   BUILD_BYPRODUCTS ${QUILLPACK_SODIUM_LIBRARY}
   LOG_PATCH ON LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
 file(MAKE_DIRECTORY ${QUILLPACK_SODIUM_INCLUDE_DIR})

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Windows program for the Linux program's --windows: program/'s quillpack.exe, cross-built
-# with MinGW-w64 in a build of its own (the program only, no tests, libsodium built in it
-# from Debian's source), with the parent's jobs. It is copied beside the Linux program, and its SHA-256 is compiled into it.
+# with MinGW-w64 in a build of its own (the program only, no tests, libsodium and libzstd
+# built in it from Debian's sources), with the parent's jobs. It is copied beside the Linux program, and its SHA-256 is compiled into it.
 include(ExternalProject)
 set(QUILLPACK_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows-program)
 set(QUILLPACK_WINDOWS_BUILT ${QUILLPACK_WINDOWS_BUILD}/program/quillpack.exe)
@@ -18,10 +18,10 @@ ExternalProject_Add(quillpack_windows_program
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=Release
     -DQUILLPACK_UI=OFF -DQUILLPACK_TESTS=OFF -DQUILLPACK_BENCH=OFF
-    # Encryption said each time, not left to the sub-build's cache, where a build first
-    # configured before libsodium's source was there would keep it off.
+    # Encryption and zstd said each time, not left to the sub-build's cache, where a build
+    # first configured before their sources were there would keep them off.
     -DQUILLPACK_ENCRYPTION=ON -DQUILLPACK_SODIUM_SOURCE=${QUILLPACK_SODIUM_SOURCE}
-    -DQUILLPACK_ZSTD=OFF
+    -DQUILLPACK_ZSTD=ON -DQUILLPACK_ZSTD_SOURCE=${QUILLPACK_ZSTD_SOURCE}
     # No link time in the PE header: two builds of one source give one program, one digest.
     -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
   BUILD_COMMAND ${QUILLPACK_WINDOWS_BUILD_COMMAND}

@@ -86,8 +86,7 @@ BuildResult ArchiveEngine::Build(const std::vector<std::string>& list,
         case seal::Derivation::Failed: return Ended(BuildStatus::KeyNotDerived);
         }
         const ArchiveSealing sealing{*key, salt, seal::WriterKdf, options.chunkLogForTests,
-                                     options.zstdBlocks ? SealedBlockCodec : format::BlockCodec::Zlib,
-                                     options.zstdLevel};
+                                     SealedBlockCodec, options.zstdLevel};
         return WriteArchive(ContextFor(*window), {selfImage, fileList, outputPath,
                                                   SealedVerifierWords(*key), options, &sealing});
     } catch (...) {

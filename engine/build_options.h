@@ -26,9 +26,7 @@ struct BuildOptions {
     bool encrypt = false;
     // A sealed archive's blocks are zstd frames at zstdLevel (LeastZstdLevel to
     // MostZstdLevel; the faces check it), where this build has zstd: higher is smaller and
-    // slower to make, and unpacks as fast. False: zlib blocks (the scheme before), for a
-    // program part that reads no other (the Windows program).
-    bool zstdBlocks = true;
+    // slower to make, and unpacks as fast.
     int zstdLevel = DefaultZstdLevel;
     // The archive is bound for Windows: a file or folder whose stored path has a part that
     // Windows cannot hold is left out, as the stored-path rule's refusals are.

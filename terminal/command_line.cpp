@@ -319,8 +319,6 @@ private:
             return Refuse(texts::LevelNeedsOutput);
         if (line.level && line.noEncrypt)
             return Refuse(texts::LevelNotWithNoEncrypt);
-        if (line.level && line.windows)
-            return Refuse(texts::LevelNotWithWindows);
         if (line.passwordFile == texts::StandardStream && line.action != Action::Make &&
             !line.operands.empty() && line.operands.front() == texts::StandardStream)
             return Refuse(texts::PasswordAndArchiveFromStandardInput);

@@ -48,9 +48,8 @@ const Section Making{
          "password (see Encryption)"},
         {"--level N",
          "with -o, compress the encrypted archive's files with zstd at level N, 1 to 19 "
-         "(3 without it): higher is smaller and slower to make, and unpacks as fast. Not "
-         "with --no-encrypt (zlib at level 4) or --windows (the Windows program reads zlib "
-         "only)"},
+         "(3 without it): higher is smaller and slower to make, and unpacks as fast. Also "
+         "with --windows; not with --no-encrypt (zlib at level 4)"},
         {"--no-encrypt",
          "with -o, write the plain layout the window writes: compressed only, readable "
          "without the password by any zlib decoder, names and sizes in plain text"},

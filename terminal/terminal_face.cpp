@@ -226,8 +226,6 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
         options.replaceExisting = line.overwrite;
         options.encrypt = !line.noEncrypt;
         options.windowsNames = line.windows;
-        // The Windows program reads zlib blocks only, as yet.
-        options.zstdBlocks = !line.windows;
         options.zstdLevel = line.level.value_or(DefaultZstdLevel);
         run.Hold();
         result = engine.Build(line.operands, line.output, password.View(), &progress, options);

@@ -47,8 +47,6 @@ const char* const WindowsNeedsOutput = "--windows goes with --output";
 const char* const LevelNeedsOutput = "--level goes with --output";
 const char* const LevelNotWithNoEncrypt =
     "--level goes with an encrypted archive; --no-encrypt writes the plain layout, zlib at level 4";
-const char* const LevelNotWithWindows =
-    "--level does not go with --windows: the Windows program reads zlib blocks only";
 
 std::string LevelOutOfRange(std::string_view word)
 {

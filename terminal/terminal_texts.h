@@ -29,7 +29,6 @@ extern const char* const NoEncryptNeedsOutput;
 extern const char* const WindowsNeedsOutput;
 extern const char* const LevelNeedsOutput;
 extern const char* const LevelNotWithNoEncrypt;
-extern const char* const LevelNotWithWindows;
 std::string LevelOutOfRange(std::string_view word);
 extern const char* const TabNeedsList;
 extern const char* const NullNeedsList;

@@ -120,6 +120,8 @@ const LineCase Lines[] = {
      std::nullopt, false, false, false, 19},
     {"MakeAtALevelAttached", {"--level=1", "-o", "out.run", "a"}, Action::Make, {"a"}, "out.run",
      "", std::nullopt, false, false, false, 1},
+    {"MakeForWindowsAtALevel", {"-o", "out.exe", "--windows", "--level", "19", "a"}, Action::Make,
+     {"a"}, "out.exe", "", std::nullopt, false, false, false, 19},
     // Wrong usage.
     {"UnknownOption", {"--bogus"}, Action::Usage},
     {"UnknownShortOption", {"-x"}, Action::Usage},
@@ -151,7 +153,6 @@ const LineCase Lines[] = {
     {"LevelEmpty", {"-o", "out.run", "--level=", "a"}, Action::Usage},
     {"LevelTwice", {"-o", "out.run", "--level", "3", "--level", "3", "a"}, Action::Usage},
     {"LevelWithNoEncrypt", {"-o", "out.run", "--no-encrypt", "--level", "3", "a"}, Action::Usage},
-    {"LevelWithWindows", {"-o", "out.exe", "--windows", "--level", "3", "a"}, Action::Usage},
     {"LevelWithList", {"-l", "--level", "3", "a"}, Action::Usage},
     {"LevelWithoutAction", {"--level", "3"}, Action::Usage},
     {"QuietWithoutAction", {"-q", "file"}, Action::Usage},
