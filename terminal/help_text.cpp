@@ -149,7 +149,7 @@ const Section Encryption{
     "An archive made with -o is encrypted: its key comes from the password by Argon2id (3 "
     "passes over 64 MiB, a random salt per archive), its files are compressed with zstd (a "
     "scheme that 1.1.0 and earlier builds of this version refuse as needing a newer "
-    "version; made with --windows, with zlib, as before), and every file's compressed bytes and "
+    "version; with --windows too), and every file's compressed bytes and "
     "the whole index (names, sizes, bits, times, folders, links) are sealed with "
     "ChaCha20-Poly1305, so that nothing of them can be read, and no change to them passes "
     "unnoticed, without the password. No two chunks are sealed under one nonce: a file that "
