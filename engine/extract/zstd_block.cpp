@@ -4,35 +4,31 @@
 #include <zstd.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/extract/block_bytes.h"
 #include "engine/format/archive_format.h"
 #include "engine/format/block_codec.h"
+#include "engine/work/kept_contexts.h"
 
 namespace {
 
 constexpr unsigned char FrameMagic[] = {0x28, 0xB5, 0x2F, 0xFD};
 constexpr std::size_t FrameMagicLength = sizeof FrameMagic;
 
-struct DecoderFree {
-    void operator()(ZSTD_DCtx* decoder) const { ZSTD_freeDCtx(decoder); }
-};
-
-// Each thread keeps one decoder, its window held to what the writer uses.
-ZSTD_DCtx* ThreadDecoder()
+// A decoder whose window is held to what the writer uses.
+ZSTD_DCtx* MakeDecoder()
 {
-    thread_local std::unique_ptr<ZSTD_DCtx, DecoderFree> decoder([] {
-        ZSTD_DCtx* made = ZSTD_createDCtx();
-        if (made && ZSTD_isError(ZSTD_DCtx_setParameter(made, ZSTD_d_windowLogMax,
-                                                        format::ZstdWindowLog))) {
-            ZSTD_freeDCtx(made);
-            made = nullptr;
-        }
-        return made;
-    }());
-    return decoder.get();
+    ZSTD_DCtx* made = ZSTD_createDCtx();
+    if (made && ZSTD_isError(ZSTD_DCtx_setParameter(made, ZSTD_d_windowLogMax, format::ZstdWindowLog))) {
+        ZSTD_freeDCtx(made);
+        made = nullptr;
+    }
+    return made;
 }
+void FreeDecoder(ZSTD_DCtx* decoder) { ZSTD_freeDCtx(decoder); }
+
+// Decoders kept from one block to the next.
+work::KeptContexts<ZSTD_DCtx, MakeDecoder, FreeDecoder> decoders;
 
 bool IsFrameStart(const unsigned char* bytes)
 {
@@ -54,7 +50,8 @@ InflateResult DecodeZstdBlock(BlockBytes& bytes, std::int64_t size, const ZstdSi
                               const std::function<bool()>& stopRequested)
 {
     InflateResult result;
-    ZSTD_DCtx* const decoder = ThreadDecoder();
+    const decltype(decoders)::Lease lease(decoders);
+    ZSTD_DCtx* const decoder = lease.context();
     const std::int64_t length = bytes.Length();
     if (!decoder || length <= 0 || ZSTD_isError(ZSTD_DCtx_reset(decoder, ZSTD_reset_session_only)))
         return result;
@@ -132,7 +129,8 @@ InflateResult DecodeZstdBlock(BlockBytes& bytes, std::int64_t size, const ZstdSi
 bool DecodeZstdPiece(const unsigned char* in, std::size_t length, unsigned char* out,
                      std::size_t expected)
 {
-    ZSTD_DCtx* const decoder = ThreadDecoder();
+    const decltype(decoders)::Lease lease(decoders);
+    ZSTD_DCtx* const decoder = lease.context();
     if (!decoder || length < FrameMagicLength || !IsFrameStart(in) ||
         ZSTD_findFrameCompressedSize(in, length) != length)
         return false;

@@ -3,31 +3,26 @@
 
 #include <zstd.h>
 
-#include <memory>
 #include <new>
 
 #include "engine/format/block_codec.h"
+#include "engine/work/kept_contexts.h"
 
 namespace {
 
-struct CompressionContextFree {
-    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
-};
+ZSTD_CCtx* MakeContext() { return ZSTD_createCCtx(); }
+void FreeContext(ZSTD_CCtx* context) { ZSTD_freeCCtx(context); }
 
-// Each worker keeps its context from one piece to the next: making one costs more than a
-// small file's frame.
-ZSTD_CCtx* ThreadContext()
-{
-    thread_local std::unique_ptr<ZSTD_CCtx, CompressionContextFree> context(ZSTD_createCCtx());
-    return context.get();
-}
+// Contexts kept from one piece to the next: making one costs more than a small file's frame.
+work::KeptContexts<ZSTD_CCtx, MakeContext, FreeContext> contexts;
 
 }  // namespace
 
 bool CompressZstdPiece(const unsigned char* data, std::size_t length, int level,
                        DeflatedPiece& piece)
 {
-    ZSTD_CCtx* const context = ThreadContext();
+    const decltype(contexts)::Lease lease(contexts);
+    ZSTD_CCtx* const context = lease.context();
     if (!context)
         return false;
     const std::size_t capacity = ZSTD_compressBound(length);
