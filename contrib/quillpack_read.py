@@ -437,7 +437,8 @@ def read_index(data, in_block):
             if first >= len(lines) or len(lines) - 1 - first > (1 << 64) - 1 - number:
                 raise Refusal(DAMAGED)
         elif kind == T_BLOCK:
-            if in_block or index.block is not None or index.sealed is not None:
+            # The area pointing at a block holds no line of its own (§8).
+            if in_block or lines or index.block is not None or index.sealed is not None:
                 raise Refusal(DAMAGED)
             if len(payload) != 16:
                 raise Refusal(DAMAGED)
@@ -456,6 +457,8 @@ def read_index(data, in_block):
         pointer = Index()
         pointer.block, pointer.sealed = index.block, index.sealed
         return pointer
+    if not index.relative and (index.folders or index.links):
+        raise Refusal(DAMAGED)  # folders and links beside flat names (§8)
     if len(lines) + len(index.folders) + len(index.links) > MOST_ENTRIES:
         raise Refusal(DAMAGED)
     for number, (name, sizes) in enumerate(lines):
@@ -850,14 +853,19 @@ class Archive:
             raise Refusal(DAMAGED)
 
     def check_accounted(self):
+        """Step 8 of §13: the blocks fill the program part's end to B; with a line that has
+        no usable csize, the others fit there."""
         stored = 0
+        every_size_known = True
         for entry in self.index.entries:
             if entry.stored is None:
-                return
+                every_size_known = False
+                continue
             if entry.stored > self.blocks_end - stored:
                 raise Refusal(DAMAGED)
             stored += entry.stored
-        if self.program_end + stored != self.blocks_end:
+        if (self.program_end + stored != self.blocks_end if every_size_known
+                else self.program_end + stored > self.blocks_end):
             raise Refusal(DAMAGED)
 
     def verifier(self):
@@ -1037,7 +1045,9 @@ class Claims:
                    for count in range(1, len(parts)))
 
 
-REFUSALS = {"taken": "an earlier item of the archive has its name",
+REFUSALS = {"unsafe": "its name is not a safe relative path",
+            "nul target": "its target holds a NUL byte",
+            "taken": "an earlier item of the archive has its name",
             "under link": "its path runs through a link of the archive",
             "under file": "its path runs through a file of the archive"}
 
@@ -1047,13 +1057,15 @@ class Plan:
         claims = Claims()
         self.refused = []        # (path, is a link, why)
         links = []
-        if index.relative:
-            for path, target in index.links:
-                why = "unsafe" if not storable(path) else claims.take(path, Claims.LINK)
-                if why:
-                    self.refused.append((path, True, why))
-                else:
-                    links.append((path, target))
+        # Folders and links come only with relative paths (§8). A link whose target holds
+        # a 0x00 byte claims no name, as one of an unsafe name.
+        for path, target in index.links:
+            why = ("unsafe" if not storable(path) else "nul target" if b"\0" in target
+                   else claims.take(path, Claims.LINK))
+            if why:
+                self.refused.append((path, True, why))
+            else:
+                links.append((path, target))
         self.entry_refusals = []
         for entry in index.entries:
             self.entry_refusals.append(
@@ -1067,13 +1079,12 @@ class Plan:
             else:
                 self.links.append((path, target))
         self.folders = []
-        if index.relative:
-            for path, bits, time in index.folders:
-                why = "unsafe" if not storable(path) else claims.take(path, Claims.FOLDER)
-                if why:
-                    self.refused.append((path, False, why))
-                else:
-                    self.folders.append((path, bits, time))
+        for path, bits, time in index.folders:
+            why = "unsafe" if not storable(path) else claims.take(path, Claims.FOLDER)
+            if why:
+                self.refused.append((path, False, why))
+            else:
+                self.folders.append((path, bits, time))
         self.folders.sort(key=lambda folder: -folder[0].count(b"/"))
 
 
@@ -1190,8 +1201,8 @@ class Unpacker:
         return self.status
 
     def refuse_item(self, path, is_link, why):
-        words = ("its name is not a safe relative path" if why == "unsafe" else REFUSALS[why])
-        self.problem("%s -- %s not made: %s" % (escaped(path), "link" if is_link else "folder", words))
+        self.problem("%s -- %s not made: %s" % (escaped(path), "link" if is_link else "folder",
+                                                REFUSALS[why]))
 
     @staticmethod
     def inflatable(entry, start):
@@ -1260,8 +1271,7 @@ class Unpacker:
                 os.symlink(target, parts[-1], dir_fd=folder)
             except FileExistsError:
                 pass  # something holds its place: left as it is
-            except (OSError, ValueError):
-                # ValueError: a target with a 0x00 byte, which no link can hold (§8).
+            except OSError:
                 say("%s -- cannot be extracted" % escaped(path))
             finally:
                 if folder is not None:

@@ -312,6 +312,7 @@ std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason
     case ItemRefusal::NotMade:
         return WithReason(item + " -- " + (isLink ? "link" : "folder") + " not made",
                           systemReason);
+    case ItemRefusal::TargetHoldsNul: why = "its target holds a NUL byte"; break;
     }
     return item + " -- " + (isLink ? "link" : "folder") + " not made: " + why;
 }

@@ -203,12 +203,17 @@ private:
     std::string folder;  // empty: none yet
 };
 
-// Why a folder or link claimed as kind is not made: none when it is claimed.
+// Why a folder or link claimed as kind is not made: none when it is claimed. A link whose
+// target holds a NUL byte would point elsewhere than stored: it is refused before its
+// name is claimed, as an unsafe name is.
 std::optional<ItemRefusal> ItemRefusalOf(const std::string& path, Claim kind,
-                                         UsableNames& usable, ClaimedNames& names)
+                                         UsableNames& usable, ClaimedNames& names,
+                                         bool targetHoldsNul = false)
 {
     if (!usable(path))
         return format::IsStorablePath(path) ? ItemRefusal::NameNotHeld : ItemRefusal::UnsafeName;
+    if (targetHoldsNul)
+        return ItemRefusal::TargetHoldsNul;
     switch (names.Take(path, kind)) {
     case ClaimResult::Claimed: return std::nullopt;
     case ClaimResult::Taken: return ItemRefusal::NameTaken;
@@ -225,7 +230,8 @@ void PlanLinks(const format::ArchiveIndex& index, ClaimedNames& names, Extractio
     UsableNames usable;
     for (const format::SymbolicLinkRecord& link : index.links) {
         if (const std::optional<ItemRefusal> refusal =
-                ItemRefusalOf(link.path, Claim::Link, usable, names))
+                ItemRefusalOf(link.path, Claim::Link, usable, names,
+                              link.target.find('\0') != std::string::npos))
             plan.refusedItems.push_back({link.path, true, *refusal, {}});
         else
             plan.links.push_back(link);
@@ -356,16 +362,14 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
 {
     ExtractionPlan plan;
     ClaimedNames names(index.entries.size() + index.folders.size() + index.links.size());
-    if (index.relativePaths)
-        PlanLinks(index, names, plan);
+    PlanLinks(index, names, plan);
 
     const std::vector<format::IndexEntry>& entries = index.entries;
     std::vector<std::optional<EntryOutcome>> refusals(entries.size());
     UsableNames usable;
     for (std::size_t i = 0; i < entries.size(); ++i)
         refusals[i] = NameRefusal(entries[i].name, usable, names);
-    if (index.relativePaths)
-        DropDisplacedLinks(names, plan);
+    DropDisplacedLinks(names, plan);
 
     const std::vector<const format::PieceTableRecord*> tables = TablesByEntry(index);
     plan.entries.reserve(entries.size());
@@ -401,7 +405,6 @@ ExtractionPlan PlanExtraction(const format::ArchiveIndex& index, std::int64_t bl
         plan.entries.push_back(std::move(planned));
     }
 
-    if (index.relativePaths)
-        PlanFolders(index, names, plan);
+    PlanFolders(index, names, plan);
     return plan;
 }

@@ -53,23 +53,28 @@ namespace {
 // The entries' blocks fill exactly what lies between the program in front and the end of
 // the blocks: an index without entries leaves nothing there, so an archive whose extension
 // was wiped (a sealed one's, say) does not read as an empty plain one while its blocks are
-// there, and bytes put after the program or a stored size that lies are damage. A front
-// whose end cannot be told is no archive's (the probe refuses it); an entry without a
-// stored size (its own damage) is not held against this.
+// there, and bytes put after the program or a stored size that lies are damage. A line
+// without a usable stored size (its own damage) says nothing of its block's length: the
+// others must then still fit, and what they leave may be that block. A front whose end
+// cannot be told is not held against this.
 bool BlocksAccountedFor(const InputFile& image, const LoadedIndex& loaded)
 {
     const std::optional<std::int64_t> programEnd = ProgramPartEnd(image);
     if (!programEnd)
         return false;
     std::int64_t stored = 0;
+    bool everySizeKnown = true;
     for (const format::IndexEntry& entry : loaded.index.entries) {
-        if (!entry.storedSize)
-            return true;
+        if (!entry.storedSize) {
+            everySizeKnown = false;
+            continue;
+        }
         if (*entry.storedSize > loaded.blocksEnd - stored)
             return false;
         stored += *entry.storedSize;
     }
-    return *programEnd + stored == loaded.blocksEnd;
+    return everySizeKnown ? *programEnd + stored == loaded.blocksEnd
+                          : *programEnd + stored <= loaded.blocksEnd;
 }
 
 // A sealed archive's verifier words are the first bytes of its words subkey: once the index

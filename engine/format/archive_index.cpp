@@ -62,7 +62,9 @@ bool TakeRecord(const Record& record, bool inBlock, std::size_t lineCount, Index
         }
         return false;
     case RecordType::IndexBlock:
-        if (inBlock)
+        // The area that points at a block holds no line of its own: lines there are none
+        // the writer made, and a reader that does not know the record would unpack them.
+        if (inBlock || lineCount != 0)
             return false;
         if (const std::optional<IndexBlockRecord> block = DecodeIndexBlock(record)) {
             read.block = *block;
@@ -141,7 +143,13 @@ IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool 
         read.index = ArchiveIndex();
         return read;
     }
-    if (lines.size() + read.index.folders.size() + read.index.links.size() > MostEntries) {
+    // Folders and links speak of paths: beside flat names (no relative paths record,
+    // which every writer of them writes) they are no index a writer made, and dropping
+    // them would lose them without a word.
+    const bool itemsWithoutPaths =
+        !read.index.relativePaths && (!read.index.folders.empty() || !read.index.links.empty());
+    if (itemsWithoutPaths ||
+        lines.size() + read.index.folders.size() + read.index.links.size() > MostEntries) {
         read.status = IndexStatus::Damaged;
         return read;
     }

@@ -59,7 +59,8 @@ struct IndexRead {
 
 // Reads an index from bytes: the index area (inBlock false), or an inflated index block or
 // opened sealed index (inBlock true), which may point at no further block or sealed index.
-// A sealed index's area holds no entry line.
+// An area that points at an index block or holds a sealed index holds no entry line, and
+// folders and links come only with relative paths (Damaged otherwise).
 IndexRead ReadArchiveIndex(const unsigned char* bytes, std::size_t length, bool inBlock);
 
 // The writer's side. The index text of lines (the markers around them), a NUL and the

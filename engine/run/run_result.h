@@ -106,11 +106,12 @@ struct HeldName {
 
 // Why a folder or link record of the archive is not made.
 enum class ItemRefusal {
-    UnsafeName,   // its name breaks the stored-path rule (`../`, absolute, ...)
-    NameTaken,    // an earlier item of the archive has its name
-    UnderLink,    // its path runs through a link of the archive
-    UnderFile,    // its path runs through a file of the archive
-    NameNotHeld,  // a part of its name is one this system cannot hold (Windows)
+    UnsafeName,      // its name breaks the stored-path rule (`../`, absolute, ...)
+    NameTaken,       // an earlier item of the archive has its name
+    UnderLink,       // its path runs through a link of the archive
+    UnderFile,       // its path runs through a file of the archive
+    NameNotHeld,     // a part of its name is one this system cannot hold (Windows)
+    TargetHoldsNul,  // a link whose target holds a NUL byte, which no link can hold
     // Found when it was to be made:
     NameCollides,  // the folder took its name for that of something made for the archive
                    // (a case-insensitive file system), which stays

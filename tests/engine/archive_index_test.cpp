@@ -134,6 +134,9 @@ TEST(ArchiveIndex, AnAreaCanPointAtAnIndexBlock)
     EXPECT_EQ(inBlock.index.entries.size(), 2u);
     EXPECT_EQ(Read(IndexBytes("", {Encode(IndexBlockRecord{1, 1})}), true).status,
               IndexStatus::Damaged);
+    // Its folders and links need relative paths there too.
+    EXPECT_EQ(Read(IndexBytes(TwoLines, {Encode(FolderRecord{"photos", 0750, 100})}), true).status,
+              IndexStatus::Damaged);
 }
 
 struct RefusedRow {
@@ -161,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Area(TwoLines, {Encode(EntryAttributesRecord{3, {}})}), IndexStatus::Damaged},
         RefusedRow{"RelativePathsWithAPayload",
                    Area(TwoLines, {Record{1, false, "x"}}), IndexStatus::Damaged},
+        // The area pointing at a block holds no line: older readers would unpack them.
+        RefusedRow{"LinesBesideAnIndexBlock", Area(TwoLines, {Encode(IndexBlockRecord{10, 100})}),
+                   IndexStatus::Damaged},
+        // Folders and links speak of paths; names without relative paths are flat.
+        RefusedRow{"FolderWithoutRelativePaths",
+                   Area(TwoLines, {Encode(FolderRecord{"photos", 0750, 100})}),
+                   IndexStatus::Damaged},
+        RefusedRow{"LinkWithoutRelativePaths",
+                   Area(TwoLines, {Encode(SymbolicLinkRecord{"latest", "a.jpg"})}),
+                   IndexStatus::Damaged},
+        RefusedRow{"FolderWithoutRelativePathsEvenWithoutLines",
+                   Area("", {Encode(FolderRecord{"photos", 0750, 100})}), IndexStatus::Damaged},
         RefusedRow{"IndexBlockBeyondTheCap",
                    Area("", {Encode(IndexBlockRecord{10, MostIndexBlockBytes + 1})}),
                    IndexStatus::Damaged},

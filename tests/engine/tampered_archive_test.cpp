@@ -121,6 +121,18 @@ std::vector<TamperedRow> Rows()
     std::string zeroedThenJunk(200, '\0');
     zeroedThenJunk[150] = 'j';
     const std::vector<EntryOutcome> good{EntryOutcome::Extracted, EntryOutcome::Extracted};
+    std::string folderPayload;
+    hand::Append(folderPayload, 0755, 2);
+    hand::Append(folderPayload, 0, 8);
+    const hand::Record folder{2, folderPayload + "empty"};
+    const std::string sixWithoutStoredSize = Line("six.txt", std::to_string(Six.size()));
+    // The whole index in a block before the verifier words, as the writer puts one.
+    const std::string index = Text(twoLines, extension);
+    const std::string indexBlock = CompressLevel4(index);
+    std::string blockRecord;
+    hand::Append(blockRecord, indexBlock.size(), 8);
+    hand::Append(blockRecord, index.size(), 8);
+    const std::string pointer = hand::Extension({{5, blockRecord}});
     return {
         {"Untouched", SelfImage, six + notes, Text(twoLines), ListStatus::Listed,
          ExtractStatus::Done, good, {}},
@@ -160,6 +172,29 @@ std::vector<TamperedRow> Rows()
          ArchiveEngine::CanEncrypt() ? ListStatus::WrongPassword : ListStatus::NoEncryption,
          ArchiveEngine::CanEncrypt() ? ExtractStatus::WrongPassword : ExtractStatus::NoEncryption,
          {}, {}},
+        // Folders and links speak of paths: beside flat names no writer makes them, and
+        // none is dropped without a word.
+        {"FolderWithoutRelativePaths", SelfImage, six + notes,
+         Text(twoLines, hand::Extension({folder})), ListStatus::IndexDamaged,
+         ExtractStatus::IndexDamaged, {}, {}},
+        {"LinkWithoutRelativePaths", SelfImage, six + notes,
+         Text(twoLines, hand::Extension({hand::Link("l", "six.txt")})), ListStatus::IndexDamaged,
+         ExtractStatus::IndexDamaged, {}, {}},
+        // A line without a usable stored size is its entry's damage; the other sizes must
+        // still fit between the program and the index, and what they leave may be its block.
+        {"LineWithoutAStoredSize", SelfImage, "junk" + six + notes,
+         Text(sixWithoutStoredSize + Line("notes.txt", Sizes(Notes, notes))), ListStatus::Listed,
+         ExtractStatus::Done, {EntryOutcome::Damaged, EntryOutcome::Extracted}, {}},
+        {"StoredSizeThatLiesBesideALineWithoutOne", SelfImage, six + notes,
+         Text(sixWithoutStoredSize +
+              Line("notes.txt", std::to_string(Notes.size()) + "|" + std::to_string(1LL << 40))),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
+        // The area pointing at an index block holds no line of its own: a reader that does
+        // not know the record would unpack those lines instead.
+        {"IndexInABlock", SelfImage, six + notes + indexBlock, Text("", pointer),
+         ListStatus::Listed, ExtractStatus::Done, good, {}},
+        {"LinesBesideAnIndexBlock", SelfImage, six + notes + indexBlock, Text(twoLines, pointer),
+         ListStatus::IndexDamaged, ExtractStatus::IndexDamaged, {}, {}},
         {"BytesAfterTheStreamEnd", SelfImage, six + "after" + notes,
          Text(Line("six.txt", "6|" + std::to_string(six.size() + 5)) +
               Line("notes.txt", Sizes(Notes, notes))),

@@ -190,8 +190,8 @@ std::vector<TreeCase> TreeCases()
         {"FlatArchiveCutsNamesAndRefusesControlCharacters",
          {{{"/home/user/a.txt", "alpha", {}}, {"x/c\x01" "d", "control", {}},
            {"y/a.txt", "same cut name", {}}},
-          {{"x", 0755, 0}},
-          {{"l", "x"}},
+          {},
+          {},
           false},
          {{"a.txt", Extracted}, {"c\x01" "d", EntryOutcome::Damaged},
           {"a.txt", EntryOutcome::NameTaken}},
@@ -290,6 +290,11 @@ std::vector<RefusedItemsCase> RefusedItemsCases()
         {"LinkUnderAFile",
          {{{"f", "file", {}}, {"f2/x", "file", {}}}, {}, {{"f/l", "x"}, {"f2/l", "x"}}},
          {{"f/l", true, ItemRefusal::UnderFile}}},
+        // Made as stored, the target would end at its NUL and point elsewhere. The link
+        // claims no name: the file of its name comes out, and a link after it is made.
+        {"LinkWhoseTargetHoldsANul",
+         {{{"z", "file", {}}}, {}, {{"z", std::string("safe\0/../../up", 15)}, {"m", "z"}}},
+         {{"z", true, ItemRefusal::TargetHoldsNul}}},
     };
 }
 

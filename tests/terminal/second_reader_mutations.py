@@ -56,9 +56,7 @@ def read_alike(program, reader):
         for _ in range(random.randint(1, 3)):
             if in_records:
                 at = random.randrange(nul + 11, nul + 11 + records)
-                # No 0x00: a link's target cut at one is the program's fault to mend, and
-                # the reader does not follow it there.
-                changed[at] = random.choice(b"/.\1\2\3\4\5\6\x10\x11\x80\xff")
+                changed[at] = random.choice(b"/.\0\1\2\3\4\5\6\x10\x11\x80\xff")
             else:
                 # The lines only: the markers around them stay.
                 at = random.randrange(area + 6, nul - 7)

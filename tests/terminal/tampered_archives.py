@@ -228,6 +228,49 @@ def main():
     a.records.append(link_record(b"src/six.txt/l", b"elsewhere"))
     row("LinkUnderAFile", a.bytes())
 
+    # Cut at its NUL, the target would point elsewhere: the link is named and not made.
+    a = load(plain_path)
+    a.records.append(link_record(b"src/l", b"six.txt\0/../../up"))
+    row("LinkWhoseTargetHoldsANul", a.bytes())
+
+    # Folders and links speak of paths: without the relative paths record (names flat)
+    # no writer makes them, and none may be dropped without a word.
+    for name, record in (("FolderWithoutRelativePaths", folder_record(b"src/empty")),
+                         ("LinkWithoutRelativePaths", link_record(b"src/l", b"six.txt"))):
+        a = load(plain_path)
+        a.records = [r for r in a.records if r[0] != 1] + [record]
+        row(name, a.bytes())
+
+    # A line without a usable stored size (big.bin's, the first) is that entry's damage;
+    # the other stored sizes must still fit before the index, and what they leave there
+    # (here junk after the program) may be that entry's block.
+    def without_stored_size(a):
+        lines = a.lines()
+        first = b"%s\t%d|%d\n" % tuple(lines[0])
+        a.text = a.text.replace(first, b"%s\t%d\n" % tuple(lines[0][:2]))
+        return a
+
+    row("LineWithoutAStoredSize", without_stored_size(load(plain_path)).bytes())
+    a = load(plain_path)
+    lines = a.lines()
+    lines[a.entry(b"six.txt")][2] = 1 << 40
+    a.with_lines(lines)
+    row("StoredSizeThatLiesBesideALineWithoutOne", without_stored_size(a).bytes())
+    a = load(plain_path)
+    at = a.blocks_start()
+    a.front = a.front[:at] + b"junk" + a.front[at:]
+    row("JunkAfterTheProgramBesideALineWithoutAStoredSize", without_stored_size(a).bytes())
+
+    # An area pointing at an index block holds no entry line: a reader that does not know
+    # the record would unpack those lines instead.
+    a = load(plain_path)
+    index = a.text + b"\0" + a.extension()
+    block = zlib.compress(index, 4)
+    a.front = a.front[:-VERIFIER] + block + a.front[-VERIFIER:]
+    a.records = [[5, 1, struct.pack("<QQ", len(block), len(index))]]
+    row("IndexBlockWithoutLinesBesideIt", a.bytes(text=b"*IDX*\n*EIDX*"))
+    row("LinesBesideAnIndexBlock", a.bytes())
+
     for name, data in rows.items():
         with open(os.path.join(folder, name + ".run"), "wb") as out:
             out.write(data)

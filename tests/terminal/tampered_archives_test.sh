@@ -45,6 +45,7 @@ link_taken="src/six.txt -- link not made: an earlier item of the archive has its
 not_archive="is not a Quillpack archive"
 carries_none="this program carries none"
 link_under_file="src/six.txt/l -- link not made: its path runs through a file of the archive"
+nul_target="src/l -- link not made: its target holds a NUL byte"
 
 # row NAME LIST TEST EXTRACT TEXT [MISSING]: rows/NAME.run ends with these statuses from
 # --list, -t and -d (and run by itself with --list and -t), standard error holds TEXT
@@ -142,5 +143,13 @@ row FileThroughALinkToALink           0    1  1   "$through_link"    src/six.txt
 row FileThroughAFolderAndALinkOfOneName 0  1  1   "$through_link"    src/six.txt
 row FileAndLinkOfOneName              0    1  1   "$link_taken"      none
 row LinkUnderAFile                    0    1  1   "$link_under_file" none
+row LinkWhoseTargetHoldsANul          0    1  1   "$nul_target"      none
+row FolderWithoutRelativePaths        3    3  3   "$damaged"
+row LinkWithoutRelativePaths          3    3  3   "$damaged"
+row LineWithoutAStoredSize            1    1  1   "src/big.bin"      src/big.bin
+row StoredSizeThatLiesBesideALineWithoutOne 3 3 3 "$damaged"
+row JunkAfterTheProgramBesideALineWithoutAStoredSize 1 1 1 "src/big.bin" src/big.bin
+row IndexBlockWithoutLinesBesideIt    0    0  0   ""
+row LinesBesideAnIndexBlock           3    3  3   "$damaged"
 
 [[ $failures -eq 0 ]]

@@ -458,7 +458,9 @@ row_extract_names_entries_one_folder_takes_for_one() {
     expect_status 0
     # Where the folder takes the three names for one, the first of the index is kept and
     # the others are named with it; none of them existed before the run.
-    LD_PRELOAD=$QUILLPACK_FOLDING_LAYER run -d into cases.run --password-file pw
+    # The layer comes before a sanitizer's runtime, which then must not insist on being first.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        LD_PRELOAD=$QUILLPACK_FOLDING_LAYER run -d into cases.run --password-file pw
     expect_status 1
     expect_err "case -- not written: this folder takes its name for that of Case, an earlier entry, which is kept"
     expect_err "CASE -- not written: this folder takes its name for that of Case, an earlier entry, which is kept"
@@ -1336,6 +1338,8 @@ row_without_proc_the_program_says_so() {
     local flags
     flags=$(mount_namespace_flags)
     [[ -n $flags ]] || skip "a mount namespace to hide /proc in"
+    ! grep -qa __asan_init "$program" ||
+        skip_build "a sanitized program reads /proc itself, for its own name and its leaks"
     (cd "$row/cwd" && unshare $flags sh -c 'mount -t tmpfs none /proc && exec "$0" "$@"' ./ab.run -t \
         --password-file pw) </dev/null >"$row/out" 2>"$row/err"
     status=$?
