@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 """Lists, tests and unpacks a Quillpack archive without running it.
 
-    quillpack_read.py --list ARCHIVE
-    quillpack_read.py -t ARCHIVE
-    quillpack_read.py -d FOLDER ARCHIVE
+    quillpack_read.py --list ARCHIVE [PATH...]
+    quillpack_read.py -t ARCHIVE [PATH...]
+    quillpack_read.py -d FOLDER ARCHIVE [PATH...]
     (each with --password-file FILE, or the password is asked without echo)
+
+PATHs are stored paths as --list shows them: each takes the item of its name and everything
+below it, and a PATH that names nothing is said and costs status 1.
 
 Written from docs/format.md alone; the section numbers below are that document's. Python 3.8
 or later and its standard library read plain archives; sealed ones also need PyNaCl and
@@ -968,9 +971,51 @@ def utc_text(seconds):
         in_day // 3600, in_day // 60 % 60, in_day % 60)
 
 
-def list_text(index):
+class Selection:
+    """The PATHs a run asks for, compared with the stored names as they are stored, after a
+    trailing "/" is taken off: a PATH takes the item of its name and everything below it, by
+    whole parts ("a" takes "a" and "a/b", never "ab"). No PATH takes everything."""
+
+    def __init__(self, paths):
+        self.paths = []
+        for path in paths:
+            path = os.fsencode(path)
+            if path.endswith(b"/"):
+                path = path[:-1]
+            if path not in self.paths:
+                self.paths.append(path)
+        self.matched = set()
+
+    def selects(self, name):
+        if not self.paths:
+            return True
+        taken = False
+        for path in self.paths:
+            if name == path or name.startswith(path + b"/"):
+                self.matched.add(path)
+                taken = True
+        return taken
+
+    def on_the_way(self, name):
+        """Whether name is a folder above a PATH that something matched."""
+        return any(path in self.matched and path.startswith(name + b"/") for path in self.paths)
+
+    def say_unmatched(self):
+        """Names each PATH that matched nothing: the status it costs."""
+        status = DONE
+        for path in self.paths:
+            if path not in self.matched:
+                say("%s -- nothing of this path is in the archive (see --list for its names)"
+                    % escaped(path))
+                status = PROBLEMS
+        return status
+
+
+def list_text(index, selection):
     rows = ["size\tstored\tratio\tkind\tbits\ttime\ttarget\tname"]
     for entry in index.entries:
+        if not selection.selects(entry.name):
+            continue
         usable = entry.usable()
         ratio = "-"
         if usable and entry.size > 0:
@@ -980,9 +1025,13 @@ def list_text(index):
             "file", "-" if entry.bits is None else "%04o" % entry.bits,
             "-" if entry.time is None else utc_text(entry.time), "-", escaped(entry.name)]))
     for path, bits, time in index.folders:
+        if not selection.selects(path):
+            continue
         rows.append("\t".join(["-", "-", "-", "folder", "%04o" % bits, utc_text(time), "-",
                                escaped(path)]))
     for path, target in index.links:
+        if not selection.selects(path):
+            continue
         rows.append("\t".join(["-", "-", "-", "link", "-", "-", escaped(target), escaped(path)]))
     return "\n".join(rows) + "\n"
 
@@ -1163,8 +1212,9 @@ def place(folder, temporary, name, replace):
 
 
 class Unpacker:
-    def __init__(self, archive, folder, replace):
+    def __init__(self, archive, folder, replace, selection):
         self.archive = archive
+        self.selection = selection
         self.destination = Destination(folder) if folder is not None else None
         self.replace = replace
         self.status = DONE
@@ -1177,7 +1227,12 @@ class Unpacker:
         index = self.archive.index
         plan = Plan(index)
         starts = self.archive.blocks()
+        # Names are claimed over the whole archive, then the run narrowed to what is asked:
+        # the blocks of the entries not asked for are never read.
+        selection = self.selection
         for number, entry in enumerate(index.entries):
+            if not selection.selects(entry.name):
+                continue
             why = plan.entry_refusals[number]
             if why == "unsafe" or (why is None and not self.inflatable(entry, starts[number])):
                 self.problem("%s -- cannot be extracted: it is damaged in the archive"
@@ -1186,18 +1241,27 @@ class Unpacker:
                 self.problem("%s -- not written: %s" % (escaped(entry.name), REFUSALS[why]))
             else:
                 self.entry(number, entry, starts[number])
+        links = [link for link in plan.links if selection.selects(link[0])]
+        folders_asked = [selection.selects(folder[0]) for folder in plan.folders]
+        refused_asked = [selection.selects(item[0]) for item in plan.refused]
+        # Folders on the way to a PATH that matched are made with their bits and times.
+        folders = [folder for folder, asked in zip(plan.folders, folders_asked)
+                   if asked or selection.on_the_way(folder[0])]
+        refused = [item for item, asked in zip(plan.refused, refused_asked)
+                   if asked or (not item[1] and selection.on_the_way(item[0]))]
         if self.destination is not None:
-            for path, is_link, why in plan.refused:
+            for path, is_link, why in refused:
                 if is_link:
                     self.refuse_item(path, is_link, why)
-            self.make_links(plan.links)
-            for path, is_link, why in plan.refused:
+            self.make_links(links)
+            for path, is_link, why in refused:
                 if not is_link:
                     self.refuse_item(path, is_link, why)
-            self.finish_folders(plan.folders)
+            self.finish_folders(folders)
         else:
-            for path, is_link, why in plan.refused:
+            for path, is_link, why in refused:
                 self.refuse_item(path, is_link, why)
+        self.status = max(self.status, selection.say_unmatched())
         return self.status
 
     def refuse_item(self, path, is_link, why):
@@ -1367,24 +1431,25 @@ def run(arguments):
     archive.open(password)
     index = archive.index
     empty = not index.entries and not index.folders and not index.links
+    selection = Selection(arguments.paths)
     if listing:
         if empty:
             say("No files found in archive.")
-        sys.stdout.write(list_text(index))
+        sys.stdout.write(list_text(index, selection))
         sys.stdout.flush()
         status = DONE
         for entry in index.entries:
-            if not entry.usable():
+            if selection.selects(entry.name) and not entry.usable():
                 say("%s -- its sizes are damaged in the archive" % escaped(entry.name))
                 status = PROBLEMS
-        return status
+        return max(status, selection.say_unmatched())
     if empty:
         say("No files found in archive.")
-        return DONE
+        return selection.say_unmatched()
     if archive.keys is None and not verifier_matches(password, *archive.verifier()):
         raise Refusal(WRONG_PASSWORD)
     try:
-        return Unpacker(archive, arguments.extract_to, arguments.overwrite).run()
+        return Unpacker(archive, arguments.extract_to, arguments.overwrite, selection).run()
     except OSError as error:
         raise Refusal("%s cannot be unpacked into: %s" % (arguments.extract_to, error.strerror),
                       NOT_WRITTEN)
@@ -1402,6 +1467,8 @@ def main():
     parser.add_argument("--overwrite", action="store_true",
                         help="replace files of the archive's names in DIR")
     parser.add_argument("archive", metavar="ARCHIVE")
+    parser.add_argument("paths", metavar="PATH", nargs="*",
+                        help="take only these stored paths, each with everything below it")
     arguments = parser.parse_args()
     try:
         return run(arguments)

@@ -97,7 +97,9 @@ public:
                       const BuildOptions& options);
     // An extraction run into folder (or a test of every entry, as options say): the
     // password tested, the index opened (a sealed one with the password), every entry
-    // inflated. The result has one report per entry when the run went through.
+    // inflated, or only those of the stored paths options.paths names (the others NotAsked,
+    // their blocks not read; the paths that name nothing in pathsUnmatched). The result has
+    // one report per entry when the run went through.
     ExtractResult Extract(const std::string& folder, std::string_view password,
                           ProgressWindow* window, const ExtractOptions& options);
     // The entries of the probed index, in index order, names as stored (relative paths

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the terminal face needs of an archive beyond what the window shows: its entries
 // with their sizes, runs that check without writing or keep existing files, and the fate
@@ -32,6 +33,9 @@ struct ExtractOptions {
     // the entry is Skipped (a file this run made may still be replaced by an entry before
     // it in the index, so that of two entries with one name the first is left).
     bool replaceExisting = true;
+    // The stored paths asked for, each with everything below it (path_selection.h); none:
+    // everything. The rest is NotAsked, and its blocks are not read.
+    std::vector<std::string> paths;
 };
 
 enum class EntryOutcome {
@@ -47,6 +51,7 @@ enum class EntryOutcome {
     UnderFile,   // its path runs through a file of the archive: nothing is written for it
     NameNotHeld,  // intact, but a part of its name is one this system cannot hold (on
                   // Windows: a device name, a trailing dot, a character such as ':' ...)
+    NotAsked,     // no PATH of the run names it: nothing of it is read or written
 };
 
 // One per entry, in index order; name is the stored path.

@@ -99,8 +99,8 @@ back, in a window or in a terminal without a display.
 ${QUILLPACK_ENCRYPTION_LINES}
 .
 From a terminal or a script it makes archives (-o), lists (-l), tests (-t)
-and unpacks (-d) them, and reads an archive named to it as data without
-running it. The window needs the Qt libraries, which are recommended, not
+and unpacks (-d) them, whole or only the stored paths named after the
+archive, and reads an archive named to it as data without running it. The window needs the Qt libraries, which are recommended, not
 required: on a server the terminal face works without them.
 .
 A damaged or tampered archive never passes as a good one: its index is

@@ -282,8 +282,6 @@ private:
         line.action = *chosen;
         if (line.action == Action::Make && line.operands.empty())
             return Refuse(texts::OutputNeedsFiles);
-        if (line.action != Action::Make && line.operands.size() > 1)
-            return Refuse(texts::OneArchiveOnly);
         if (line.overwrite && line.action != Action::Make && line.action != Action::Extract)
             return Refuse(texts::OverwriteNeedsOutput);
         if (line.noEncrypt && line.action != Action::Make)

@@ -19,7 +19,8 @@ struct CommandLine {
     std::string output;
     // Extract: the folder to unpack into.
     std::string extractTo;
-    // Make and Window: the files. List, Test and Extract: the archive named, if any.
+    // Make and Window: the files. List, Test and Extract: the archive named, if any, then
+    // the stored paths to take (an archive run by itself takes every word as a path).
     std::vector<std::string> operands;
     std::optional<std::string> passwordFile;
     bool overwrite = false;

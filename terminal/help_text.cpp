@@ -71,9 +71,15 @@ const Section MakingFromArchive{
 
 const Section Unpacking{
     "Unpacking an archive",
-    "Run the archive itself, or name it as ARCHIVE after the options: a named ARCHIVE is "
-    "read as data and never run; - reads it from standard input (not a terminal) into a "
-    "private temporary file that is gone when the run ends. Names are printed with whatever "
+    "Run the archive itself, or name it as ARCHIVE, the first word that is no option: a "
+    "named ARCHIVE is read as data and never run; - reads it from standard input (not a "
+    "terminal) into a private temporary file that is gone when the run ends. The PATHs "
+    "after it (every word, for an archive run by itself) ask for just those: each is a "
+    "stored path, as --list shows it (a trailing / aside), and takes the item of that name "
+    "and everything below it, by whole parts (a takes a and a/b, not ab); only their blocks "
+    "are read, the folders above them are made (those the archive holds with their bits "
+    "and times), and a PATH that names nothing is said and costs status 1 while the rest "
+    "goes on. The window unpacks everything. Names are printed with whatever "
     "could drive the terminal or turn text around written out: \\\\ for a backslash (not on "
     "Windows, where it separates a path's parts), \\t, \\n, \\r, \\e, \\xHH for "
     "other control bytes and bytes that are not UTF-8, \\uHHHH for encoded controls and the "
@@ -84,7 +90,8 @@ const Section Unpacking{
          "each: size and stored size in bytes, the stored size as a percentage of the size "
          "(\"-\" where there are none), the kind (file, folder, link), the permission bits "
          "in octal, the time in UTC, a link's target and the stored path, last; then a line "
-         "\"Total: ...\" with the entries' sums. An entry's line starts with a figure or "
+         "\"Total: ...\" with the entries' sums (with PATHs, of the items they name, the only "
+         "ones listed). An entry's line starts with a figure or "
          "\"-\", so no name can pass for the total, and a last line saying whether the "
          "archive is encrypted. Asks the password only for an encrypted archive, whose "
          "names are sealed (--password-file, or on the terminal)"},
@@ -188,8 +195,8 @@ const Section ExitStatus{
         {"0", "everything done (an archive with no files, folders or links lists and "
               "unpacks as empty; one of empty folders only makes them)"},
         {"1",
-         "done, but some files were left out, damaged or skipped, or folders or links of "
-         "the archive not made (each named)"},
+         "done, but some files were left out, damaged or skipped, folders or links of "
+         "the archive not made, or a PATH named nothing (each named)"},
         {"2",
          "wrong usage: unknown option, missing value, no password source, password file "
          "unreadable, password refused, no ARCHIVE named, -o from an archive"},
@@ -221,6 +228,8 @@ const std::vector<Row> Examples{
     {"quillpack -d photos photos.run --password-file pw.txt",
      "unpack into photos, made if need be"},
     {"./photos.run -d photos", "the archive unpacks itself the same way"},
+    {"quillpack -d out album.run photos/2024 --password-file pw.txt",
+     "only what is stored under photos/2024"},
     {"printf '%s\\n' \"$PASSWORD\" | quillpack -o out.run a b --password-file -",
      "password on standard input"},
 };
@@ -334,11 +343,11 @@ std::string HelpText(const std::string& programName, bool isArchive)
 {
     std::string text;
     if (isArchive) {
-        text += "Usage: " + programName + " [OPTION]... (-l | -t | -d DIR)\n";
+        text += "Usage: " + programName + " [OPTION]... (-l | -t | -d DIR) [PATH]...\n";
         text += "  or:  " + programName + "\n";
     } else {
         text += "Usage: " + programName + " [OPTION]... -o ARCHIVE FILE...\n";
-        text += "  or:  " + programName + " [OPTION]... (-l | -t | -d DIR) ARCHIVE\n";
+        text += "  or:  " + programName + " [OPTION]... (-l | -t | -d DIR) ARCHIVE [PATH]...\n";
         text += "  or:  " + programName + " [FILE]...\n";
     }
     text += Fill(std::string("Quillpack ") + Version + ": " + Summary + ".", 0, 0);
@@ -372,7 +381,7 @@ std::string ManualPage(const std::string& date)
     page += ".SH SYNOPSIS\n";
     page += ".B quillpack\n[\\fIOPTION\\fR]... \\fB\\-o\\fR \\fIARCHIVE FILE\\fR...\n.br\n";
     page += ".B quillpack\n[\\fIOPTION\\fR]... (\\fB\\-l\\fR | \\fB\\-t\\fR | \\fB\\-d\\fR "
-            "\\fIDIR\\fR) \\fIARCHIVE\\fR\n.br\n";
+            "\\fIDIR\\fR) \\fIARCHIVE\\fR [\\fIPATH\\fR]...\n.br\n";
     page += ".B quillpack\n[\\fIFILE\\fR]...\n";
     page += ".SH DESCRIPTION\n" + Roff(Description) + "\n";
     for (const Section* section : Sections(false)) {

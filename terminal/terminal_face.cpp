@@ -5,10 +5,14 @@
 // messages' texts.
 #include "terminal/terminal_face.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/archive_engine.h"
+#include "engine/format/path_selection.h"
 #include "engine/format/archive_format.h"
 #include "engine/platform/file_status.h"
 #include "engine/platform/private_memory.h"
@@ -267,18 +271,41 @@ int MakeArchive(const CommandLine& line, StderrPresenter& presenter)
     return result.leftOut.empty() ? Done : DoneWithProblems;
 }
 
+// What --list, -t and -d read: the archive named first (none: the running program) and
+// the stored paths after it. An archive run by itself takes every word as a path.
+struct ArchiveAndPaths {
+    std::optional<std::string> archive;
+    std::vector<std::string> paths;
+};
+
+ArchiveAndPaths ArchiveAndPathsOf(const CommandLine& line)
+{
+    if (line.operands.empty() || RunningProgramIsArchive())
+        return {std::nullopt, line.operands};
+    return {line.operands.front(),
+            std::vector<std::string>(line.operands.begin() + 1, line.operands.end())};
+}
+
+// Names each path that matched nothing in the archive as an error: status 1 at least.
+int SayUnmatched(StderrPresenter& presenter, const std::vector<std::string>& unmatched, int status)
+{
+    for (const std::string& path : unmatched)
+        presenter.Present(texts::PathNotInArchive(path), MessageKind::Error);
+    return unmatched.empty() ? status : std::max<int>(status, DoneWithProblems);
+}
+
 // The engine over the archive to read: the one named, read as data (standard input for
 // "-", kept in a private temporary file for the engine to read by position), or the
 // running program. Null when there is none, with status set and the reason said.
-std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, const ProgramNames& names,
+std::unique_ptr<ArchiveEngine> OpenArchive(const ArchiveAndPaths& asked, const ProgramNames& names,
                                            StderrPresenter& presenter, RunPresenter& run,
                                            int& status)
 {
-    const bool named = !line.operands.empty();
-    const bool fromStandardInput = named && line.operands.front() == texts::StandardStream;
+    const bool named = asked.archive.has_value();
+    const bool fromStandardInput = named && *asked.archive == texts::StandardStream;
     const std::string archive = !named              ? std::string(texts::ThisProgram)
                                 : fromStandardInput ? std::string(texts::StandardInput)
-                                                    : line.operands.front();
+                                                    : *asked.archive;
     // The engine opens the file anew and keeps it; the spool may go once it has.
     platform::SpooledInput spooled;
     if (fromStandardInput) {
@@ -301,7 +328,7 @@ std::unique_ptr<ArchiveEngine> OpenArchive(const CommandLine& line, const Progra
     auto engine =
         !named ? std::make_unique<ArchiveEngine>(run)
                : std::make_unique<ArchiveEngine>(
-                     run, fromStandardInput ? spooled.Path() : line.operands.front());
+                     run, fromStandardInput ? spooled.Path() : *asked.archive);
     run.Release();
     if (engine->LoadFailed()) {
         const std::string& reason = engine->LoadFailure();
@@ -333,7 +360,8 @@ int ListArchive(const CommandLine& line, const ProgramNames& names, StderrPresen
 {
     int status = Done;
     RunPresenter run(presenter);
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, names, presenter, run, status);
+    const ArchiveAndPaths asked = ArchiveAndPathsOf(line);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(asked, names, presenter, run, status);
     if (!engine)
         return status;
     if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
@@ -372,9 +400,14 @@ int ListArchive(const CommandLine& line, const ProgramNames& names, StderrPresen
     case ListStatus::KeyDerivationTooWeak:
         return Refuse(presenter, texts::KeyDerivationTooWeak, NotAnArchiveOrWrongPassword);
     }
-    std::vector<EntryInfo> entries = std::move(listed.entries);
-    if (entries.empty())
+    if (listed.entries.empty())
         presenter.Present(texts::NoFilesInArchive, MessageKind::Information);
+    // With paths, only the items they name are listed, and the total counts those.
+    PathSelection selection(asked.paths);
+    std::vector<EntryInfo> entries;
+    for (EntryInfo& entry : listed.entries)
+        if (selection.Selects(entry.name))
+            entries.push_back(std::move(entry));
     const ListForm form = line.tab ? ListForm::Tabs : line.null ? ListForm::Nuls : ListForm::Columns;
     std::string text = EntryListText(entries, form);
     if (form == ListForm::Columns)
@@ -387,10 +420,12 @@ int ListArchive(const CommandLine& line, const ProgramNames& names, StderrPresen
             damaged = true;
         }
     }
+    const int listStatus =
+        SayUnmatched(presenter, selection.Unmatched(), damaged ? DoneWithProblems : Done);
     if (!written)
         return Refuse(presenter, texts::ListNotWritten(platform::StandardOutputFailure()),
                       CouldNotWrite);
-    return damaged ? DoneWithProblems : Done;
+    return listStatus;
 }
 
 // Test (nothing written) and Extract.
@@ -399,7 +434,8 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
     const bool writeFiles = line.action == Action::Extract;
     int status = Done;
     RunPresenter run(presenter);
-    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(line, names, presenter, run, status);
+    const ArchiveAndPaths asked = ArchiveAndPathsOf(line);
+    const std::unique_ptr<ArchiveEngine> engine = OpenArchive(asked, names, presenter, run, status);
     if (!engine)
         return status;
     if (const std::optional<int> refused = RefuseSealedWithoutEncryption(*engine, presenter))
@@ -426,6 +462,7 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
     ExtractOptions options;
     options.writeFiles = writeFiles;
     options.replaceExisting = line.overwrite;
+    options.paths = asked.paths;
     ExtractResult result;
     std::vector<std::string> held;
     {
@@ -466,7 +503,8 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         const EntryResult& report = result.entries[i];
         switch (report.outcome) {
-        case EntryOutcome::Extracted: break;
+        case EntryOutcome::Extracted:
+        case EntryOutcome::NotAsked: break;
         case EntryOutcome::Damaged:
             presenter.Present(texts::EntryDamaged(report.name), MessageKind::Warning);
             status = std::max<int>(status, DoneWithProblems);
@@ -511,7 +549,7 @@ int InflateArchive(const CommandLine& line, const ProgramNames& names, StderrPre
                           onDisk ? MessageKind::Error : MessageKind::Warning);
         status = onDisk ? CouldNotWrite : std::max<int>(status, DoneWithProblems);
     }
-    return status;
+    return SayUnmatched(presenter, result.pathsUnmatched, status);
 }
 
 }  // namespace

@@ -41,7 +41,6 @@ const char* const OptionsNeedAnAction =
     "--overwrite, --password-file and --quiet go with one of --output, --list, --test and "
     "--extract-to";
 const char* const OutputNeedsFiles = "--output needs at least one FILE to archive";
-const char* const OneArchiveOnly = "name one ARCHIVE only, as the last argument";
 const char* const OverwriteNeedsOutput = "--overwrite goes with --output or --extract-to";
 const char* const NoEncryptNeedsOutput = "--no-encrypt goes with --output";
 const char* const WindowsNeedsOutput = "--windows goes with --output";
@@ -320,6 +319,11 @@ std::string ItemNotMade(const std::string& item, bool isLink, ItemRefusal reason
 std::string EntryDamaged(const std::string& entry)
 {
     return entry + " -- cannot be extracted: it is damaged in the archive";
+}
+
+std::string PathNotInArchive(const std::string& path)
+{
+    return path + " -- nothing of this path is in the archive (see --list for its names)";
 }
 
 std::string EntryNotWritten(const std::string& path, const std::string& reason)

@@ -24,7 +24,6 @@ std::string OptionGivenTwice(std::string_view longWord);
 extern const char* const ChooseOneAction;
 extern const char* const OptionsNeedAnAction;
 extern const char* const OutputNeedsFiles;
-extern const char* const OneArchiveOnly;
 extern const char* const OverwriteNeedsOutput;
 extern const char* const NoEncryptNeedsOutput;
 extern const char* const WindowsNeedsOutput;
@@ -130,6 +129,8 @@ extern const char* const LinkKind;
 std::string ListTotal(std::size_t entries, std::size_t withoutSizes, std::int64_t size,
                       std::int64_t storedSize, const std::string& ratio);
 std::string EntryDamaged(const std::string& entry);
+// A PATH of -l, -t or -d that names nothing in the archive.
+std::string PathNotInArchive(const std::string& path);
 std::string EntryNameTaken(const std::string& entry);
 // On Windows: the entry is intact, but Windows cannot hold its name.
 std::string EntryNameNotHeld(const std::string& entry);

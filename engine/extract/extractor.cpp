@@ -25,6 +25,11 @@
 // inflated piece by piece on every worker into its one file (split_entry.h). Links are made after every file, and the
 // folders' bits and times set after all their content.
 //
+// A run asked for some stored paths (ExtractOptions::paths) plans the whole archive, so
+// that names meet as they would in a run of everything, then narrows the plan
+// (plan_selection.h): the entries not asked for are reported NotAsked and their blocks
+// never read.
+//
 // The image may be damaged or hostile. Every block is checked against the image before
 // it is read, no size is trusted beyond what its block could inflate to, and no name
 // leaves the folder. An entry that fails is named in one message and the run goes on.
@@ -43,6 +48,8 @@
 #include "engine/extract/entry_placing.h"
 #include "engine/extract/entry_plan.h"
 #include "engine/extract/made_by_run.h"
+#include "engine/format/path_selection.h"
+#include "engine/extract/plan_selection.h"
 #include "engine/extract/split_entry.h"
 #include "engine/extract/tree_places.h"
 #include "engine/format/archive_format.h"
@@ -114,11 +121,13 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
 {
     ExtractResult result;
     const std::vector<format::IndexEntry>& entries = archive.index.index.entries;
+    PathSelection selection(asked.options.paths);
     // An archive of folders (or links) only is no empty one: it has them to make.
     if (entries.empty() && archive.index.index.folders.empty() &&
         archive.index.index.links.empty()) {
         run.ShowMessage(engine_text::NoFilesInArchive, MessageKind::Information);
         result.status = ExtractStatus::NoEntries;
+        result.pathsUnmatched = selection.Unmatched();
         return result;
     }
     // A verifier that cannot be located cannot confirm any password. A sealed archive's
@@ -131,14 +140,20 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
     }
     const ExtractOptions& options = asked.options;
 
-    ProgressWindow& progress = run.progress;
-    progress.SetProgressMaximum(static_cast<int>(entries.size()));
     const bool keepExisting = options.writeFiles && !options.replaceExisting;
     const platform::Existing existing =
         keepExisting ? platform::Existing::Keep : platform::Existing::Replace;
-    const ExtractionPlan whole =
+    ExtractionPlan whole =
         PlanExtraction(archive.index.index, archive.index.blocksEnd, archive.index.key != nullptr);
+    NarrowPlan(whole, selection);
+    result.pathsUnmatched = selection.Unmatched();
     const std::vector<PlannedEntry>& plan = whole.entries;
+    ProgressWindow& progress = run.progress;
+    const auto isAsked = [](const PlannedEntry& planned) {
+        return planned.inflatable || planned.refusal != EntryOutcome::NotAsked;
+    };
+    progress.SetProgressMaximum(
+        static_cast<int>(std::count_if(plan.begin(), plan.end(), isAsked)));
     auto chosen = std::make_shared<HeldFolder>();
     if (options.writeFiles)
         HeldFolder::OpenChosen(asked.folder, *chosen);
@@ -203,7 +218,7 @@ ExtractResult ExtractEntries(const RunContext& run, const ArchiveContents& archi
                                   entry.TakeSystemReason()};
         if (entry.outcome == EntryOutcome::Extracted)
             progress.StepProgress();
-        else if (entry.outcome != EntryOutcome::Skipped)
+        else if (entry.outcome != EntryOutcome::Skipped && entry.outcome != EntryOutcome::NotAsked)
             messages.Show(engine_text::CannotBeExtracted(*planned.name));
     };
     // The plan runs from the last entry of the index to the first.

@@ -31,7 +31,8 @@ struct ExtractionAsked {
 
 // Tests the password against the verifier (a sealed archive's index is open already, its
 // key proving the password) and inflates every entry into the folder (or, when the
-// options say so, only checks them), from the last entry to the first, then makes the
+// options say so, only checks them; of the paths the options ask for, when they do, and
+// nothing of the others' blocks is read), from the last entry to the first, then makes the
 // links and gives the folders their bits and times. Each file takes the place of an
 // earlier one of its name only once it is complete; of two entries with one name the
 // first of the index is written and the other is NameTaken. When the run goes through,

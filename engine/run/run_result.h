@@ -136,6 +136,9 @@ struct ExtractResult {
     std::vector<RefusedItem> refusedItems;
     // What has the name of each entry that is NameCollides, in index order (Done only).
     std::vector<HeldName> heldNames;
+    // The PATHs of the run (ExtractOptions::paths) that name nothing in the archive, each
+    // once, in the order given (Done and NoEntries).
+    std::vector<std::string> pathsUnmatched;
 };
 
 enum class ListStatus {

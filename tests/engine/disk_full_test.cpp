@@ -85,8 +85,8 @@ TEST_P(DiskFullCaseTest, AFileThatFitsAloneComesOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Extractor, DiskFullCaseTest,
-                         ::testing::Values(DiskFullCase{"Replacing", {true, true}},
-                                           DiskFullCase{"Keeping", {true, false}}),
+                         ::testing::Values(DiskFullCase{"Replacing", {true, true, {}}},
+                                           DiskFullCase{"Keeping", {true, false, {}}}),
                          [](const ::testing::TestParamInfo<DiskFullCase>& info) {
                              return info.param.name;
                          });

@@ -13,8 +13,8 @@ namespace {
 
 using namespace extraction;
 
-const ExtractOptions TestOnly{false, true};
-const ExtractOptions KeepExisting{true, false};
+const ExtractOptions TestOnly{false, true, {}};
+const ExtractOptions KeepExisting{true, false, {}};
 
 TEST_F(ExtractorTest, ListGivesEveryEntryWithItsUsableSizes)
 {

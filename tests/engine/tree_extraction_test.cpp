@@ -66,7 +66,7 @@ const EntryOutcome Extracted = EntryOutcome::Extracted;
 
 std::vector<TreeCase> TreeCases()
 {
-    const ExtractOptions keep{true, false};
+    const ExtractOptions keep{true, false, {}};
     return {
         {"FoldersEmptyFoldersAndEmptyFiles",
          {{{"top/a.txt", "alpha", {}}, {"top/sub/b.txt", "beta", {}}, {"top/empty", "", {}}},
@@ -343,7 +343,7 @@ std::vector<FailingItemsCase> FailingItemsCases()
     return {
         {"LinkOverTheUsersFolder",
          {{{"t/a", "a", {}}}, {}, {{"t/l", "a"}}},
-         {true, true},
+         {true, true, {}},
          [](const fs::path& folder) {
              fs::create_directories(folder / "t/l");
              WriteFile(folder / "t/l/mine", "mine");
@@ -352,7 +352,7 @@ std::vector<FailingItemsCase> FailingItemsCases()
          {CannotExtract("t/l")}},
         {"FolderWhereTheUserHasAFile",
          {{{"t/a", "a", {}}}, {{"t/d", 0755, 0}}, {}},
-         {true, false},
+         {true, false, {}},
          [](const fs::path& folder) {
              fs::create_directories(folder / "t");
              WriteFile(folder / "t/d", "mine");
@@ -361,7 +361,7 @@ std::vector<FailingItemsCase> FailingItemsCases()
          {CannotExtract("t/d")}},
         {"FolderBelowTheUsersLink",
          {{{"t/a", "a", {}}}, {{"t/x/d", 0755, 0}}, {{"t/l", "a"}}},
-         {true, true},
+         {true, true, {}},
          [](const fs::path& folder) {
              fs::create_directories(folder / "t");
              fs::create_directory_symlink("a", folder / "t/x");

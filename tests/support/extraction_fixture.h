@@ -216,7 +216,8 @@ protected:
 inline std::ostream& operator<<(std::ostream& out, EntryOutcome outcome)
 {
     static const char* const names[] = {"Extracted", "Damaged", "Skipped", "NotWritten",
-                                        "NameTaken", "NameCollides", "UnderLink", "UnderFile"};
+                                        "NameTaken", "NameCollides", "UnderLink", "UnderFile",
+                                        "NameNotHeld", "NotAsked"};
     return out << names[static_cast<int>(outcome)];
 }
 

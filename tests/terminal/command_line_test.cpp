@@ -128,7 +128,10 @@ const LineCase Lines[] = {
     {"PasswordFileTwice", {"-t", "--password-file", "a", "--password-file", "b"},
      Action::Usage},
     {"MakeWithoutFiles", {"-o", "out.run"}, Action::Usage},
-    {"TwoArchives", {"-l", "a", "b"}, Action::Usage},
+    // The archive, then the stored paths to take: options may come between them.
+    {"ListWithPaths", {"-l", "a", "b"}, Action::List, {"a", "b"}},
+    {"ExtractWithPaths", {"-d", "dir", "a", "p/q", "--overwrite", "r/"}, Action::Extract,
+     {"a", "p/q", "r/"}, "", "dir", std::nullopt, true},
     {"OverwriteWithList", {"-l", "--overwrite", "a"}, Action::Usage},
     {"OverwriteWithTest", {"-t", "--overwrite", "a"}, Action::Usage},
     {"NoEncryptWithList", {"-l", "--no-encrypt", "a"}, Action::Usage},

@@ -5,7 +5,8 @@
 # empty files and folders, links, bits and times, a file of several pieces, an index too
 # large for its area, a sealed index before the verifier words), plain and sealed, are
 # listed, tested and unpacked by the program and by the reader, which must give the same
-# list, the same statuses and the same files. A writer change that drifts from the document
+# list, the same statuses and the same files, whole and for stored paths asked for (a folder,
+# a file inside it, a link, a prefix that is no path part). A writer change that drifts from the document
 # fails here even when the program's reader follows it.
 #   second_reader_round_trip_test.sh PROGRAM READER [plain-only]
 # plain-only, for a build without encryption, makes no sealed archive.
@@ -92,11 +93,42 @@ compare() {
     [[ $(tree_of "$name.program" | wc -l) -gt 0 ]] || fail "nothing unpacked"
 }
 
+# compare_paths STATUS PATH...: --list, -t and -d of the archive asked for only these stored
+# paths end with STATUS in both, list the same items and unpack the same tree.
+compare_paths() {
+    local expected=$1 status
+    shift
+    "$program" --password-file pw --tab -l "$name.run" "$@" >"$name.paths-list" 2>"$name.err"
+    status=$?
+    /usr/bin/python3 "$reader" --password-file pw --list "$name.run" "$@" >"$name.reader-paths-list" 2>>"$name.err"
+    [[ $? == "$status" && $status == "$expected" ]] || fail "--list $* ended with $status, the reader's with $?"
+    diff "$name.paths-list" "$name.reader-paths-list" >"$name.diff" || fail "the lists of $* differ: $(head -c 400 "$name.diff")"
+    "$program" -q --password-file pw -t "$name.run" "$@" 2>>"$name.err"
+    status=$?
+    /usr/bin/python3 "$reader" --password-file pw -t "$name.run" "$@" 2>>"$name.err"
+    [[ $? == "$status" && $status == "$expected" ]] || fail "-t $* ended with $status, the reader's with $?"
+    rm -rf --one-file-system "$name.program-paths" "$name.reader-paths"
+    mkdir "$name.program-paths" "$name.reader-paths"
+    "$program" -q --password-file pw -d "$name.program-paths" "$name.run" "$@" 2>>"$name.err"
+    status=$?
+    /usr/bin/python3 "$reader" --password-file pw -d "$name.reader-paths" "$name.run" "$@" 2>>"$name.err"
+    [[ $? == "$status" && $status == "$expected" ]] || fail "-d $* ended with $status, the reader's with $?: $(head -c 300 "$name.err")"
+    diff <(tree_of "$name.program-paths") <(tree_of "$name.reader-paths") >"$name.diff" ||
+        fail "the items of $* differ: $(head -c 400 "$name.diff")"
+    diff -r --no-dereference "$name.program-paths" "$name.reader-paths" >"$name.diff" ||
+        fail "the files of $* differ: $(head -c 400 "$name.diff")"
+}
+
 seals=(plain sealed)
 [[ $only == plain-only ]] && seals=(plain)
 for seal in "${seals[@]}"; do
     name=flat-$seal; make "$name" "$seal" flat/six.txt flat/empty.txt flat/pieces.bin && compare
-    name=tree-$seal; make "$name" "$seal" tree/top && compare
+    name=tree-$seal; make "$name" "$seal" tree/top && compare &&
+        compare_paths 0 top/sub/ top/sub/deeper/run.sh top/empty-folder &&
+        compare_paths 0 top/deeper-link top/sub/file.txt &&
+        compare_paths 1 top/su top/dangling
+    [[ $(tree_of "tree-$seal.program-paths" | grep -c .) -eq 2 ]] ||
+        fail "top/su top/dangling did not make just top and its link"
     name=index-block-$seal; make "$name" "$seal" names && compare
     [[ $failures -eq 0 ]] && echo "PASS $seal archives"
 done

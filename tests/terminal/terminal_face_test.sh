@@ -402,6 +402,66 @@ row_extract_by_the_archive_itself() {
     expect_same into/a.txt a.txt
 }
 
+# A tree with a folder (a), one whose name a begins (ab), a link and a folder of bits 0750.
+make_tree_archive() {
+    mkdir -p tree/a/b tree/ab tree/a/empty
+    printf 'one\n' >tree/a/one
+    printf 'two\n' >tree/a/b/two
+    printf 'three\n' >tree/ab/three
+    ln -s one tree/a/link
+    chmod 750 tree/a
+    (cd tree && "$program" -q -o ../tree.run a ab --password-file ../pw) || fail "no tree archive made"
+}
+
+row_extract_only_what_is_asked() {
+    make_tree_archive
+    run -d into tree.run a/b/ ab/three a/b/two --password-file pw
+    expect_status 0
+    [[ $(cd into && find . -mindepth 1 | sort | tr '\n' ' ') == "./a ./a/b ./a/b/two ./ab ./ab/three " ]] ||
+        fail "unpacked: $(cd into && find . | sort | tr '\n' ' ')"
+    [[ $(stat -c %a into/a) == "$(stat -c %a tree/a)" ]] || fail "a folder on the way lost its bits"
+    # A prefix that is no whole part names nothing: said, and the rest goes on.
+    run -d into2 tree.run a/b/tw a/link --password-file pw
+    expect_status 1
+    expect_err_line "quillpack: error: a/b/tw -- nothing of this path is in the archive (see --list for its names)"
+    expect_err_lines 2
+    [[ -L into2/a/link && ! -e into2/a/one && ! -e into2/a/b ]] || fail "more or less than the link: $(cd into2 && find .)"
+}
+
+row_archive_by_itself_takes_paths() {
+    mkdir into
+    run_as ./ab.run -d into b.bin --password-file pw
+    expect_status 0
+    expect_same into/b.bin b.bin
+    [[ ! -e into/a.txt ]] || fail "an entry not asked for was unpacked"
+    # Every word is a PATH to an archive run by itself, even one that names an archive.
+    run_as ./ab.run -t ab.run --password-file pw
+    expect_status 1
+    expect_err "ab.run -- nothing of this path is in the archive"
+}
+
+row_test_reads_only_what_is_asked() {
+    damage_last_block ab.run
+    run -t ab.run a.txt --password-file pw
+    expect_status 0
+    run -t ab.run --password-file pw
+    expect_status 1
+    expect_err "b.bin -- cannot be extracted"
+}
+
+row_list_only_what_is_asked() {
+    make_tree_archive
+    run --list --tab tree.run a/b ab/ --password-file pw
+    expect_status 0
+    [[ $(awk -F'\t' 'NR > 1 { print $4 " " $NF }' "$row/out" | tr '\n' ',') == "file a/b/two,file ab/three,folder a/b,folder ab," ]] ||
+        fail "listed: $(cat "$row/out")"
+    run --list tree.run a/one nothing --password-file pw
+    expect_status 1
+    expect_err "nothing -- nothing of this path is in the archive"
+    [[ $(grep -c ' a/one$' "$row/out") -eq 1 && $(grep '^Total: ' "$row/out") == "Total: 1 entry, "* ]] ||
+        fail "the list or its total is not of a/one alone: $(cat "$row/out")"
+}
+
 row_extract_wrong_password() {
     printf 'not the password\n' >pw
     chmod 600 pw
@@ -637,7 +697,6 @@ row_usage_errors() {
 -lx ab.run
 -d
 -o
--l ab.run b.bin
 -l --overwrite ab.run
 -l --no-encrypt ab.run
 -t -l ab.run
@@ -1485,6 +1544,8 @@ rows=(
     extract_two_entries_with_one_name extract_names_entries_one_folder_takes_for_one
     extract_names_records_that_fail extract_damaged_entry extract_makes_a_missing_folder
     extract_write_fails extract_without_password_source extract_password_file_unreadable
+    extract_only_what_is_asked archive_by_itself_takes_paths test_reads_only_what_is_asked
+    list_only_what_is_asked
     extract_without_proc_fd
     read_failures_say_the_reason standard_input_not_kept_says_where without_proc_the_program_says_so
     password_file_others_can_read hints_name_the_program_as_run list_null_form
