@@ -290,7 +290,7 @@ Timings AddCorpusRows(unsigned cores, std::vector<FigureRow>& rows, bool& sound)
     sound = AddReadingMemoryRows(corpusSet, corpusTimings.extractor, rows) && sound;
 
     std::printf("timing the start over a 2 GiB archive ...\n");
-    if (!CopyBehindHole(corpusSet.archive, StartUpArchive, StartUpArchiveBytes))
+    if (!CopyBehindLargeProgram(corpusSet.archive, SelfImageBytes, StartUpArchive, StartUpArchiveBytes))
         throw std::runtime_error("cannot make " + StartUpArchive);
     Series startUp;
     for (int i = 0; i < StartUpRuns; ++i)

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/platform/posix/write_all.h"
+#include "tests/support/small_program.h"
 
 bool ReadFully(int fd, void* data, std::size_t length)
 {
@@ -41,17 +42,25 @@ bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, 
     return read;
 }
 
-bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize)
+bool CopyBehindLargeProgram(const std::string& source, std::uint64_t programBytes,
+                            const std::string& dest, std::uint64_t totalSize)
 {
     std::unique_ptr<unsigned char[]> data;
     std::size_t size = 0;
-    if (!ReadWhole(source, data, size) || size > totalSize)
+    if (!ReadWhole(source, data, size) || size < programBytes || size - programBytes > totalSize)
+        return false;
+    const std::size_t tail = size - static_cast<std::size_t>(programBytes);
+    const std::uint64_t programEnd = totalSize - tail;
+    const SpreadProgram program = SmallProgramEndingAt(programEnd);
+    if (programEnd < program.head.size() + program.table.size())
         return false;
     const int fd = open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
-    const bool written = lseek(fd, static_cast<off_t>(totalSize - size), SEEK_SET) >= 0 &&
-                         WriteAll(fd, data.get(), size);
+    const bool written =
+        WriteAllAt(fd, program.head.data(), program.head.size(), 0) &&
+        WriteAllAt(fd, program.table.data(), program.table.size(), programEnd - program.table.size()) &&
+        WriteAllAt(fd, data.get() + programBytes, tail, programEnd);
     return close(fd) == 0 && written;
 }
 

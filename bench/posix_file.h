@@ -17,9 +17,11 @@ bool ReadFully(int fd, void* data, std::size_t length);
 // opened or read in full.
 bool ReadWhole(const std::string& path, std::unique_ptr<unsigned char[]>& data, std::size_t& size);
 
-// Makes dest a file of totalSize bytes that ends with source's bytes and begins with a
-// hole (no disk blocks). False when source does not fit or a call fails.
-bool CopyBehindHole(const std::string& source, const std::string& dest, std::uint64_t totalSize);
+// Makes dest an archive of totalSize bytes: source's bytes after its first programBytes (its
+// blocks and index), behind a small program whose headers say it ends where they begin and
+// whose middle is a hole (no disk blocks). False when source does not fit or a call fails.
+bool CopyBehindLargeProgram(const std::string& source, std::uint64_t programBytes,
+                            const std::string& dest, std::uint64_t totalSize);
 
 // An output file opened for writing (created or truncated); closed by Close or the
 // destructor. Every failure sticks.
