@@ -10,24 +10,24 @@
 # own. Nothing is fetched here. Sets QUILLPACK_ZSTD_INCLUDE_DIR and QUILLPACK_ZSTD_LIBRARY,
 # and the target quillpack_mingw_zstd that makes them.
 include(ExternalProject)
-include(${CMAKE_CURRENT_LIST_DIR}/mingw_debian_source.cmake)
-quillpack_mingw_debian_source(libzstd ${QUILLPACK_ZSTD_SOURCE} QUILLPACK_ZSTD)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
+quillpack_debian_source(libzstd ${QUILLPACK_ZSTD_SOURCE} QUILLPACK_ZSTD)
 get_filename_component(zstd_compiler_folder ${CMAKE_C_COMPILER} DIRECTORY)
 find_program(QUILLPACK_MINGW_AR ${QUILLPACK_MINGW_TRIPLE}-ar HINTS ${zstd_compiler_folder} REQUIRED)
 
-set(QUILLPACK_ZSTD_INCLUDE_DIR ${mingw_prefix}/include)
-set(QUILLPACK_ZSTD_LIBRARY ${mingw_prefix}/lib/libzstd.a)
+set(QUILLPACK_ZSTD_INCLUDE_DIR ${source_prefix}/include)
+set(QUILLPACK_ZSTD_LIBRARY ${source_prefix}/lib/libzstd.a)
 ExternalProject_Add(quillpack_mingw_zstd
-  PREFIX ${mingw_prefix}
-  INSTALL_DIR ${mingw_prefix}
+  PREFIX ${source_prefix}
+  INSTALL_DIR ${source_prefix}
   # A copy to build in: its makefile writes its objects into the tree, and the fetched
   # source stays as Debian's tools unpacked it.
   DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E copy_directory ${QUILLPACK_ZSTD_SOURCE}/source/lib <SOURCE_DIR>
   UPDATE_COMMAND ""
   CONFIGURE_COMMAND ""
   BUILD_IN_SOURCE ON
-  BUILD_COMMAND ${mingw_make} libzstd.a CC=${CMAKE_C_COMPILER} AR=${QUILLPACK_MINGW_AR}
-    "CFLAGS=${mingw_cflags}" ZSTD_LEGACY_SUPPORT=0 ZSTD_NO_ASM=1
+  BUILD_COMMAND ${source_make} libzstd.a CC=${CMAKE_C_COMPILER} AR=${QUILLPACK_MINGW_AR}
+    "CFLAGS=${source_cflags}" ZSTD_LEGACY_SUPPORT=0 ZSTD_NO_ASM=1
   INSTALL_COMMAND ${CMAKE_COMMAND} -E copy <SOURCE_DIR>/libzstd.a <INSTALL_DIR>/lib/libzstd.a
     COMMAND ${CMAKE_COMMAND} -E copy <SOURCE_DIR>/zstd.h <SOURCE_DIR>/zstd_errors.h
       <INSTALL_DIR>/include

@@ -49,7 +49,8 @@ bool IsEncodedControl(std::uint32_t codePoint)
 
 void AppendHex(std::string& out, const char* format, unsigned value)
 {
-    char buffer[8];
+    // Room for any unsigned value in either format, as the compiler can tell.
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, format, value);
     out += buffer;
 }
